@@ -1,0 +1,18 @@
+// The main program: screen and world start-up, and the mode loop over the mode keys.
+#pragma once
+
+#include <cstdint>
+
+namespace sl {
+
+// The cell size the main loop gives every mode and every drawing of the whole map.
+constexpr std::int16_t kModeCellSize = 14;
+
+// Carries out one mode key and returns the next one. PlayerView is the loop's own switch.
+std::uint8_t RunMode(std::uint8_t modeKey, bool& playerView);
+
+// The whole program: start-up, the mode loop, and the end after Esc and "J". Returns the exit
+// code; fatal errors are thrown.
+int RunWorkbench();
+
+}  // namespace sl

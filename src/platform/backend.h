@@ -1,0 +1,25 @@
+// What a backend provides to the core. Exactly one backend is linked into each program:
+// the window (platform/sdl) or the headless frame with a scripted keyboard (platform/headless).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sl {
+
+// Opens the screen; false when no screen can be opened, with the reason in why.
+bool BackendOpenScreen(std::string& why);
+// Gives the screen back at the end of the program.
+void BackendCloseScreen();
+// Shows the current frame and blocks until a key byte is there.
+std::uint8_t BackendReadKey();
+// Told of every text drawn and of every clear, in order (the headless text log).
+void BackendTextDrawn(int x, int y, int colour, std::string_view cp437);
+void BackendScreenCleared();
+
+// Thrown by a backend when the program must end at once with exit code 0: the window was
+// closed, or the key script ran out while the program waited for a key.
+struct ProgramEnd {};
+
+}  // namespace sl

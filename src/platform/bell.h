@@ -1,0 +1,8 @@
+// The bell: character 7 on the standard output.
+#pragma once
+
+namespace sl {
+
+void Bell();
+
+}  // namespace sl

@@ -1,0 +1,38 @@
+// The headless backend: the frame in memory, a scripted keyboard, and the log of every text
+// drawn. The runner and the tests drive it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace sl {
+
+struct TextLogEntry {
+  int x = 0;
+  int y = 0;
+  int colour = 0;
+  std::string text;  // code page 437; empty with clear set for a clear of the screen
+  bool clear = false;
+};
+
+// Replaces the keys still to come. When they run out while the program waits for a key,
+// the read throws ProgramEnd.
+void SetScriptedKeys(std::string_view bytes);
+void AppendScriptedKeys(std::string_view bytes);
+std::size_t ScriptedKeysLeft();
+
+const std::vector<TextLogEntry>& TextLog();
+void ClearTextLog();
+// The log as the runner writes it: X, Y, COLOUR and TEXT (UTF-8) separated by tabs, or "clear".
+std::string TextLogAsTsv();
+
+// The frame as a 640 x 480 PNG in the 16-colour palette; false if it cannot be written.
+bool WriteScreenshot(const std::string& path, const Frame& frame);
+// Reads a PNG written by WriteScreenshot back into a frame; false if it is not one.
+bool ReadScreenshot(const std::string& path, Frame& frame);
+
+}  // namespace sl

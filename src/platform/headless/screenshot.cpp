@@ -1,0 +1,74 @@
+// Screenshots: the frame as an 8-bit palette PNG with the 16 colours of the screen.
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/headless/headless.h"
+
+namespace sl {
+
+namespace {
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+}  // namespace
+
+bool WriteScreenshot(const std::string& path, const Frame& frame) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (std::size_t i = 0; i < 16; ++i) {
+    palette[i].red = static_cast<png_byte>(kPalette[i] >> 16);
+    palette[i].green = static_cast<png_byte>(kPalette[i] >> 8);
+    palette[i].blue = static_cast<png_byte>(kPalette[i]);
+  }
+  png_set_PLTE(png, info, palette, 16);
+  png_write_info(png, info);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    png_write_row(png, frame.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fflush(file.get()) == 0;
+}
+
+bool ReadScreenshot(const std::string& path, Frame& frame) {
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_read_info(png, info);
+  const bool fits = png_get_image_width(png, info) == kScreenWidth &&
+                    png_get_image_height(png, info) == kScreenHeight &&
+                    png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+                    png_get_bit_depth(png, info) == 8;
+  if (!fits) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  for (int y = 0; y < kScreenHeight; ++y) {
+    png_read_row(png, frame.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth, nullptr);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+}  // namespace sl

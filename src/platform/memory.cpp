@@ -1,0 +1,146 @@
+// The object store: one reserved region, carved from the start, with a first-in first-out list
+// of released blocks for each block size.
+#include "platform/memory.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstdint>
+
+#include "platform/errors.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define SL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define SL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define SL_POISON(p, n) ((void)(p), (void)(n))
+#define SL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+#ifndef SPIELLEITER_STORE_BYTES
+#define SPIELLEITER_STORE_BYTES (1024ULL * 1024 * 1024)
+#endif
+
+namespace sl {
+
+namespace {
+
+constexpr std::size_t kGrain = 16;           // every block is a multiple of this
+constexpr std::size_t kLargestClass = 16384;  // larger blocks come straight from the region
+constexpr std::size_t kClasses = kLargestClass / kGrain + 1;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct FreeList {
+  FreeBlock* oldest = nullptr;
+  FreeBlock* newest = nullptr;
+};
+
+constexpr std::size_t kReserved = SPIELLEITER_STORE_BYTES;  // the region's address space
+
+struct Store {
+  std::byte* region = nullptr;
+  std::size_t capacity = kReserved;  // at most kReserved; lowered only by tests
+  std::size_t carved = 0;            // bytes handed out from the region so far
+  std::size_t freeInLists = 0;       // bytes of released blocks waiting to be reused
+  std::array<FreeList, kClasses> free{};
+  std::array<std::size_t, kClasses> freeCount{};
+};
+
+Store store;
+
+std::size_t Rounded(std::size_t bytes) {
+  const std::size_t n = bytes == 0 ? kGrain : bytes;
+  return (n + kGrain - 1) / kGrain * kGrain;
+}
+
+[[noreturn]] void OutOfMemory() {
+  throw FatalError{kOutOfMemory, "Kein Speicher mehr frei"};
+}
+
+void Reserve() {
+  // Address space only: the system gives pages as they are first touched.
+  void* p = mmap(nullptr, kReserved, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) OutOfMemory();
+  store.region = static_cast<std::byte*>(p);
+  SL_POISON(store.region, kReserved);
+}
+
+}  // namespace
+
+void* StoreAllocate(std::size_t bytes) {
+  const std::size_t size = Rounded(bytes);
+  if (size < kLargestClass + 1) {
+    FreeList& list = store.free[size / kGrain];
+    if (FreeBlock* block = list.oldest) {
+      SL_UNPOISON(block, sizeof(FreeBlock));
+      list.oldest = block->next;
+      if (list.oldest == nullptr) list.newest = nullptr;
+      --store.freeCount[size / kGrain];
+      store.freeInLists -= size;
+      SL_UNPOISON(block, size);
+      return block;
+    }
+  }
+  if (store.region == nullptr) Reserve();
+  if (store.carved + size > store.capacity) OutOfMemory();
+  std::byte* block = store.region + store.carved;
+  store.carved += size;
+  SL_UNPOISON(block, size);
+  return block;
+}
+
+void StoreRelease(void* block, std::size_t bytes) {
+  if (block == nullptr) return;
+  const std::size_t size = Rounded(bytes);
+  assert(static_cast<std::byte*>(block) >= store.region &&
+         static_cast<std::byte*>(block) + size <= store.region + store.carved &&
+         "block not from the store");
+  if (size > kLargestClass) {
+    // Large blocks are rare (none of the world's records is this big); they are not reused.
+    SL_POISON(block, size);
+    return;
+  }
+  FreeList& list = store.free[size / kGrain];
+  auto* freed = static_cast<FreeBlock*>(block);
+  freed->next = nullptr;
+  if (list.newest != nullptr) {
+    SL_UNPOISON(list.newest, sizeof(FreeBlock));
+    list.newest->next = freed;
+    SL_POISON(list.newest, sizeof(FreeBlock));
+  } else {
+    list.oldest = freed;
+  }
+  list.newest = freed;
+  ++store.freeCount[size / kGrain];
+  store.freeInLists += size;
+  SL_POISON(block, size);
+}
+
+std::size_t StoreLargestFree() {
+  std::size_t largest = store.capacity > store.carved ? store.capacity - store.carved : 0;
+  for (std::size_t c = kClasses; c-- > 1;) {
+    if (store.freeCount[c] != 0) {
+      largest = std::max(largest, c * kGrain);
+      break;
+    }
+  }
+  return largest;
+}
+
+std::size_t StoreTotalFree() {
+  const std::size_t uncarved = store.capacity > store.carved ? store.capacity - store.carved : 0;
+  return uncarved + store.freeInLists;
+}
+
+std::size_t StoreCapacity() { return store.capacity; }
+
+void SetStoreCapacity(std::size_t bytes) { store.capacity = std::min(bytes, kReserved); }
+
+}  // namespace sl

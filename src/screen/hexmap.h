@@ -1,0 +1,30 @@
+// The hex map: single cells (fill, double frame), the troop letters and building symbols,
+// and whole maps coloured by terrain or by owner. Drawing reads the world and never clears.
+#pragma once
+
+#include <cstdint>
+
+#include "world/objekt.h"
+#include "world/spielfeld.h"
+
+namespace sl {
+
+// The cell size every caller passes.
+constexpr std::int16_t kCellSize = 14;
+
+void DrawHex(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t colour);
+void DrawHexFrame(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t colour);
+void DrawObjektSymbol(const Objekt& objekt, std::int16_t S);
+
+int TerrainFillColour(std::int16_t terrain);
+int TerrainFrameColour(std::int16_t terrain);
+// The colour of an owner number: the number itself up to 15; above, the colours 1..15 again.
+int OwnerColour(int owner);
+int PoliticalColour(const Objekt& feld);
+
+void DrawTerrainCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std::int16_t S);
+void DrawPoliticalCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std::int16_t S);
+void DrawTerrainMap(std::int16_t S, const Spielfeld& spielfeld);
+void DrawPoliticalMap(std::int16_t S, const Spielfeld& spielfeld);
+
+}  // namespace sl

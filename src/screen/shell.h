@@ -1,0 +1,30 @@
+// The screen shell: graphics start-up, the numbered status lines below the map, the number
+// field, the text field and the wait for Return or Esc.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace sl {
+
+// Opens the graphics screen; a screen that cannot be opened is the fatal error 1.
+void GraphStart();
+// Gives the screen back (the program's end).
+void GraphEnd();
+
+// The top pixel row of status line n: maxY - 115 + 15 n.
+int StatusLineTop(int n);
+// Clears the band of line n and writes the text in white at x 5.
+void StatusLine(std::int16_t n, std::string_view cp437);
+void ClearStatusLines();
+
+// The number field: up to five digits, at (x + 10 i, y). Esc or an empty field give 0.
+void ReadNumber(int x, int y, std::int16_t& value);
+// The text field: up to twenty characters of a fixed set; the first fifteen are kept.
+void ReadText(int x, int y, Text<15>& text);
+// Reads keys until Return or Esc.
+void WaitKey();
+
+}  // namespace sl

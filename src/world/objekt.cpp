@@ -1,0 +1,207 @@
+// Objekte and ID lists. The pool keeps its entries in a chain, oldest first, and finds the
+// first entry whose joined text equals a key through a hash index on that text.
+#include "world/objekt.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/memory.h"
+
+namespace sl {
+
+namespace {
+
+constexpr int kIdsLookedAt = 10;  // HasId sees only the first ten IDs
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+struct IdListPool {
+  PoolEntry* head = nullptr;
+  PoolEntry* tail = nullptr;
+  std::size_t size = 0;
+  // Joined text to the oldest entry's list with that text. Several entries can join to the
+  // same text (a key that parses to a list of another text still gets its entry); the index
+  // keeps the oldest, which is the one a walk from the head would find first.
+  std::unordered_map<std::string, IdList, TextHash, std::equal_to<>> index;
+};
+
+IdListPool pool;
+
+IdNode* NewIdNode(std::string_view text) {
+  auto* node = StoreNew<IdNode>();
+  node->text = text;
+  return node;
+}
+
+}  // namespace
+
+Objekt* AllocateObjekt() { return StoreNew<Objekt>(); }
+
+void ReleaseObjekt(Objekt* objekt) { StoreDelete(objekt); }
+
+void InitObjekt(Objekt& objekt) {
+  objekt.x = 0;
+  objekt.y = 0;
+  objekt.Typ = 0;
+  objekt.Anzahl = 0;
+  objekt.Wert = 0;
+  objekt.Besitz = 0;
+  objekt.Inhalt = nullptr;
+  objekt.parent = nullptr;
+  objekt.Ids = nullptr;
+  objekt.Name = "unbenannt"_cp;
+}
+
+IdList ParseIdText(std::string_view text) {
+  IdNode* first = nullptr;
+  IdNode* last = nullptr;
+  std::size_t pos = 0;
+  // A piece is read only when it starts before the last character and a bar closes it.
+  while (text.size() > 0 && pos < text.size() - 1) {
+    const std::size_t bar = text.find('|', pos);
+    if (bar == std::string_view::npos) break;
+    IdNode* node = NewIdNode(text.substr(pos, bar - pos));
+    if (last != nullptr) {
+      last->next = node;
+    } else {
+      first = node;
+    }
+    last = node;
+    pos = bar + 1;
+  }
+  return first;
+}
+
+JoinedIds JoinIds(IdList list) {
+  std::array<char, 255> buffer{};
+  std::size_t length = 0;
+  for (const IdNode* node = list; node != nullptr && length < buffer.size(); node = node->next) {
+    for (const char c : node->text.view()) {
+      if (length == buffer.size()) break;
+      buffer[length++] = c;
+    }
+    if (length < buffer.size()) buffer[length++] = '|';
+  }
+  return JoinedIds(std::string_view(buffer.data(), length));
+}
+
+void AddId(Objekt& objekt, std::string_view id) {
+  const std::string_view cut = id.substr(0, std::min<std::size_t>(id.size(), 8));
+  const JoinedIds joined = JoinIds(objekt.Ids);
+  std::array<char, 255 + 8 + 1> buffer{};
+  std::size_t length = joined.size();
+  std::copy_n(joined.chars.data(), length, buffer.data());
+  std::copy_n(cut.data(), cut.size(), buffer.data() + length);
+  length += cut.size();
+  buffer[length++] = '|';
+  const std::string_view key(buffer.data(), std::min<std::size_t>(length, 255));
+
+  if (const auto found = pool.index.find(key); found != pool.index.end()) {
+    objekt.Ids = found->second;
+    return;
+  }
+  auto* entry = StoreNew<PoolEntry>();
+  entry->list = ParseIdText(key);
+  if (pool.tail != nullptr) {
+    pool.tail->next = entry;
+  } else {
+    pool.head = entry;
+  }
+  pool.tail = entry;
+  ++pool.size;
+  // Indexed by the text the new list joins to, which a later key must equal to match it.
+  pool.index.emplace(std::string(JoinIds(entry->list).view()), entry->list);
+  objekt.Ids = entry->list;
+}
+
+bool HasId(const Objekt& objekt, std::string_view query) {
+  const std::string_view cut = query.substr(0, std::min<std::size_t>(query.size(), 8));
+  int seen = 0;
+  for (const IdNode* node = objekt.Ids; node != nullptr && seen < kIdsLookedAt;
+       node = node->next, ++seen) {
+    if (node->text.view() == cut) return true;
+  }
+  return false;
+}
+
+IdText NthId(const Objekt& objekt, int n) {
+  const IdNode* node = objekt.Ids;
+  for (int step = 1; step < n && node != nullptr; ++step) node = node->next;
+  return node != nullptr ? node->text : IdText{};
+}
+
+const Objekt& Appearance(const Objekt& objekt) {
+  const Objekt* answer = &objekt;
+  for (const ChildNode* node = objekt.Inhalt; node != nullptr; node = node->next) {
+    if (HasId(*node->obj, "Tarnung"_cp)) answer = node->obj;
+  }
+  return *answer;
+}
+
+void AddChild(Objekt& container, Objekt& child) {
+  RemoveChild(container, child);
+  auto* node = StoreNew<ChildNode>();
+  node->obj = &child;
+  if (container.Inhalt == nullptr) {
+    container.Inhalt = node;
+    return;
+  }
+  ChildNode* last = container.Inhalt;
+  while (last->next != nullptr) last = last->next;
+  last->next = node;
+}
+
+void RemoveChild(Objekt& container, const Objekt& child) {
+  ChildNode** link = &container.Inhalt;
+  while (*link != nullptr) {
+    ChildNode* node = *link;
+    if (node->obj == &child) {
+      *link = node->next;
+      StoreDelete(node);
+    } else {
+      link = &node->next;
+    }
+  }
+}
+
+void FreeSubtree(Objekt& objekt) {
+  // Taking the first child each time is the same walk as first to last; since an Objekt
+  // stands in an Inhalt only once, unlinking the head node is the whole RemoveChild.
+  while (objekt.Inhalt != nullptr) {
+    Objekt* child = objekt.Inhalt->obj;
+    ChildNode* node = objekt.Inhalt;
+    objekt.Inhalt = node->next;
+    StoreDelete(node);
+    FreeSubtree(*child);
+    ReleaseObjekt(child);
+  }
+}
+
+void SetSubtreePos(ChildNode* list, std::uint8_t x, std::uint8_t y) {
+  for (ChildNode* node = list; node != nullptr; node = node->next) {
+    node->obj->x = x;
+    node->obj->y = y;
+    SetSubtreePos(node->obj->Inhalt, x, y);
+  }
+}
+
+void EmptyIdListPool() {
+  // The lists stay where they are: Objekte of the old world may still refer to them.
+  pool.head = nullptr;
+  pool.tail = nullptr;
+  pool.size = 0;
+  pool.index.clear();
+}
+
+std::size_t IdListPoolSize() { return pool.size; }
+
+const PoolEntry* IdListPoolHead() { return pool.head; }
+
+}  // namespace sl

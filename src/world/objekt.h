@@ -1,0 +1,73 @@
+// Objekte and ID lists: the record everything in the world is made of, its shared ID lists,
+// the pool that makes equal lists one, and the operations on them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace sl {
+
+using IdText = Text<8>;
+using JoinedIds = Text<255>;
+using NameText = Text<15>;
+
+struct IdNode {
+  IdText text;
+  IdNode* next = nullptr;
+};
+
+// An IdList is a reference to its first IdNode; none is the empty list. Lists are never
+// changed once built and never released while the program runs.
+using IdList = const IdNode*;
+
+struct Objekt;
+
+struct ChildNode {
+  Objekt* obj = nullptr;
+  ChildNode* next = nullptr;
+};
+
+struct Objekt {
+  std::uint8_t x = 0;  // column of the field the Objekt lies on
+  std::uint8_t y = 0;  // row of that field
+  std::int16_t Typ = 0;
+  ChildNode* Inhalt = nullptr;
+  Objekt* parent = nullptr;
+  IdList Ids = nullptr;
+  std::int16_t Anzahl = 0;
+  std::int16_t Wert = 0;
+  std::uint8_t Besitz = 0;  // owner number; 0 is nobody
+  NameText Name;
+};
+
+struct PoolEntry {
+  PoolEntry* next = nullptr;
+  IdList list = nullptr;
+};
+
+// A new record from the object store; apply InitObjekt before use.
+Objekt* AllocateObjekt();
+// Gives a record back to the store; its subtree must have been released first.
+void ReleaseObjekt(Objekt* objekt);
+
+void InitObjekt(Objekt& objekt);
+IdList ParseIdText(std::string_view text);
+JoinedIds JoinIds(IdList list);
+void AddId(Objekt& objekt, std::string_view id);
+bool HasId(const Objekt& objekt, std::string_view query);
+IdText NthId(const Objekt& objekt, int n);
+const Objekt& Appearance(const Objekt& objekt);
+void AddChild(Objekt& container, Objekt& child);
+void RemoveChild(Objekt& container, const Objekt& child);
+void FreeSubtree(Objekt& objekt);
+void SetSubtreePos(ChildNode* list, std::uint8_t x, std::uint8_t y);
+
+// The pool: emptied at the world reset, then only growing.
+void EmptyIdListPool();
+std::size_t IdListPoolSize();
+const PoolEntry* IdListPoolHead();
+
+}  // namespace sl

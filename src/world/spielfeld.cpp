@@ -1,0 +1,67 @@
+// The Spielfeld grid, the players and the world-wide state.
+#include "world/spielfeld.h"
+
+#include <string>
+
+#include "platform/memory.h"
+
+namespace sl {
+
+World world;
+
+Text<15> OwnerLabel(std::int16_t n) {
+  if (n == 0) return Text<15>("herrenlos"_cp);
+  const Spieler* spieler = world.SpielerList;
+  for (int step = 1; step < n && spieler != nullptr; ++step) spieler = spieler->next;
+  if (spieler != nullptr) return spieler->Reich;
+  return Text<15>(std::to_string(n));
+}
+
+Spieler* SpielerByNumber(std::int16_t n) {
+  Spieler* spieler = world.SpielerList;
+  for (int step = 1; step < n && spieler != nullptr; ++step) spieler = spieler->next;
+  return spieler != nullptr ? spieler : world.SpielerList;
+}
+
+void NewSpielfeld(Spielfeld& spielfeld) {
+  for (int x = 1; x <= kColumns; ++x) {
+    for (int y = 1; y <= kRows; ++y) {
+      Objekt* feld = AllocateObjekt();
+      InitObjekt(*feld);
+      feld->Typ = 0;
+      AddId(*feld, "Feld"_cp);
+      feld->x = static_cast<std::uint8_t>(x);
+      feld->y = static_cast<std::uint8_t>(y);
+      spielfeld.at(x, y) = feld;
+    }
+  }
+}
+
+void ResetWorld() {
+  EmptyIdListPool();
+  world.AktiverSpieler = nullptr;
+  world.Sentinel = nullptr;
+  world.SpielerList = nullptr;
+
+  world.Sentinel = AllocateObjekt();
+  InitObjekt(*world.Sentinel);
+  AddId(*world.Sentinel, "0Objekt"_cp);
+  world.Sentinel->Name = "0Objekt"_cp;
+
+  NewSpielfeld(world.Master);
+}
+
+Spieler* AllocateSpieler() { return StoreNew<Spieler>(); }
+
+void AppendSpieler(Spieler& spieler) {
+  spieler.next = nullptr;
+  if (world.SpielerList == nullptr) {
+    world.SpielerList = &spieler;
+    return;
+  }
+  Spieler* last = world.SpielerList;
+  while (last->next != nullptr) last = last->next;
+  last->next = &spieler;
+}
+
+}  // namespace sl
