@@ -1,0 +1,62 @@
+// Tiny worlds for the tests, and scripted keys.
+#include "support/world_builder.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless.h"
+#include "platform/headless/key_script.h"
+
+namespace sl::test {
+
+void FreshWorld() {
+  ResetWorld();
+  SetScriptedKeys({});
+  ClearTextLog();
+}
+
+Objekt& MasterFeld(int x, int y) { return *world.Master.at(x, y); }
+
+Objekt& Put(Objekt& container, std::initializer_list<std::string_view> ids, const Made& made) {
+  Objekt* o = AllocateObjekt();
+  InitObjekt(*o);
+  for (const std::string_view id : ids) AddId(*o, id);
+  o->Typ = made.Typ;
+  o->Anzahl = made.Anzahl;
+  o->Wert = made.Wert;
+  o->Besitz = made.Besitz;
+  o->Name = made.Name;
+  o->x = container.x;
+  o->y = container.y;
+  o->parent = &container;
+  AddChild(container, *o);
+  return *o;
+}
+
+Spieler& AddPlayer(std::string_view name, std::string_view reich, Grid grid) {
+  Spieler* spieler = AllocateSpieler();
+  spieler->Name = name;
+  spieler->Reich = reich;
+  if (grid == Grid::Fresh) NewSpielfeld(spieler->spielfeld);
+  AppendSpieler(*spieler);
+  return *spieler;
+}
+
+void Keys(std::string_view script) {
+  std::string error;
+  const auto keys = ParseKeyScript(script, error);
+  if (!keys) {
+    ADD_FAILURE() << "bad key script: " << error;
+    return;
+  }
+  SetScriptedKeys(*keys);
+}
+
+std::string LastTextAt(int x, int y) {
+  const auto& log = TextLog();
+  for (auto it = log.rbegin(); it != log.rend(); ++it) {
+    if (!it->clear && it->x == x && it->y == y) return it->text;
+  }
+  return {};
+}
+
+}  // namespace sl::test

@@ -1,0 +1,42 @@
+// Tiny worlds for the tests, built in a line or two, and scripted keys.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "world/objekt.h"
+#include "world/spielfeld.h"
+
+namespace sl::test {
+
+// A fresh world (ResetWorld), no keys waiting, an empty text log.
+void FreshWorld();
+
+// The Master's field at column x, row y.
+Objekt& MasterFeld(int x, int y);
+
+struct Made {
+  std::int16_t Typ = 0;
+  std::int16_t Anzahl = 0;
+  std::int16_t Wert = 0;
+  std::uint8_t Besitz = 0;
+  std::string_view Name = "unbenannt";  // code page 437
+};
+
+// A new Objekt with the IDs (code page 437) and values, put at the end of the container's
+// Inhalt with the container's position and the container as parent.
+Objekt& Put(Objekt& container, std::initializer_list<std::string_view> ids, const Made& made = {});
+
+// A player appended to the player list; with a fresh Spielfeld unless told otherwise.
+enum class Grid { Fresh, None };
+Spieler& AddPlayer(std::string_view name, std::string_view reich, Grid grid = Grid::Fresh);
+
+// Replaces the keys still to come by those of a key script (see the runner's script syntax).
+void Keys(std::string_view script);
+
+// The text of the last drawing at this position in the text log, or "" if none.
+std::string LastTextAt(int x, int y);
+
+}  // namespace sl::test

@@ -1,0 +1,35 @@
+// Tests of the code page 437 texts.
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+namespace sl {
+namespace {
+
+TEST(Text, AssigningALongerTextKeepsTheFirstCharacters) {
+  Text<8> id("Handkarte");
+  EXPECT_EQ(id.view(), "Handkart");
+  id = "Geld";
+  EXPECT_EQ(id.view(), "Geld");
+  // The bytes after the significant ones are zero, so equal texts are equal records.
+  EXPECT_EQ(id.chars[4], '\0');
+  EXPECT_EQ(id.chars[7], '\0');
+}
+
+TEST(Text, LiteralsAreCodePage437) {
+  EXPECT_EQ("Gebäude"_cp, "Geb\x84ude");
+  EXPECT_EQ("Heerführer"_cp, "Heerf\x81hrer");
+  EXPECT_EQ("Öl ß Ü"_cp, "\x99l \xe1 \x9a");
+}
+
+TEST(Text, ConversionRoundTrips) {
+  const std::string utf8 = "Tiefland-Wüste Ä ö ß ☺ ░";
+  const auto cp = Cp437FromUtf8(utf8);
+  ASSERT_TRUE(cp.has_value());
+  EXPECT_EQ(Utf8FromCp437(*cp), utf8);
+  EXPECT_FALSE(Cp437FromUtf8("€").has_value());
+  EXPECT_FALSE(Cp437FromUtf8("\xc3").has_value());  // a sequence cut short
+}
+
+}  // namespace
+}  // namespace sl
