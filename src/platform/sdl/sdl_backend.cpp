@@ -2,12 +2,11 @@
 // key and text events turned into the keyboard's bytes at this edge.
 #include <SDL.h>
 
-#include <array>
 #include <deque>
 
 #include "platform/backend.h"
 #include "platform/screen.h"
-#include "platform/text.h"
+#include "platform/sdl/sdl_keys.h"
 
 namespace sl {
 
@@ -19,23 +18,6 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 std::deque<std::uint8_t> pending;
-
-// Keys that carry no text: a byte of their own, or 0 and a scan code (extended keys).
-struct KeyBytes {
-  SDL_Keycode key;
-  std::uint8_t byte;  // 0: extended, the scan code follows
-  std::uint8_t scan;
-};
-
-constexpr std::array<KeyBytes, 25> kKeyTable = {{
-    {SDLK_RETURN, 13, 0},   {SDLK_KP_ENTER, 13, 0}, {SDLK_ESCAPE, 27, 0}, {SDLK_BACKSPACE, 8, 0},
-    {SDLK_TAB, 9, 0},       {SDLK_UP, 0, 72},       {SDLK_DOWN, 0, 80},   {SDLK_LEFT, 0, 75},
-    {SDLK_RIGHT, 0, 77},    {SDLK_HOME, 0, 71},     {SDLK_END, 0, 79},    {SDLK_PAGEUP, 0, 73},
-    {SDLK_PAGEDOWN, 0, 81}, {SDLK_INSERT, 0, 82},   {SDLK_DELETE, 0, 83}, {SDLK_F1, 0, 59},
-    {SDLK_F2, 0, 60},       {SDLK_F3, 0, 61},       {SDLK_F4, 0, 62},     {SDLK_F5, 0, 63},
-    {SDLK_F6, 0, 64},       {SDLK_F7, 0, 65},       {SDLK_F8, 0, 66},     {SDLK_F9, 0, 67},
-    {SDLK_F10, 0, 68},
-}};
 
 void Present() {
   void* pixels = nullptr;
@@ -57,38 +39,23 @@ void Present() {
   SDL_RenderPresent(renderer);
 }
 
-void KeyDown(const SDL_KeyboardEvent& event) {
-  for (const KeyBytes& entry : kKeyTable) {
-    if (entry.key == event.keysym.sym) {
-      pending.push_back(entry.byte);
-      if (entry.byte == 0) pending.push_back(entry.scan);
-      return;
-    }
-  }
-}
-
-// Typed text, umlauts and ß included, arrives as UTF-8; each character the code page has
-// becomes its byte, others are dropped.
-void TextInput(const char* utf8) {
-  const std::string_view text(utf8);
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const auto c = DecodeUtf8(text, pos);
-    if (!c) return;
-    const auto byte = Cp437FromUnicode(*c);
-    if (byte && *byte >= 32) pending.push_back(*byte);
-  }
+void Push(const std::string& bytes) {
+  for (const char c : bytes) pending.push_back(static_cast<std::uint8_t>(c));
 }
 
 void Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       throw ProgramEnd{};
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{};
+      break;
     case SDL_KEYDOWN:
-      KeyDown(event.key);
+      Push(BytesOfKey(event.key.keysym.sym));
       break;
     case SDL_TEXTINPUT:
-      TextInput(event.text.text);
+      // Umlauts and ß typed on a German keyboard arrive here as text.
+      Push(BytesOfText(event.text.text));
       break;
     default:
       break;

@@ -1,0 +1,17 @@
+// SDL's key and text events as the keyboard's bytes: Return 13, Esc 27, Backspace 8, Tab 9,
+// cursor and function keys as 0 and their scan code, typed text as code page 437.
+#pragma once
+
+#include <SDL_keycode.h>
+
+#include <string>
+#include <string_view>
+
+namespace sl {
+
+// The bytes of a key that carries no text; empty for keys that come as text or not at all.
+std::string BytesOfKey(SDL_Keycode key);
+// The bytes of typed text (UTF-8); characters outside code page 437 are dropped.
+std::string BytesOfText(std::string_view utf8);
+
+}  // namespace sl

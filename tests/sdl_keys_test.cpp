@@ -1,0 +1,36 @@
+// Tests of the window backend's key table: SDL's keys and typed text as keyboard bytes.
+#include "platform/sdl/sdl_keys.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/text.h"
+
+namespace sl {
+namespace {
+
+TEST(BytesOfKey, PlainAndExtendedKeys) {
+  const struct {
+    SDL_Keycode key;
+    std::string bytes;
+  } cases[] = {
+      {SDLK_RETURN, "\r"},          {SDLK_KP_ENTER, "\r"},         {SDLK_ESCAPE, "\x1b"},
+      {SDLK_BACKSPACE, "\b"},       {SDLK_TAB, "\t"},              {SDLK_UP, std::string("\0H", 2)},
+      {SDLK_DOWN, std::string("\0P", 2)}, {SDLK_LEFT, std::string("\0K", 2)},
+      {SDLK_RIGHT, std::string("\0M", 2)}, {SDLK_HOME, std::string("\0G", 2)},
+      {SDLK_END, std::string("\0O", 2)},  {SDLK_PAGEUP, std::string("\0I", 2)},
+      {SDLK_PAGEDOWN, std::string("\0Q", 2)}, {SDLK_INSERT, std::string("\0R", 2)},
+      {SDLK_DELETE, std::string("\0S", 2)}, {SDLK_F1, std::string("\0;", 2)},
+      {SDLK_F5, std::string("\0?", 2)},   {SDLK_F10, std::string("\0D", 2)},
+      {SDLK_a, ""},                       {SDLK_SPACE, ""},  // these come as text
+  };
+  for (const auto& c : cases) EXPECT_EQ(BytesOfKey(c.key), c.bytes) << "key " << c.key;
+}
+
+TEST(BytesOfText, GermanLettersArriveAsCodePage437) {
+  EXPECT_EQ(BytesOfText("äöüÄÖÜß"), "\x84\x94\x81\x8e\x99\x9a\xe1");
+  EXPECT_EQ(BytesOfText("a Z*?"), "a Z*?");
+  EXPECT_EQ(BytesOfText("€x"), "x");  // not in the code page: dropped
+}
+
+}  // namespace
+}  // namespace sl

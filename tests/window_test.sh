@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The real window: starts the windowed workbench under Xvfb, types keys into its window with
+# xdotool, captures the window and compares it, scaled down, with the headless runner's
+# screenshot of the same keys. Then: resizing keeps whole-factor scaling, ending the program
+# through the window system ends it with status 0, and without a display it ends with one
+# line on standard error and status 1.
+set -euo pipefail
+window_bin=$1
+replay_bin=$2
+work=$3
+rm -rf "$work" && mkdir -p "$work" && cd "$work"
+
+for tool in Xvfb xdotool import convert compare; do
+  command -v "$tool" >/dev/null || { echo "window test: $tool is missing" >&2; exit 1; }
+done
+
+Xvfb -displayfd 3 -screen 0 2100x1100x24 -nolisten tcp 3>display.txt 2>xvfb.log &
+xvfb=$!
+app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.05; done
+export DISPLAY=":$(cat display.txt)"
+
+# The same keys for both: two steps right, terrain cycled twice, one down, F5 (the scan code
+# of "?") opens the active-player prompt, and two digits stand in its field.
+xdotool_keys=(Right Right asterisk asterisk Down F5 1 2)
+printf '<Right><Right>**<Down><F5>12' > keys.txt
+"$replay_bin" --keys keys.txt --screenshot expected.png
+
+"$window_bin" 2>app.err &
+app=$!
+win=""
+for _ in $(seq 200); do
+  win=$(xdotool search --pid "$app" 2>/dev/null | head -n 1 || true)
+  [ -n "$win" ] && break
+  sleep 0.05
+done
+[ -n "$win" ] || { echo "window test: no window appeared" >&2; cat app.err >&2; exit 1; }
+xdotool key --window "$win" --delay 30 "${xdotool_keys[@]}"
+
+# Waits until the captured window, cropped and scaled down, equals the expected picture.
+matches() {  # $1 geometry of the frame inside the window, $2 scale in percent
+  local diff=""
+  for _ in $(seq 60); do
+    import -window "$win" window.png
+    convert window.png -crop "$1" +repage -sample "$2%" window-scaled.png
+    diff=$(compare -metric AE window-scaled.png expected.png null: 2>&1 || true)
+    [ "$diff" = "0" ] && return 0
+    sleep 0.1
+  done
+  echo "window test: $diff pixels differ from the headless screenshot ($1)" >&2
+  return 1
+}
+
+size=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')
+[ "$size" = "1280x960" ] || { echo "window test: window is $size, not 1280x960" >&2; exit 1; }
+matches 1280x960+0+0 50
+
+# A wider window keeps the aspect: the frame stays at scale 2, centred between black bars.
+xdotool windowsize "$win" 2000 1000
+matches 1280x960+360+20 50
+
+# The window system asks the program to end (as closing the window does): status 0.
+kill -TERM "$app"
+status=0
+wait "$app" || status=$?
+app=""
+[ "$status" -eq 0 ] || { echo "window test: ending through the window gave status $status" >&2; exit 1; }
+
+# No display: one line on standard error, status 1.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$window_bin" 2>nodisplay.err || status=$?
+[ "$status" -eq 1 ] || { echo "window test: without a display the status is $status" >&2; exit 1; }
+lines=$(wc -l < nodisplay.err)
+[ "$lines" -eq 1 ] || { echo "window test: $lines lines on standard error" >&2; cat nodisplay.err >&2; exit 1; }
+echo "window test: window, keys, scaling and both endings as expected"
