@@ -1,1 +1,209 @@
-// placeholder
+// End-to-end key scripts from tests/e2e/, run through the headless runner and checked on the
+// text log, the screenshot and the exit status.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/text.h"
+#include "support/golden.h"
+
+namespace sl {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LogLine {
+  int x = 0, y = 0, colour = 0;
+  std::string text;  // UTF-8
+  bool clear = false;
+};
+
+struct Replayed {
+  int status = -1;
+  std::vector<LogLine> log;
+  Frame frame{};
+  std::string out;  // standard output and error
+};
+
+std::string ScriptPath(const std::string& name) {
+  return std::string(SPIELLEITER_TEST_SOURCE_DIR) + "/e2e/" + name;
+}
+
+// Runs the runner on a script in a fresh data directory of its own.
+Replayed Replay(const std::string& script, const std::string& extraArgs = "") {
+  const fs::path dir = fs::path(testing::TempDir()) / ("e2e-" + fs::path(script).stem().string());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string shot = (dir / "screen.png").string();
+  const std::string log = (dir / "log.tsv").string();
+  const std::string out = (dir / "out.txt").string();
+  const std::string command = std::string(SPIELLEITER_REPLAY) + " --dir '" + dir.string() +
+                              "' --keys '" + ScriptPath(script) + "' --screenshot '" + shot +
+                              "' --text-log '" + log + "' " + extraArgs + " >'" + out + "' 2>&1";
+  Replayed run;
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream logFile(log);
+  for (std::string line; std::getline(logFile, line);) {
+    LogLine entry;
+    if (line == "clear") {
+      entry.clear = true;
+    } else {
+      std::istringstream fields(line);
+      std::string x, y, colour;
+      std::getline(fields, x, '\t');
+      std::getline(fields, y, '\t');
+      std::getline(fields, colour, '\t');
+      std::getline(fields, entry.text);
+      entry.x = std::stoi(x);
+      entry.y = std::stoi(y);
+      entry.colour = std::stoi(colour);
+    }
+    run.log.push_back(entry);
+  }
+  EXPECT_TRUE(ReadScreenshot(shot, run.frame)) << "no screenshot from " << script;
+  std::ifstream outFile(out);
+  run.out.assign(std::istreambuf_iterator<char>(outFile), std::istreambuf_iterator<char>());
+  return run;
+}
+
+// The texts last drawn on status lines 1 to 6 (rows 379, 394, ... 454 at x 5).
+std::vector<std::string> Panel(const Replayed& run) {
+  std::vector<std::string> lines(6);
+  for (const LogLine& entry : run.log) {
+    if (entry.clear || entry.x != 5) continue;
+    for (int n = 1; n <= 6; ++n) {
+      if (entry.y == 364 + 15 * n) lines[static_cast<std::size_t>(n - 1)] = entry.text;
+    }
+  }
+  return lines;
+}
+
+// Every position shown on panel line 1, in order, repeats dropped.
+std::vector<std::string> PositionsShown(const Replayed& run) {
+  std::vector<std::string> shown;
+  const std::string marker = "2) Pos : ";
+  for (const LogLine& entry : run.log) {
+    if (entry.clear || entry.y != 379) continue;
+    const auto at = entry.text.find(marker);
+    if (at == std::string::npos) continue;
+    const auto from = at + marker.size();
+    const std::string pos = entry.text.substr(from, entry.text.find(' ', from) - from);
+    if (shown.empty() || shown.back() != pos) shown.push_back(pos);
+  }
+  return shown;
+}
+
+std::string Label(int column, int row) {
+  std::string label = column <= 26 ? std::string(1, static_cast<char>(64 + column))
+                                   : std::string(2, static_cast<char>(38 + column));
+  return label + std::to_string(row);
+}
+
+// The colour in the middle of a cell of the map (cell size 14).
+int CellColour(const Replayed& run, int column, int row) {
+  const int x = column * 14 + 7;
+  const int y = row * 14 + (column % 2 == 0 ? 7 : 0) + 7;
+  return run.frame[static_cast<std::size_t>(y * kScreenWidth + x)];
+}
+
+TEST(EndToEnd, StartUpShowsTheEmptyMapTheCursorAtU12AndThePanel) {
+  const Replayed run = Replay("startup.keys");
+  EXPECT_EQ(run.status, 0);
+  const auto panel = Panel(run);
+  EXPECT_EQ(panel[0], "1) Name : unbenannt    2) Pos : U12    4) Besitz :herrenlos");
+  EXPECT_EQ(panel[1], "3) Inhalt      : ");
+  EXPECT_EQ(panel[2], " ");
+  EXPECT_EQ(panel[3], " ");
+  EXPECT_EQ(panel[4].rfind("5) Typ         : Terra Inkognita          Max/Mem:", 0), 0u) << panel[4];
+  EXPECT_EQ(panel[5], "6) Anz/Wert (7):     0/    0");
+  EXPECT_EQ(CellColour(run, 21, 12), 15);  // the white cursor
+  EXPECT_EQ(CellColour(run, 19, 12), 0);   // Terra Inkognita: black inside a white frame
+  EXPECT_EQ(run.frame[static_cast<std::size_t>(12 * 14 + 1) * kScreenWidth + 19 * 14 + 4], 15);
+  test::ExpectGoldenFrame("startup.png", run.frame);
+}
+
+TEST(EndToEnd, TheCursorStopsAtAllFourEdges) {
+  const Replayed run = Replay("cursor_to_edges.keys");
+  std::vector<std::string> path;
+  for (int row = 12; row >= 1; --row) path.push_back(Label(21, row));
+  for (int column = 20; column >= 1; --column) path.push_back(Label(column, 1));
+  for (int row = 2; row <= 25; ++row) path.push_back(Label(1, row));
+  for (int column = 2; column <= 43; ++column) path.push_back(Label(column, 25));
+  EXPECT_EQ(PositionsShown(run), path);
+  EXPECT_EQ(CellColour(run, 43, 25), 15);
+}
+
+TEST(EndToEnd, StarCyclesTheTerrainThroughAllSixteenAndBackToZero) {
+  const Replayed run = Replay("terrain_cycle.keys");
+  std::vector<std::string> types;
+  for (const LogLine& entry : run.log) {
+    if (!entry.clear && entry.y == 439 && entry.text.rfind("5) Typ", 0) == 0) {
+      types.push_back(Cp437FromUtf8(entry.text)->substr(17, 15));
+    }
+  }
+  const std::vector<std::string> names = {
+      "Terra Inkognita", "Wasser",         "Tiefland",       "Tiefland-Wald",  "Tiefland-Sumpf",
+      "Tiefland-Wüste",  "Hochland",       "Hochland-Wald",  "Hochland-Sumpf", "Hochland-Wüste",
+      "Bergland",        "Bergland-Wald",  "Bergland-Wüste", "Gebirge",        "Gebirge-Wald",
+      "Gebirge-Wüste"};
+  ASSERT_EQ(types.size(), 19u);  // the start, 17 presses, the move to the right
+  for (std::size_t i = 0; i < 18; ++i) {
+    // The label is 15 characters of code page 437, the name padded with blanks.
+    std::string label = *Cp437FromUtf8(names[i % 16]);
+    label.resize(15, ' ');
+    EXPECT_EQ(types[i], label) << "after " << i << " presses";
+  }
+  // After 17 presses U12 is Wasser; the cursor has moved on, so the cell shows its colour.
+  EXPECT_EQ(CellColour(run, 21, 12), 1);
+  EXPECT_EQ(CellColour(run, 22, 12), 15);
+}
+
+TEST(EndToEnd, LeavingKeysSwitchBetweenTheTerrainAndThePoliticalView) {
+  // p: political view; Down moves there; * makes U13 water; T: terrain view, which starts
+  // at U12 again; Right moves; P: the political view once more.
+  const Replayed run = Replay("switch_views.keys");
+  EXPECT_EQ(PositionsShown(run),
+            (std::vector<std::string>{"U12", "U13", "U12", "V12", "U12"}));
+  EXPECT_EQ(CellColour(run, 21, 12), 14);  // the yellow cursor of the political view
+  EXPECT_EQ(CellColour(run, 21, 13), 0);   // water is black in the political colouring
+  EXPECT_EQ(CellColour(run, 19, 12), 0);   // Terra Inkognita too, and without a frame
+  EXPECT_EQ(run.frame[static_cast<std::size_t>(12 * 14 + 1) * kScreenWidth + 19 * 14 + 4], 0);
+}
+
+TEST(EndToEnd, EscThenLowerCaseJStartsOverInTheTerrainView) {
+  const Replayed run = Replay("esc_then_lower_j.keys");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(PositionsShown(run), (std::vector<std::string>{"U12", "V12", "U12", "V12", "W12"}));
+}
+
+TEST(EndToEnd, EscThenJEndsTheProgram) {
+  const Replayed run = Replay("esc_then_j.keys");
+  EXPECT_EQ(run.status, 0);
+  // The keys after "J" are never read.
+  EXPECT_EQ(PositionsShown(run), (std::vector<std::string>{"U12", "V12"}));
+}
+
+TEST(EndToEnd, ABadKeyScriptIsRefusedBeforeTheProgramStarts) {
+  const fs::path dir = fs::path(testing::TempDir()) / "e2e-bad-script";
+  fs::create_directories(dir);
+  const struct {
+    const char* script;
+  } cases[] = {{"<Nope>"}, {"abc<Esc"}, {"€"}, {"<#256>"}};
+  for (const auto& c : cases) {
+    std::ofstream(dir / "bad.keys") << c.script;
+    const std::string command = std::string(SPIELLEITER_REPLAY) + " --keys '" +
+                                (dir / "bad.keys").string() + "' >/dev/null 2>&1";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2) << c.script;
+  }
+}
+
+}  // namespace
+}  // namespace sl

@@ -40,16 +40,21 @@ std::uint8_t RunMode(std::uint8_t modeKey, bool& playerView) {
   }
 }
 
-int RunWorkbench() {
-  GraphStart();
-  ResetWorld();
-  ResetRandom();
+void RunModeLoop() {
   for (;;) {
     std::uint8_t modeKey = 'T';
     bool playerView = false;
     while (modeKey != kEsc) modeKey = RunMode(modeKey, playerView);
-    if (ReadKey() == 'J') break;
+    // Only a capital J ends the program; any other key starts over in the Master's terrain view.
+    if (ReadKey() == 'J') return;
   }
+}
+
+int RunWorkbench() {
+  GraphStart();
+  ResetWorld();
+  ResetRandom();
+  RunModeLoop();
   GraphEnd();
   return 0;
 }

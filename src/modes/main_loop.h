@@ -11,6 +11,9 @@ constexpr std::int16_t kModeCellSize = 14;
 // Carries out one mode key and returns the next one. PlayerView is the loop's own switch.
 std::uint8_t RunMode(std::uint8_t modeKey, bool& playerView);
 
+// The mode loop from the terrain view of the Master until Esc is followed by "J".
+void RunModeLoop();
+
 // The whole program: start-up, the mode loop, and the end after Esc and "J". Returns the exit
 // code; fatal errors are thrown.
 int RunWorkbench();

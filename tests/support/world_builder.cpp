@@ -59,4 +59,11 @@ std::string LastTextAt(int x, int y) {
   return {};
 }
 
+bool WasDrawn(int x, int y, std::string_view text) {
+  for (const TextLogEntry& entry : TextLog()) {
+    if (!entry.clear && entry.x == x && entry.y == y && entry.text == text) return true;
+  }
+  return false;
+}
+
 }  // namespace sl::test

@@ -38,5 +38,7 @@ void Keys(std::string_view script);
 
 // The text of the last drawing at this position in the text log, or "" if none.
 std::string LastTextAt(int x, int y);
+// Whether this text (code page 437) was drawn at this position at any time.
+bool WasDrawn(int x, int y, std::string_view text);
 
 }  // namespace sl::test

@@ -1,0 +1,50 @@
+// Tests of the key scripts the runner and the tests are driven by.
+#include "platform/headless/key_script.h"
+
+#include <gtest/gtest.h>
+
+namespace sl {
+namespace {
+
+TEST(ParseKeyScript, CharactersNamedKeysAndBytes) {
+  const struct {
+    const char* script;
+    std::string keys;
+  } cases[] = {
+      {"abc", "abc"},
+      {"a\nb\r\nc", "abc"},  // line breaks are ignored
+      {"ü?Ä", "\x81?\x8e"},
+      {"<Esc><Ret><BS><Tab><Space><lt>", "\x1b\r\b\t <"},
+      {"<Up><Down><Left><Right>", std::string("\0H\0P\0K\0M", 8)},
+      {"<Home><End><PgUp><PgDn><Ins><Del>", std::string("\0G\0O\0I\0Q\0R\0S", 12)},
+      {"<F1><F5><F10>", std::string("\0;\0?\0D", 6)},
+      {"<#0><#7><#255>", std::string("\0\x07\xff", 3)},
+      {"x>y", "x>y"},  // a lone ">" is a key of its own
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto keys = ParseKeyScript(c.script, error);
+    ASSERT_TRUE(keys.has_value()) << c.script << ": " << error;
+    EXPECT_EQ(*keys, c.keys) << c.script;
+  }
+}
+
+TEST(ParseKeyScript, MistakesAreRefusedWithTheirPlace) {
+  const struct {
+    const char* script;
+    const char* where;
+  } cases[] = {
+      {"ab<Nope>", "line 1, column 3"}, {"a\n<Esc", "line 2, column 1"},
+      {"<Es\nc>", "line 1, column 1"},  {"€", "line 1, column 1"},
+      {"<#256>", "line 1, column 1"},   {"<#>", "line 1, column 1"},
+      {"<#1x>", "line 1, column 1"},    {"<esc>", "line 1, column 1"},  // names are exact
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(c.script, error).has_value()) << c.script;
+    EXPECT_NE(error.find(c.where), std::string::npos) << c.script << ": " << error;
+  }
+}
+
+}  // namespace
+}  // namespace sl

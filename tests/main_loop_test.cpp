@@ -1,0 +1,95 @@
+// Tests of the mode loop: which Spielfeld each mode shows, the player-view switch, and the end.
+#include "modes/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/keyboard.h"
+#include "support/world_builder.h"
+
+namespace sl {
+namespace {
+
+using test::Keys;
+
+class MainLoop : public testing::Test {
+ protected:
+  void SetUp() override { test::FreshWorld(); }
+};
+
+TEST_F(MainLoop, ModesHandOverToTheNextModeKey) {
+  bool playerView = false;
+  const struct {
+    std::uint8_t mode;
+    const char* keys;
+    std::uint8_t next;
+  } cases[] = {
+      {'T', "p", 'P'}, {'P', "t", 'T'}, {'T', "c", 'C'}, {'P', "c", 'C'},
+      {'C', "", 'T'},  // without the copy mode "C" stays in the terrain view
+      {'L', "", 'T'},  {'\\', "", 'T'}, {'S', "", 'T'}, {kEsc, "", kEsc},
+  };
+  for (const auto& c : cases) {
+    Keys(c.keys);
+    EXPECT_EQ(RunMode(c.mode, playerView), c.next) << c.mode;
+  }
+}
+
+TEST_F(MainLoop, SSwitchesThePlayerViewOnlyWithAnActivePlayer) {
+  bool playerView = false;
+  RunMode('S', playerView);
+  EXPECT_FALSE(playerView);
+
+  world.AktiverSpieler = &test::AddPlayer("Anna", "Nordmark");
+  RunMode('S', playerView);
+  EXPECT_TRUE(playerView);
+  RunMode('S', playerView);
+  EXPECT_FALSE(playerView);
+}
+
+TEST_F(MainLoop, ThePlayerViewShowsTheActivePlayersSpielfeld) {
+  Spieler& player = test::AddPlayer("Anna", "Nordmark");
+  world.AktiverSpieler = &player;
+  bool playerView = true;
+  Keys("*p");
+  RunMode('T', playerView);
+  EXPECT_EQ(player.spielfeld.at(21, 12)->Typ, 1);
+  EXPECT_EQ(test::MasterFeld(21, 12).Typ, 0);
+
+  // Without an active player the view falls back to the Master.
+  world.AktiverSpieler = nullptr;
+  Keys("*p");
+  RunMode('T', playerView);
+  EXPECT_FALSE(playerView);
+  EXPECT_EQ(test::MasterFeld(21, 12).Typ, 1);
+}
+
+TEST_F(MainLoop, EscThenAnyKeyButCapitalJStartsOverInTheMastersTerrainView) {
+  Spieler& player = test::AddPlayer("Anna", "Nordmark");
+  world.AktiverSpieler = &player;
+  // Into the player view, Esc, "j": back in the Master's terrain view, where "*" changes the
+  // Master; then Esc and "J" end the loop.
+  Keys("s<Esc>j*<Esc>J");
+  RunModeLoop();
+  EXPECT_EQ(test::MasterFeld(21, 12).Typ, 1);
+  EXPECT_EQ(player.spielfeld.at(21, 12)->Typ, 0);
+  EXPECT_EQ(ScriptedKeysLeft(), 0u);
+
+  // The player view is switched on, but Esc and an extended key start over in the Master.
+  Keys("s*<Esc><Down>*<Esc>J");
+  RunModeLoop();
+  EXPECT_EQ(player.spielfeld.at(21, 12)->Typ, 1);
+  EXPECT_EQ(test::MasterFeld(21, 12).Typ, 2);
+}
+
+TEST_F(MainLoop, TheWorkbenchStartsWithAFreshWorldAndEndsWithStatusZero) {
+  test::AddPlayer("Anna", "Nordmark");
+  test::MasterFeld(1, 1).Typ = 5;
+  Keys("<Esc>J");
+  EXPECT_EQ(RunWorkbench(), 0);
+  EXPECT_EQ(world.SpielerList, nullptr);
+  EXPECT_EQ(test::MasterFeld(1, 1).Typ, 0);
+}
+
+}  // namespace
+}  // namespace sl
