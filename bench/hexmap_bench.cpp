@@ -1,0 +1,66 @@
+// Benchmarks of a full map redraw in the software rasteriser, terrain and political.
+#include <benchmark/benchmark.h>
+
+#include "platform/screen.h"
+#include "screen/hexmap.h"
+#include "world/objekt.h"
+#include "world/spielfeld.h"
+
+namespace sl {
+namespace {
+
+Objekt& Child(Objekt& feld, std::string_view id, std::int16_t typ, std::uint8_t owner) {
+  Objekt* o = AllocateObjekt();
+  InitObjekt(*o);
+  AddId(*o, id);
+  o->Typ = typ;
+  o->Besitz = owner;
+  o->x = feld.x;
+  o->y = feld.y;
+  o->parent = &feld;
+  AddChild(feld, *o);
+  return *o;
+}
+
+// A lived-in world: every terrain, owners on most land, a troop and a building on every
+// third field.
+void BuildWorld() {
+  static bool built = false;
+  if (built) return;
+  built = true;
+  ResetWorld();
+  for (int x = 1; x <= kColumns; ++x) {
+    for (int y = 1; y <= kRows; ++y) {
+      Objekt& feld = *world.Master.at(x, y);
+      feld.Typ = static_cast<std::int16_t>((x * 7 + y * 3) % 16);
+      feld.Besitz = static_cast<std::uint8_t>((x + y) % 9);
+      if ((x + y) % 3 == 0) {
+        Child(feld, "Truppe", static_cast<std::int16_t>(1 + (x % 13)), feld.Besitz);
+        Child(feld, "Gebäude"_cp, static_cast<std::int16_t>(1 + (y % 4)), feld.Besitz);
+      }
+    }
+  }
+}
+
+void BM_DrawTerrainMap(benchmark::State& state) {
+  BuildWorld();
+  for (auto _ : state) {
+    DrawTerrainMap(kCellSize, world.Master);
+    benchmark::DoNotOptimize(ScreenFrame().data());
+  }
+  state.SetItemsProcessed(state.iterations() * kColumns * kRows);
+}
+BENCHMARK(BM_DrawTerrainMap)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawPoliticalMap(benchmark::State& state) {
+  BuildWorld();
+  for (auto _ : state) {
+    DrawPoliticalMap(kCellSize, world.Master);
+    benchmark::DoNotOptimize(ScreenFrame().data());
+  }
+  state.SetItemsProcessed(state.iterations() * kColumns * kRows);
+}
+BENCHMARK(BM_DrawPoliticalMap)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace sl
