@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <utility>
 
 #include "platform/errors.h"
@@ -17,10 +18,21 @@ namespace {
 std::string dataDirectory = SPIELLEITER_DATA_DIR;
 constexpr std::size_t kBufferBytes = 1 << 20;
 
+// A missing file is error 2, a missing directory on its way error 3.
+int MissingNumber(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return kFileNotFound;
+  std::error_code ec;
+  return std::filesystem::is_directory(path.substr(0, slash), ec) ? kFileNotFound : kPathNotFound;
+}
+
 FileResult Open(std::FILE*& stream, const std::string& path, const char* mode) {
   errno = 0;
   stream = std::fopen(path.c_str(), mode);
-  if (stream == nullptr) return {OpenErrorNumber(), 0};
+  if (stream == nullptr) {
+    const int number = errno == ENOENT ? MissingNumber(path) : OpenErrorNumber();
+    return {number, 0};
+  }
   std::setvbuf(stream, nullptr, _IOFBF, kBufferBytes);
   return {};
 }
