@@ -64,7 +64,7 @@ IdList ParseIdText(std::string_view text) {
   IdNode* last = nullptr;
   std::size_t pos = 0;
   // A piece is read only when it starts before the last character and a bar closes it.
-  while (text.size() > 0 && pos < text.size() - 1) {
+  while (!text.empty() && pos < text.size() - 1) {
     const std::size_t bar = text.find('|', pos);
     if (bar == std::string_view::npos) break;
     IdNode* node = NewIdNode(text.substr(pos, bar - pos));
