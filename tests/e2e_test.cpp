@@ -121,7 +121,8 @@ TEST(EndToEnd, StartUpShowsTheEmptyMapTheCursorAtU12AndThePanel) {
   EXPECT_EQ(panel[1], "3) Inhalt      : ");
   EXPECT_EQ(panel[2], " ");
   EXPECT_EQ(panel[3], " ");
-  EXPECT_EQ(panel[4].rfind("5) Typ         : Terra Inkognita          Max/Mem:", 0), 0u) << panel[4];
+  EXPECT_EQ(panel[4].rfind("5) Typ         : Terra Inkognita          Max/Mem:", 0), 0u)
+      << panel[4];
   EXPECT_EQ(panel[5], "6) Anz/Wert (7):     0/    0");
   EXPECT_EQ(CellColour(run, 21, 12), 15);  // the white cursor
   EXPECT_EQ(CellColour(run, 19, 12), 0);   // Terra Inkognita: black inside a white frame
@@ -149,10 +150,10 @@ TEST(EndToEnd, StarCyclesTheTerrainThroughAllSixteenAndBackToZero) {
     }
   }
   const std::vector<std::string> names = {
-      "Terra Inkognita", "Wasser",         "Tiefland",       "Tiefland-Wald",  "Tiefland-Sumpf",
-      "Tiefland-Wüste",  "Hochland",       "Hochland-Wald",  "Hochland-Sumpf", "Hochland-Wüste",
-      "Bergland",        "Bergland-Wald",  "Bergland-Wüste", "Gebirge",        "Gebirge-Wald",
-      "Gebirge-Wüste"};
+      "Terra Inkognita", "Wasser",         "Tiefland",     "Tiefland-Wald",
+      "Tiefland-Sumpf",  "Tiefland-Wüste", "Hochland",     "Hochland-Wald",
+      "Hochland-Sumpf",  "Hochland-Wüste", "Bergland",     "Bergland-Wald",
+      "Bergland-Wüste",  "Gebirge",        "Gebirge-Wald", "Gebirge-Wüste"};
   ASSERT_EQ(types.size(), 19u);  // the start, 17 presses, the move to the right
   for (std::size_t i = 0; i < 18; ++i) {
     // The label is 15 characters of code page 437, the name padded with blanks.
@@ -169,8 +170,7 @@ TEST(EndToEnd, LeavingKeysSwitchBetweenTheTerrainAndThePoliticalView) {
   // p: political view; Down moves there; * makes U13 water; T: terrain view, which starts
   // at U12 again; Right moves; P: the political view once more.
   const Replayed run = Replay("switch_views.keys");
-  EXPECT_EQ(PositionsShown(run),
-            (std::vector<std::string>{"U12", "U13", "U12", "V12", "U12"}));
+  EXPECT_EQ(PositionsShown(run), (std::vector<std::string>{"U12", "U13", "U12", "V12", "U12"}));
   EXPECT_EQ(CellColour(run, 21, 12), 14);  // the yellow cursor of the political view
   EXPECT_EQ(CellColour(run, 21, 13), 0);   // water is black in the political colouring
   EXPECT_EQ(CellColour(run, 19, 12), 0);   // Terra Inkognita too, and without a frame
@@ -193,9 +193,7 @@ TEST(EndToEnd, EscThenJEndsTheProgram) {
 TEST(EndToEnd, ABadKeyScriptIsRefusedBeforeTheProgramStarts) {
   const fs::path dir = fs::path(testing::TempDir()) / "e2e-bad-script";
   fs::create_directories(dir);
-  const struct {
-    const char* script;
-  } cases[] = {{"<Nope>"}, {"abc<Esc"}, {"€"}, {"<#256>"}};
+  const struct { const char* script; } cases[] = {{"<Nope>"}, {"abc<Esc"}, {"€"}, {"<#256>"}};
   for (const auto& c : cases) {
     std::ofstream(dir / "bad.keys") << c.script;
     const std::string command = std::string(SPIELLEITER_REPLAY) + " --keys '" +

@@ -27,7 +27,7 @@ TEST_F(MainLoop, ModesHandOverToTheNextModeKey) {
   } cases[] = {
       {'T', "p", 'P'}, {'P', "t", 'T'}, {'T', "c", 'C'}, {'P', "c", 'C'},
       {'C', "", 'T'},  // without the copy mode "C" stays in the terrain view
-      {'L', "", 'T'},  {'\\', "", 'T'}, {'S', "", 'T'}, {kEsc, "", kEsc},
+      {'L', "", 'T'},  {'\\', "", 'T'}, {'S', "", 'T'},  {kEsc, "", kEsc},
   };
   for (const auto& c : cases) {
     Keys(c.keys);

@@ -32,19 +32,29 @@ TEST_F(MapViews, EachViewEndsOnItsLeavingKeysOnly) {
     bool terrain;
     std::uint8_t returned;
   } cases[] = {
-      {"p", true, 'P'},          {"P", true, 'P'},         {"<Esc>", true, kEsc},
-      {"\\", true, '\\'},        {"s", true, 'S'},         {"l", true, 'L'},
-      {"c", true, 'C'},          {"<Del>", true, 'S'},      // Delete is the scan code of "S"
-      {"t<Down>p", true, 'P'},   // neither T nor the down arrow ends the terrain view
-      {"t", false, 'T'},         {"T", false, 'T'},        {"<Esc>", false, kEsc},
-      {"S", false, 'S'},         {"L", false, 'L'},        {"C", false, 'C'},
-      {"\\", false, '\\'},       {"p<Down>t", false, 'T'},  // nor P nor down the political view
+      {"p", true, 'P'},
+      {"P", true, 'P'},
+      {"<Esc>", true, kEsc},
+      {"\\", true, '\\'},
+      {"s", true, 'S'},
+      {"l", true, 'L'},
+      {"c", true, 'C'},
+      {"<Del>", true, 'S'},     // Delete is the scan code of "S"
+      {"t<Down>p", true, 'P'},  // neither T nor the down arrow ends the terrain view
+      {"t", false, 'T'},
+      {"T", false, 'T'},
+      {"<Esc>", false, kEsc},
+      {"S", false, 'S'},
+      {"L", false, 'L'},
+      {"C", false, 'C'},
+      {"\\", false, '\\'},
+      {"p<Down>t", false, 'T'},     // nor P nor down the political view
       {"<#0>T<Ret>t", false, 'T'},  // an extended "T" (scan code 84) does not end it either
   };
   for (const auto& c : cases) {
     Keys(c.keys);
-    const std::uint8_t key = c.terrain ? TerrainView(kCellSize, world.Master)
-                                       : PoliticalView(kCellSize, world.Master);
+    const std::uint8_t key =
+        c.terrain ? TerrainView(kCellSize, world.Master) : PoliticalView(kCellSize, world.Master);
     EXPECT_EQ(key, c.returned) << c.keys << (c.terrain ? " in the terrain view" : " political");
     EXPECT_EQ(ScriptedKeysLeft(), 0u) << c.keys;
   }
@@ -90,11 +100,12 @@ TEST_F(MapViews, ChoosingTheActivePlayer) {
   const struct {
     const char* keys;
     Spieler* chosen;
-  } cases[] = {
-      {"?2<Ret>p", &second}, {"?1<Ret>p", &first}, {"?<Esc>p", &first},
-      {"?2<Esc>p", &first},  {"?<Ret>p", &first},  {"?7<Ret>p", &first},
-      {"<F5>2<Ret>p", &second},  // F5 is the scan code of "?"
-  };
+  } cases[] =
+      {
+          {"?2<Ret>p", &second},    {"?1<Ret>p", &first}, {"?<Esc>p", &first},
+          {"?2<Esc>p", &first},     {"?<Ret>p", &first},  {"?7<Ret>p", &first},
+          {"<F5>2<Ret>p", &second},  // F5 is the scan code of "?"
+      };
   for (const auto& c : cases) {
     world.AktiverSpieler = nullptr;
     Keys(c.keys);

@@ -13,15 +13,26 @@ TEST(BytesOfKey, PlainAndExtendedKeys) {
     SDL_Keycode key;
     std::string bytes;
   } cases[] = {
-      {SDLK_RETURN, "\r"},          {SDLK_KP_ENTER, "\r"},         {SDLK_ESCAPE, "\x1b"},
-      {SDLK_BACKSPACE, "\b"},       {SDLK_TAB, "\t"},              {SDLK_UP, std::string("\0H", 2)},
-      {SDLK_DOWN, std::string("\0P", 2)}, {SDLK_LEFT, std::string("\0K", 2)},
-      {SDLK_RIGHT, std::string("\0M", 2)}, {SDLK_HOME, std::string("\0G", 2)},
-      {SDLK_END, std::string("\0O", 2)},  {SDLK_PAGEUP, std::string("\0I", 2)},
-      {SDLK_PAGEDOWN, std::string("\0Q", 2)}, {SDLK_INSERT, std::string("\0R", 2)},
-      {SDLK_DELETE, std::string("\0S", 2)}, {SDLK_F1, std::string("\0;", 2)},
-      {SDLK_F5, std::string("\0?", 2)},   {SDLK_F10, std::string("\0D", 2)},
-      {SDLK_a, ""},                       {SDLK_SPACE, ""},  // these come as text
+      {SDLK_RETURN, "\r"},
+      {SDLK_KP_ENTER, "\r"},
+      {SDLK_ESCAPE, "\x1b"},
+      {SDLK_BACKSPACE, "\b"},
+      {SDLK_TAB, "\t"},
+      {SDLK_UP, std::string("\0H", 2)},
+      {SDLK_DOWN, std::string("\0P", 2)},
+      {SDLK_LEFT, std::string("\0K", 2)},
+      {SDLK_RIGHT, std::string("\0M", 2)},
+      {SDLK_HOME, std::string("\0G", 2)},
+      {SDLK_END, std::string("\0O", 2)},
+      {SDLK_PAGEUP, std::string("\0I", 2)},
+      {SDLK_PAGEDOWN, std::string("\0Q", 2)},
+      {SDLK_INSERT, std::string("\0R", 2)},
+      {SDLK_DELETE, std::string("\0S", 2)},
+      {SDLK_F1, std::string("\0;", 2)},
+      {SDLK_F5, std::string("\0?", 2)},
+      {SDLK_F10, std::string("\0D", 2)},
+      {SDLK_a, ""},
+      {SDLK_SPACE, ""},  // these come as text
   };
   for (const auto& c : cases) EXPECT_EQ(BytesOfKey(c.key), c.bytes) << "key " << c.key;
 }

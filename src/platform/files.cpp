@@ -45,8 +45,12 @@ FileResult Close(std::FILE*& stream, int failure) {
 }
 }  // namespace
 
-const std::string& DataDirectory() { return dataDirectory; }
-void SetDataDirectory(std::string directory) { dataDirectory = std::move(directory); }
+const std::string& DataDirectory() {
+  return dataDirectory;
+}
+void SetDataDirectory(std::string directory) {
+  dataDirectory = std::move(directory);
+}
 
 std::string DataPath(std::string_view fileName) {
   std::string path = dataDirectory;
@@ -57,19 +61,15 @@ std::string DataPath(std::string_view fileName) {
 
 int OpenErrorNumber() {
   switch (errno) {
-    case ENOENT:
-      return kFileNotFound;
+    case ENOENT: return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return kPathNotFound;
+    case ELOOP: return kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
-      return kAccessDenied;
-    default:
-      return kReadError;
+    case EISDIR: return kAccessDenied;
+    default: return kReadError;
   }
 }
 
@@ -109,7 +109,9 @@ bool AtEnd(RecordFile& file, FileResult& result) {
   return false;
 }
 
-FileResult CloseRecordFile(RecordFile& file) { return Close(file.file, kWriteError); }
+FileResult CloseRecordFile(RecordFile& file) {
+  return Close(file.file, kWriteError);
+}
 
 FileResult CreateTextFile(TextFile& file, const std::string& path) {
   file.path = path;
@@ -129,6 +131,8 @@ FileResult WriteTextLine(TextFile& file, std::string_view cp437) {
   return WriteText(file, "\r\n");
 }
 
-FileResult CloseTextFile(TextFile& file) { return Close(file.file, kWriteError); }
+FileResult CloseTextFile(TextFile& file) {
+  return Close(file.file, kWriteError);
+}
 
 }  // namespace sl

@@ -5,6 +5,8 @@
 
 namespace sl {
 
-std::uint8_t ReadKey() { return BackendReadKey(); }
+std::uint8_t ReadKey() {
+  return BackendReadKey();
+}
 
 }  // namespace sl

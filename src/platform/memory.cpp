@@ -28,7 +28,7 @@ namespace sl {
 
 namespace {
 
-constexpr std::size_t kGrain = 16;           // every block is a multiple of this
+constexpr std::size_t kGrain = 16;            // every block is a multiple of this
 constexpr std::size_t kLargestClass = 16384;  // larger blocks come straight from the region
 constexpr std::size_t kClasses = kLargestClass / kGrain + 1;
 
@@ -139,8 +139,12 @@ std::size_t StoreTotalFree() {
   return uncarved + store.freeInLists;
 }
 
-std::size_t StoreCapacity() { return store.capacity; }
+std::size_t StoreCapacity() {
+  return store.capacity;
+}
 
-void SetStoreCapacity(std::size_t bytes) { store.capacity = std::min(bytes, kReserved); }
+void SetStoreCapacity(std::size_t bytes) {
+  store.capacity = std::min(bytes, kReserved);
+}
 
 }  // namespace sl

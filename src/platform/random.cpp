@@ -30,6 +30,8 @@ std::uint32_t RandomBelow(std::uint32_t bound) {
   }
 }
 
-void ResetRandom() { state = kStartState; }
+void ResetRandom() {
+  state = kStartState;
+}
 
 }  // namespace sl

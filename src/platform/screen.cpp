@@ -19,14 +19,26 @@ inline void Plot(int x, int y) {
 }
 }  // namespace
 
-const Frame& ScreenFrame() { return frame; }
-int MaxX() { return kScreenWidth - 1; }
-int MaxY() { return kScreenHeight - 1; }
+const Frame& ScreenFrame() {
+  return frame;
+}
+int MaxX() {
+  return kScreenWidth - 1;
+}
+int MaxY() {
+  return kScreenHeight - 1;
+}
 
-void SetColour(int c) { colour = static_cast<std::uint8_t>(c & 15); }
-int CurrentColour() { return colour; }
+void SetColour(int c) {
+  colour = static_cast<std::uint8_t>(c & 15);
+}
+int CurrentColour() {
+  return colour;
+}
 
-void PutPixel(int x, int y) { Plot(x, y); }
+void PutPixel(int x, int y) {
+  Plot(x, y);
+}
 
 void DrawLine(int x1, int y1, int x2, int y2) {
   if (y1 == y2) {

@@ -29,9 +29,9 @@ void SetColour(int colour);
 int CurrentColour();
 // Everything below draws in the current colour; what falls outside the screen is clipped.
 void PutPixel(int x, int y);
-void DrawLine(int x1, int y1, int x2, int y2);  // Bresenham, both end points drawn
-void DrawCircle(int cx, int cy, int radius);    // midpoint outline
+void DrawLine(int x1, int y1, int x2, int y2);        // Bresenham, both end points drawn
+void DrawCircle(int cx, int cy, int radius);          // midpoint outline
 void DrawText(int x, int y, std::string_view cp437);  // 8 x 8 font, top-left corner at (x, y)
-void ClearScreen();                                    // all pixels colour 0
+void ClearScreen();                                   // all pixels colour 0
 
 }  // namespace sl

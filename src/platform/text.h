@@ -1,4 +1,4 @@
-// Code page 437 texts: the fixed-capacity Text<N>, the _cp literal, and conversion to and from UTF-8.
+// Code page 437 texts: the fixed-capacity Text<N>, the _cp literal, conversion to and from UTF-8.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +11,9 @@
 
 namespace sl {
 
-// The character each code page 437 byte stands for, with the screen glyphs of 1..31 and 127.
+// The character each code page 437 byte stands for, with the screen glyphs of 1..31 and 127,
+// eight bytes a row.
+// clang-format off
 inline constexpr std::array<char32_t, 256> kCp437Unicode = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -45,6 +47,7 @@ inline constexpr std::array<char32_t, 256> kCp437Unicode = {
     0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,};
+// clang-format on
 
 // The code page 437 byte of a character, if the code page has it. The control characters 1..31
 // and 127 are accepted as themselves besides their glyphs.

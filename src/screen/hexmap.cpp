@@ -24,9 +24,24 @@ struct TerrainColours {
   std::uint8_t fill, frame;
 };
 
+// Fill and frame by terrain number.
 constexpr std::array<TerrainColours, 16> kTerrainColours = {{
-    {0, 15}, {1, 1},  {10, 10}, {2, 2}, {5, 5},  {14, 14}, {6, 6},  {2, 6},
-    {5, 6},  {14, 6}, {7, 7},   {2, 7}, {14, 7}, {8, 8},   {2, 8},  {14, 8},
+    {0, 15},   // 0 Terra Inkognita
+    {1, 1},    // 1 Wasser
+    {10, 10},  // 2 Tiefland
+    {2, 2},    // 3 Tiefland-Wald
+    {5, 5},    // 4 Tiefland-Sumpf
+    {14, 14},  // 5 Tiefland-Wüste
+    {6, 6},    // 6 Hochland
+    {2, 6},    // 7 Hochland-Wald
+    {5, 6},    // 8 Hochland-Sumpf
+    {14, 6},   // 9 Hochland-Wüste
+    {7, 7},    // 10 Bergland
+    {2, 7},    // 11 Bergland-Wald
+    {14, 7},   // 12 Bergland-Wüste
+    {8, 8},    // 13 Gebirge
+    {2, 8},    // 14 Gebirge-Wald
+    {14, 8},   // 15 Gebirge-Wüste
 }};
 
 // A terrain number whose low 8 bits lie outside the table: a black cell in a red frame, so
@@ -135,11 +150,17 @@ void DrawObjektSymbol(const Objekt& objekt, std::int16_t S) {
   }
 }
 
-int TerrainFillColour(std::int16_t terrain) { return ColoursOf(terrain).fill; }
+int TerrainFillColour(std::int16_t terrain) {
+  return ColoursOf(terrain).fill;
+}
 
-int TerrainFrameColour(std::int16_t terrain) { return ColoursOf(terrain).frame; }
+int TerrainFrameColour(std::int16_t terrain) {
+  return ColoursOf(terrain).frame;
+}
 
-int OwnerColour(int owner) { return owner <= 15 ? owner : 1 + (owner - 1) % 15; }
+int OwnerColour(int owner) {
+  return owner <= 15 ? owner : 1 + (owner - 1) % 15;
+}
 
 int PoliticalColour(const Objekt& feld) {
   if (feld.Typ <= 1) return 0;
@@ -153,8 +174,7 @@ void DrawTerrainCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r,
   DrawSymbols(feld, S);
 }
 
-void DrawPoliticalCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r,
-                       std::int16_t S) {
+void DrawPoliticalCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std::int16_t S) {
   const Objekt& feld = *spielfeld.at(c, r);
   DrawHex(c, r, S, static_cast<std::int16_t>(PoliticalColour(feld)));
   DrawSymbols(feld, S);

@@ -63,8 +63,9 @@ std::array<std::string, 6> PanelLines(const Objekt& objekt) {
   lines[1] = "3) Inhalt      : " + ContentsPiece(contents, 0);
   lines[2] = contents.size() > kContentsPerLine ? continued + ContentsPiece(contents, 1) : " ";
   lines[3] = contents.size() > 2 * kContentsPerLine ? continued + ContentsPiece(contents, 2) : " ";
-  lines[4] = "5) Typ         : " + TypeLabel(objekt).str() + "          Max/Mem:" +
-             std::to_string(StoreLargestFree()) + "/" + std::to_string(StoreTotalFree());
+  lines[4] = "5) Typ         : " + TypeLabel(objekt).str() +
+             "          Max/Mem:" + std::to_string(StoreLargestFree()) + "/" +
+             std::to_string(StoreTotalFree());
   lines[5] = "6) Anz/Wert (7): " + RightAligned(a.Anzahl, 5) + "/" + RightAligned(a.Wert, 5);
   return lines;
 }

@@ -17,7 +17,9 @@ constexpr std::size_t kNumberDigits = 5;
 constexpr std::size_t kTextChars = 20;
 constexpr int kLargestNumber = 32767;
 
-bool IsDigit(std::uint8_t k) { return k >= '0' && k <= '9'; }
+bool IsDigit(std::uint8_t k) {
+  return k >= '0' && k <= '9';
+}
 
 bool InTextSet(std::uint8_t k) {
   if (IsDigit(k) || (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z')) return true;
@@ -34,8 +36,7 @@ bool InTextSet(std::uint8_t k) {
     case 154:  // Ü
     case 225:  // ß
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -60,9 +61,13 @@ void GraphStart() {
   }
 }
 
-void GraphEnd() { BackendCloseScreen(); }
+void GraphEnd() {
+  BackendCloseScreen();
+}
 
-int StatusLineTop(int n) { return MaxY() - 115 + 15 * n; }
+int StatusLineTop(int n) {
+  return MaxY() - 115 + 15 * n;
+}
 
 void StatusLine(std::int16_t n, std::string_view cp437) {
   const int top = StatusLineTop(n);

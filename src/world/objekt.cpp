@@ -19,7 +19,9 @@ constexpr int kIdsLookedAt = 10;  // HasId sees only the first ten IDs
 
 struct TextHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
 };
 
 struct IdListPool {
@@ -42,9 +44,13 @@ IdNode* NewIdNode(std::string_view text) {
 
 }  // namespace
 
-Objekt* AllocateObjekt() { return StoreNew<Objekt>(); }
+Objekt* AllocateObjekt() {
+  return StoreNew<Objekt>();
+}
 
-void ReleaseObjekt(Objekt* objekt) { StoreDelete(objekt); }
+void ReleaseObjekt(Objekt* objekt) {
+  StoreDelete(objekt);
+}
 
 void InitObjekt(Objekt& objekt) {
   objekt.x = 0;
@@ -200,8 +206,12 @@ void EmptyIdListPool() {
   pool.index.clear();
 }
 
-std::size_t IdListPoolSize() { return pool.size; }
+std::size_t IdListPoolSize() {
+  return pool.size;
+}
 
-const PoolEntry* IdListPoolHead() { return pool.head; }
+const PoolEntry* IdListPoolHead() {
+  return pool.head;
+}
 
 }  // namespace sl

@@ -51,7 +51,9 @@ void ResetWorld() {
   NewSpielfeld(world.Master);
 }
 
-Spieler* AllocateSpieler() { return StoreNew<Spieler>(); }
+Spieler* AllocateSpieler() {
+  return StoreNew<Spieler>();
+}
 
 void AppendSpieler(Spieler& spieler) {
   spieler.next = nullptr;

@@ -34,7 +34,9 @@ struct Spieler {
   Spielfeld spielfeld;  // no Spielfeld yet while cell (1,1) is none
 };
 
-inline bool HasSpielfeld(const Spieler& spieler) { return spieler.spielfeld.at(1, 1) != nullptr; }
+inline bool HasSpielfeld(const Spieler& spieler) {
+  return spieler.spielfeld.at(1, 1) != nullptr;
+}
 
 // The world-wide state, one instance for the whole run.
 struct World {

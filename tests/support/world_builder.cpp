@@ -14,7 +14,9 @@ void FreshWorld() {
   ClearTextLog();
 }
 
-Objekt& MasterFeld(int x, int y) { return *world.Master.at(x, y); }
+Objekt& MasterFeld(int x, int y) {
+  return *world.Master.at(x, y);
+}
 
 Objekt& Put(Objekt& container, std::initializer_list<std::string_view> ids, const Made& made) {
   Objekt* o = AllocateObjekt();

@@ -12,7 +12,9 @@ std::deque<std::uint8_t> keys;
 std::vector<TextLogEntry> textLog;
 }  // namespace
 
-bool BackendOpenScreen(std::string& /*why*/) { return true; }
+bool BackendOpenScreen(std::string& /*why*/) {
+  return true;
+}
 
 void BackendCloseScreen() {}
 
@@ -27,7 +29,9 @@ void BackendTextDrawn(int x, int y, int colour, std::string_view cp437) {
   textLog.push_back({x, y, colour, std::string(cp437), false});
 }
 
-void BackendScreenCleared() { textLog.push_back({0, 0, 0, {}, true}); }
+void BackendScreenCleared() {
+  textLog.push_back({0, 0, 0, {}, true});
+}
 
 void SetScriptedKeys(std::string_view bytes) {
   keys.clear();
@@ -38,11 +42,17 @@ void AppendScriptedKeys(std::string_view bytes) {
   for (const char c : bytes) keys.push_back(static_cast<std::uint8_t>(c));
 }
 
-std::size_t ScriptedKeysLeft() { return keys.size(); }
+std::size_t ScriptedKeysLeft() {
+  return keys.size();
+}
 
-const std::vector<TextLogEntry>& TextLog() { return textLog; }
+const std::vector<TextLogEntry>& TextLog() {
+  return textLog;
+}
 
-void ClearTextLog() { textLog.clear(); }
+void ClearTextLog() {
+  textLog.clear();
+}
 
 std::string TextLogAsTsv() {
   std::string out;

@@ -18,12 +18,12 @@ struct NamedKey {
 using namespace std::string_view_literals;
 
 constexpr std::array<NamedKey, 26> kNamedKeys = {{
-    {"Esc", "\x1b"sv},    {"Ret", "\r"sv},      {"BS", "\b"sv},       {"Tab", "\t"sv},
-    {"Space", " "sv},     {"lt", "<"sv},        {"Up", "\0\x48"sv},   {"Down", "\0\x50"sv},
+    {"Esc", "\x1b"sv},    {"Ret", "\r"sv},       {"BS", "\b"sv},       {"Tab", "\t"sv},
+    {"Space", " "sv},     {"lt", "<"sv},         {"Up", "\0\x48"sv},   {"Down", "\0\x50"sv},
     {"Left", "\0\x4b"sv}, {"Right", "\0\x4d"sv}, {"Home", "\0\x47"sv}, {"End", "\0\x4f"sv},
-    {"PgUp", "\0\x49"sv}, {"PgDn", "\0\x51"sv}, {"Ins", "\0\x52"sv},  {"Del", "\0\x53"sv},
-    {"F1", "\0\x3b"sv},   {"F2", "\0\x3c"sv},   {"F3", "\0\x3d"sv},   {"F4", "\0\x3e"sv},
-    {"F5", "\0\x3f"sv},   {"F6", "\0\x40"sv},   {"F7", "\0\x41"sv},   {"F8", "\0\x42"sv},
+    {"PgUp", "\0\x49"sv}, {"PgDn", "\0\x51"sv},  {"Ins", "\0\x52"sv},  {"Del", "\0\x53"sv},
+    {"F1", "\0\x3b"sv},   {"F2", "\0\x3c"sv},    {"F3", "\0\x3d"sv},   {"F4", "\0\x3e"sv},
+    {"F5", "\0\x3f"sv},   {"F6", "\0\x40"sv},    {"F7", "\0\x41"sv},   {"F8", "\0\x42"sv},
     {"F9", "\0\x43"sv},   {"F10", "\0\x44"sv},
 }};
 

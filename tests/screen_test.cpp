@@ -1,0 +1,299 @@
+// Tests of the rasteriser: clipping, lines, circles, text and the 8 x 8 font.
+#include "platform/screen.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/text.h"
+
+namespace sl {
+namespace {
+
+using Pixel = std::pair<int, int>;
+
+void FillScreen(int colour) {
+  SetColour(colour);
+  for (int y = 0; y <= MaxY(); ++y) DrawLine(0, y, MaxX(), y);
+}
+
+// Every pixel of the frame that is not the background colour.
+std::set<Pixel> PixelsNot(int background) {
+  std::set<Pixel> lit;
+  for (int y = 0; y <= MaxY(); ++y) {
+    for (int x = 0; x <= MaxX(); ++x) {
+      if (PixelAt(x, y) != background) lit.insert({x, y});
+    }
+  }
+  return lit;
+}
+
+TEST(Screen, IsSixHundredFortyByFourHundredEighty) {
+  EXPECT_EQ(MaxX(), 639);
+  EXPECT_EQ(MaxY(), 479);
+}
+
+TEST(Screen, ClearScreenBlackensEveryPixel) {
+  FillScreen(9);
+  ClearScreen();
+  EXPECT_TRUE(PixelsNot(0).empty());
+}
+
+TEST(Clipping, PixelsOutsideTheScreenChangeNothing) {
+  ClearScreen();
+  SetColour(12);
+  for (const auto& [x, y] : std::vector<Pixel>{
+           {-1, 0}, {640, 0}, {0, -1}, {0, 480}, {640, 479}, {-1, 479}, {-5000, -5000}}) {
+    PutPixel(x, y);
+  }
+  EXPECT_TRUE(PixelsNot(0).empty());
+}
+
+TEST(Clipping, HorizontalLinePastBothEdgesFillsExactlyItsRow) {
+  ClearScreen();
+  SetColour(3);
+  DrawLine(-20, 479, 700, 479);
+  DrawLine(700, 0, -20, 0);  // drawn right to left
+  DrawLine(-50, -1, 700, -1);
+  DrawLine(-50, 480, 700, 480);
+  const std::set<Pixel> lit = PixelsNot(0);
+  EXPECT_EQ(lit.size(), 2u * 640u);
+  for (int x = 0; x <= 639; ++x) {
+    EXPECT_EQ(PixelAt(x, 0), 3) << x;
+    EXPECT_EQ(PixelAt(x, 479), 3) << x;
+  }
+}
+
+TEST(Clipping, SlantedLineLeavingTheRightEdgeDoesNotWrapIntoTheNextRows) {
+  ClearScreen();
+  SetColour(5);
+  DrawLine(630, 10, 650, 30);  // a diagonal: on screen for x 630..639, y 10..19
+  const std::set<Pixel> lit = PixelsNot(0);
+  std::set<Pixel> expected;
+  for (int i = 0; i <= 9; ++i) expected.insert({630 + i, 10 + i});
+  EXPECT_EQ(lit, expected);
+}
+
+TEST(Clipping, CircleAcrossTheCornerKeepsOnlyItsVisiblePart) {
+  ClearScreen();
+  SetColour(7);
+  DrawCircle(1, 1, 4);
+  for (const auto& [x, y] : PixelsNot(0)) {
+    EXPECT_LE(x, 5);
+    EXPECT_LE(y, 5);
+  }
+  EXPECT_EQ(PixelAt(5, 1), 7);  // the rightmost point of the ring
+  EXPECT_EQ(PixelAt(1, 5), 7);  // the lowest point
+}
+
+TEST(Clipping, TextPastTheRightAndBottomEdgesIsCutNotWrapped) {
+  ClearScreen();
+  SetColour(15);
+  const auto& glyph = kFont8x8['W'];
+  DrawText(636, 476, "WW");
+  for (const auto& [x, y] : PixelsNot(0)) {
+    EXPECT_GE(x, 636) << "wrapped to x " << x;
+    EXPECT_GE(y, 476) << "wrapped to y " << y;
+  }
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 4; ++col) {
+      const bool set = (glyph[static_cast<std::size_t>(row)] & (0x80u >> col)) != 0;
+      EXPECT_EQ(PixelAt(636 + col, 476 + row), set ? 15 : 0) << col << "," << row;
+    }
+  }
+}
+
+struct LineCase {
+  int x1, y1, x2, y2;
+};
+
+class Line : public ::testing::TestWithParam<LineCase> {};
+
+// Both end points are drawn, there is one pixel per step along the longer axis, and each pixel
+// lies within half a pixel of the ideal line across it.
+TEST_P(Line, CoversBothEndPointsOnePixelPerStepNearTheIdealLine) {
+  const LineCase c = GetParam();
+  ClearScreen();
+  SetColour(14);
+  DrawLine(c.x1, c.y1, c.x2, c.y2);
+  const std::set<Pixel> lit = PixelsNot(0);
+  EXPECT_TRUE(lit.count({c.x1, c.y1})) << "first end point";
+  EXPECT_TRUE(lit.count({c.x2, c.y2})) << "last end point";
+  const int dx = c.x2 - c.x1;
+  const int dy = c.y2 - c.y1;
+  const int steps = std::max(std::abs(dx), std::abs(dy));
+  EXPECT_EQ(lit.size(), static_cast<std::size_t>(steps + 1));
+  const bool shallow = std::abs(dx) >= std::abs(dy);
+  std::set<int> major;
+  for (const auto& [x, y] : lit) {
+    major.insert(shallow ? x : y);
+    if (steps == 0) continue;
+    const double off = shallow ? c.y1 + static_cast<double>(dy) * (x - c.x1) / dx - y
+                               : c.x1 + static_cast<double>(dx) * (y - c.y1) / dy - x;
+    EXPECT_LE(std::abs(off), 0.5) << "pixel " << x << "," << y;
+  }
+  EXPECT_EQ(major.size(), lit.size()) << "two pixels on one step of the longer axis";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, Line,
+                         ::testing::Values(LineCase{10, 10, 10, 10},    // a single point
+                                           LineCase{20, 5, 20, 40},     // vertical
+                                           LineCase{40, 30, 40, 2},     // vertical, upwards
+                                           LineCase{5, 7, 60, 7},       // horizontal
+                                           LineCase{3, 3, 30, 12},      // shallow
+                                           LineCase{30, 12, 3, 3},      // the same, reversed
+                                           LineCase{100, 50, 103, 44},  // steep, as a hex edge
+                                           LineCase{13, 22, 17, 28},    // steep, down-right
+                                           LineCase{50, 50, 10, 90}));  // diagonal
+
+TEST(Circle, RadiusThreeIsTheSixteenPixelRing) {
+  ClearScreen();
+  SetColour(4);
+  DrawCircle(100, 200, 3);
+  std::set<Pixel> expected;
+  for (const auto& [dx, dy] : std::vector<Pixel>{{3, 0}, {3, 1}, {2, 2}, {1, 3}}) {
+    // The first octant's pixels, mirrored into all eight.
+    for (const int sx : {-1, 1}) {
+      for (const int sy : {-1, 1}) {
+        expected.insert({100 + sx * dx, 200 + sy * dy});
+        expected.insert({100 + sx * dy, 200 + sy * dx});
+      }
+    }
+  }
+  ASSERT_EQ(expected.size(), 16u);
+  EXPECT_EQ(PixelsNot(0), expected);
+}
+
+TEST(Circle, EveryRingIsSymmetricAndWithinHalfAPixelOfItsRadius) {
+  for (int radius = 1; radius <= 25; ++radius) {
+    SCOPED_TRACE(radius);
+    ClearScreen();
+    SetColour(2);
+    DrawCircle(300, 240, radius);
+    const std::set<Pixel> lit = PixelsNot(0);
+    std::set<int> rows;
+    for (const auto& [x, y] : lit) {
+      const int dx = x - 300;
+      const int dy = y - 240;
+      rows.insert(dy);
+      EXPECT_LE(std::abs(std::hypot(dx, dy) - radius), 0.5) << dx << "," << dy;
+      for (const auto& [mx, my] : std::vector<Pixel>{{-dx, dy}, {dx, -dy}, {dy, dx}}) {
+        EXPECT_TRUE(lit.count({300 + mx, 240 + my})) << "mirror of " << dx << "," << dy;
+      }
+    }
+    EXPECT_EQ(rows.size(), static_cast<std::size_t>(2 * radius + 1)) << "a row without a pixel";
+  }
+}
+
+TEST(DrawText, DrawsOnlyTheSetBitsOfEachGlyphFromItsTopLeftCorner) {
+  FillScreen(9);
+  SetColour(4);
+  const std::string_view text = "A\x84";  // "Aä"
+  DrawText(100, 50, text);
+  std::size_t ink = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto& glyph = kFont8x8[static_cast<unsigned char>(text[i])];
+    for (int row = 0; row < 8; ++row) {
+      const unsigned bits = glyph[static_cast<std::size_t>(row)];
+      ink += static_cast<std::size_t>(std::popcount(bits));
+      for (int col = 0; col < 8; ++col) {
+        const int x = 100 + 8 * static_cast<int>(i) + col;
+        EXPECT_EQ(PixelAt(x, 50 + row), (bits & (0x80u >> col)) ? 4 : 9) << x << "," << 50 + row;
+      }
+    }
+  }
+  EXPECT_EQ(PixelsNot(9).size(), ink) << "pixels drawn outside the two character cells";
+  EXPECT_EQ(CurrentColour(), 4);
+}
+
+TEST(Font, LettersDigitsAndUmlautsAreDistinctVisibleGlyphs) {
+  const std::string_view chars = "AHKRSPGE0123456789\x84\x94\x81\x8e\x99\x9a\xe1";  // äöüÄÖÜß
+  std::set<std::array<std::uint8_t, 8>> seen;
+  for (const char ch : chars) {
+    const auto& glyph = kFont8x8[static_cast<unsigned char>(ch)];
+    EXPECT_TRUE(std::any_of(glyph.begin(), glyph.end(), [](std::uint8_t r) { return r != 0; }))
+        << "empty glyph for byte " << static_cast<int>(static_cast<unsigned char>(ch));
+    seen.insert(glyph);
+  }
+  EXPECT_EQ(seen.size(), chars.size());
+  const auto& blank = kFont8x8[' '];
+  EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](std::uint8_t r) { return r == 0; }));
+}
+
+// The console font the screen font is made from: its glyphs and, for each glyph, the
+// characters its Unicode table gives it.
+struct ConsoleFont {
+  std::vector<std::array<std::uint8_t, 8>> glyphs;
+  std::vector<std::pair<char32_t, std::size_t>> characters;
+};
+
+bool ReadConsoleFont(const char* path, ConsoleFont& font) {
+  gzFile file = gzopen(path, "rb");
+  if (file == nullptr) return false;
+  std::vector<std::uint8_t> d;
+  std::array<std::uint8_t, 4096> buffer{};
+  int n = 0;
+  while ((n = gzread(file, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+    d.insert(d.end(), buffer.begin(), buffer.begin() + n);
+  }
+  gzclose(file);
+  // A PSF1 font: magic 36 04, mode (1: 512 glyphs, 2: a Unicode table), glyph height.
+  if (d.size() < 4 || d[0] != 0x36 || d[1] != 0x04 || (d[2] & 2) == 0 || d[3] != 8) return false;
+  const std::size_t count = (d[2] & 1) ? 512 : 256;
+  if (d.size() < 4 + count * 8) return false;
+  for (std::size_t g = 0; g < count; ++g) {
+    std::array<std::uint8_t, 8> rows{};
+    std::copy_n(d.begin() + static_cast<std::ptrdiff_t>(4 + g * 8), 8, rows.begin());
+    font.glyphs.push_back(rows);
+  }
+  std::size_t glyph = 0;
+  bool sequence = false;
+  for (std::size_t at = 4 + count * 8; at + 1 < d.size() && glyph < count; at += 2) {
+    const auto u = static_cast<char32_t>(d[at] | d[at + 1] << 8);
+    if (u == 0xFFFF) {
+      ++glyph;
+      sequence = false;
+    } else if (u == 0xFFFE) {
+      sequence = true;
+    } else if (!sequence) {
+      font.characters.emplace_back(u, glyph);
+    }
+  }
+  return true;
+}
+
+TEST(Font, EveryCodePageCharacterTheConsoleFontHasIsItsGlyph) {
+  ConsoleFont font;
+  // The font the screen font was built from; the build needs it, so it is always there.
+  ASSERT_TRUE(ReadConsoleFont(SPIELLEITER_CONSOLE_FONT, font)) << SPIELLEITER_CONSOLE_FONT;
+  int compared = 0;
+  for (std::size_t byte = 1; byte < 256; ++byte) {
+    const char32_t u = kCp437Unicode[byte];
+    std::vector<std::array<std::uint8_t, 8>> candidates;
+    for (const auto& [c, g] : font.characters) {
+      if (c == u) candidates.push_back(font.glyphs[g]);
+    }
+    if (candidates.empty()) continue;
+    ++compared;
+    EXPECT_NE(std::find(candidates.begin(), candidates.end(), kFont8x8[byte]), candidates.end())
+        << "byte " << byte << " (U+" << std::hex << static_cast<unsigned>(u) << ")";
+  }
+  // Letters, umlauts, ß and the box drawing characters must all have been among them.
+  for (const char32_t u : {U'A', U'z', U'ä', U'Ö', U'ß', U'═'}) {
+    EXPECT_TRUE(std::any_of(font.characters.begin(), font.characters.end(), [&](const auto& entry) {
+      return entry.first == u;
+    })) << static_cast<unsigned>(u);
+  }
+  EXPECT_GT(compared, 200);
+}
+
+}  // namespace
+}  // namespace sl

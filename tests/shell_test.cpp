@@ -1,0 +1,273 @@
+// Tests of the screen shell: the status line bands, the number field, the text field and the
+// wait for Return or Esc.
+#include "screen/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/font.h"
+#include "platform/headless/headless.h"
+#include "platform/screen.h"
+#include "support/world_builder.h"
+
+namespace sl {
+namespace {
+
+void FillScreen(int colour) {
+  SetColour(colour);
+  for (int y = 0; y <= MaxY(); ++y) DrawLine(0, y, MaxX(), y);
+}
+
+bool RowIs(int y, int colour) {
+  for (int x = 0; x <= MaxX(); ++x) {
+    if (PixelAt(x, y) != colour) return false;
+  }
+  return true;
+}
+
+// The 8 x 8 cell at (x, y) shows the glyph of ch in white on black; a blank shows nothing.
+::testing::AssertionResult CellShows(int x, int y, char ch) {
+  const auto& glyph = kFont8x8[static_cast<unsigned char>(ch)];
+  for (int row = 0; row < 8; ++row) {
+    for (int col = 0; col < 8; ++col) {
+      const bool set = (glyph[static_cast<std::size_t>(row)] & (0x80u >> col)) != 0;
+      if (PixelAt(x + col, y + row) != (set ? 15 : 0)) {
+        return ::testing::AssertionFailure()
+               << "pixel " << x + col << "," << y + row << " of '" << ch << "'";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct Band {
+  int n, first, last;
+};
+
+class StatusLineBand : public ::testing::TestWithParam<Band> {};
+
+TEST_P(StatusLineBand, ClearsItsElevenRowsAcrossTheWholeWidthAndNothingElse) {
+  const Band band = GetParam();
+  FillScreen(9);
+  StatusLine(static_cast<std::int16_t>(band.n), {});
+  EXPECT_EQ(StatusLineTop(band.n), band.first);
+  for (int y = 0; y <= MaxY(); ++y) {
+    EXPECT_TRUE(RowIs(y, (y >= band.first && y <= band.last) ? 0 : 9)) << "row " << y;
+  }
+  EXPECT_EQ(CurrentColour(), 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, StatusLineBand,
+                         ::testing::Values(Band{1, 379, 389}, Band{2, 394, 404}, Band{3, 409, 419},
+                                           Band{4, 424, 434}, Band{5, 439, 449}, Band{6, 454, 464},
+                                           Band{7, 469, 479}));
+
+TEST(StatusLine, WritesItsTextInWhiteAtFiveFromTheLineTop) {
+  test::FreshWorld();
+  FillScreen(9);
+  StatusLine(3, "Hallo");
+  ASSERT_FALSE(TextLog().empty());
+  const TextLogEntry& entry = TextLog().back();
+  EXPECT_EQ(entry.x, 5);
+  EXPECT_EQ(entry.y, 409);
+  EXPECT_EQ(entry.colour, 15);
+  EXPECT_EQ(entry.text, "Hallo");
+  EXPECT_TRUE(CellShows(5, 409, 'H'));
+  EXPECT_TRUE(CellShows(5 + 4 * 8, 409, 'o'));
+  EXPECT_TRUE(RowIs(420, 9));
+}
+
+TEST(StatusLine, TextOfTwoHundredFiftyFiveCharactersIsClippedAtTheRightEdge) {
+  test::FreshWorld();
+  FillScreen(9);
+  StatusLine(7, std::string(255, 'X'));
+  EXPECT_TRUE(CellShows(5 + 78 * 8, 469, 'X'));  // the last character that fits whole
+  EXPECT_TRUE(RowIs(468, 9));
+  EXPECT_EQ(PixelAt(0, 469), 0);  // nothing wrapped into the margin
+  EXPECT_EQ(TextLog().back().text.size(), 255u);
+}
+
+TEST(ClearStatusLines, ClearsLinesOneToSevenLeavesTheGapsAndReachesLineEightOffScreen) {
+  test::FreshWorld();
+  FillScreen(9);
+  ClearStatusLines();
+  for (int y = 0; y <= MaxY(); ++y) {
+    const bool inBand = y >= 379 && (y - 379) % 15 <= 10;
+    EXPECT_TRUE(RowIs(y, inBand ? 0 : 9)) << "row " << y;
+  }
+  std::vector<int> tops;
+  for (const TextLogEntry& entry : TextLog()) {
+    EXPECT_EQ(entry.text, "");
+    EXPECT_EQ(entry.x, 5);
+    tops.push_back(entry.y);
+  }
+  EXPECT_EQ(tops, (std::vector<int>{379, 394, 409, 424, 439, 454, 469, 484}));
+}
+
+// A field as its callers place it: on status line 2, right of a nine-character prompt.
+constexpr int kFieldX = 5 + 8 * 9;
+constexpr int kFieldY = 394;
+
+struct NumberCase {
+  const char* keys;
+  const char* shown;  // what stands in the field when it is left
+  std::int16_t value;
+};
+
+class NumberField : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberField, ShowsTheDigitsTakenAndYieldsTheirNumber) {
+  const NumberCase c = GetParam();
+  ClearScreen();
+  test::FreshWorld();
+  StatusLine(2, "Anzahl : ");
+  test::Keys(c.keys);
+  std::int16_t value = 555;
+  ReadNumber(kFieldX, kFieldY, value);
+  EXPECT_EQ(value, c.value);
+  EXPECT_EQ(ScriptedKeysLeft(), 0u);
+  const std::string shown = c.shown;
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_TRUE(
+        CellShows(kFieldX + 10 * static_cast<int>(i), kFieldY, i < shown.size() ? shown[i] : ' '))
+        << "field character " << i;
+  }
+  for (const TextLogEntry& entry : TextLog()) {
+    if (entry.y != kFieldY || entry.x == 5) continue;
+    EXPECT_LT(entry.x, kFieldX + 50) << "a sixth character was drawn";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, NumberField,
+    ::testing::Values(
+        NumberCase{"123<Ret>", "123", 123}, NumberCase{"123<Esc>", "123", 0},
+        NumberCase{"<Ret>", "", 0}, NumberCase{"<Esc>", "", 0},
+        NumberCase{"00042<Ret>", "00042", 42},
+        NumberCase{"123456<Ret>", "12345", 12345},  // a sixth digit is ignored
+        NumberCase{"000012<Ret>", "00001", 1}, NumberCase{"32767<Ret>", "32767", 32767},
+        NumberCase{"32768<Ret>", "3276", 3276},  // beyond 32767: not taken
+        NumberCase{"40000<Ret>", "4000", 4000}, NumberCase{"99999<Ret>", "9999", 9999},
+        NumberCase{"32768<BS>0<Ret>", "3270", 3270}, NumberCase{"12<BS>3<Ret>", "13", 13},
+        NumberCase{"<BS><BS>5<Ret>", "5", 5}, NumberCase{"1<BS><BS><Ret>", "", 0},
+        NumberCase{"a-1 x2<Up><F1>3<Tab><Ret>", "123", 123}));
+
+TEST(ReadNumber, BackspaceRedrawsTheLastDigitInBlack) {
+  ClearScreen();
+  test::FreshWorld();
+  test::Keys("12<BS>3<Ret>");
+  std::int16_t value = 0;
+  ReadNumber(kFieldX, kFieldY, value);
+  const std::vector<TextLogEntry>& log = TextLog();
+  ASSERT_EQ(log.size(), 4u);
+  const struct {
+    int x, colour;
+    const char* text;
+  } expected[] = {
+      {kFieldX, 15, "1"}, {kFieldX + 10, 15, "2"}, {kFieldX + 10, 0, "2"}, {kFieldX + 10, 15, "3"}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(log[i].x, expected[i].x) << i;
+    EXPECT_EQ(log[i].y, kFieldY) << i;
+    EXPECT_EQ(log[i].colour, expected[i].colour) << i;
+    EXPECT_EQ(log[i].text, expected[i].text) << i;
+  }
+}
+
+TEST(ReadNumber, BackspaceInAnEmptyFieldDrawsNothing) {
+  ClearScreen();
+  test::FreshWorld();
+  test::Keys("<BS><BS><Ret>");
+  std::int16_t value = 9;
+  ReadNumber(kFieldX, kFieldY, value);
+  EXPECT_EQ(value, 0);
+  EXPECT_TRUE(TextLog().empty());
+}
+
+TEST(ReadNumber, LeavesTheKeysAfterReturnAndEndsTheProgramWhenKeysRunOut) {
+  test::FreshWorld();
+  test::Keys("7<Ret>8");
+  std::int16_t value = 0;
+  ReadNumber(kFieldX, kFieldY, value);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(ScriptedKeysLeft(), 1u);
+  EXPECT_THROW(ReadNumber(kFieldX, kFieldY, value), ProgramEnd);
+}
+
+struct TextCase {
+  const char* keys;
+  std::string_view shown;   // code page 437
+  std::string_view result;  // code page 437; the destination held "alt"
+};
+
+class TextField : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextField, ShowsTheCharactersTakenAndStoresTheFirstFifteen) {
+  const TextCase c = GetParam();
+  ClearScreen();
+  test::FreshWorld();
+  test::Keys(c.keys);
+  Text<15> text("alt");
+  ReadText(kFieldX, kFieldY, text);
+  EXPECT_EQ(text.view(), c.result);
+  EXPECT_EQ(ScriptedKeysLeft(), 0u);
+  for (std::size_t i = 0; i < 21; ++i) {
+    EXPECT_TRUE(CellShows(kFieldX + 10 * static_cast<int>(i), kFieldY,
+                          i < c.shown.size() ? c.shown[i] : ' '))
+        << "field character " << i;
+  }
+  for (const TextLogEntry& entry : TextLog()) {
+    EXPECT_EQ(entry.y, kFieldY);
+    EXPECT_LT(entry.x, kFieldX + 200) << "a 21st character was drawn";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, TextField,
+    ::testing::Values(
+        TextCase{"Hallo Welt<Ret>", "Hallo Welt", "Hallo Welt"},
+        TextCase{"Hallo<Esc>", "Hallo", "alt"},  // Esc leaves the destination as it was
+        TextCase{"<Ret>", "", ""}, TextCase{"<Esc>", "", "alt"},
+        TextCase{"ABCDEFGHIJKLMNOPQRST<Ret>", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNO"},
+        TextCase{"ABCDEFGHIJKLMNOPQRSTU<Ret>", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNO"},
+        TextCase{"ABCDEFGHIJKLMNOPQRST<BS>Z<Ret>", "ABCDEFGHIJKLMNOPQRSZ", "ABCDEFGHIJKLMNO"},
+        // An arrow key arrives as 0 and its scan code; the 0 is ignored, the code is a letter.
+        TextCase{"<Up><Left><Right><Down><Ret>", "HKMP", "HKMP"},
+        TextCase{"äöüÄÖÜß\"&-09azAZ<Ret>", "äöüÄÖÜß\"&-09azAZ"_cp, "äöüÄÖÜß\"&-09azA"_cp},
+        TextCase{"a!b.c_d,e:f'g(h)i*j/k+l#m?n<Tab><lt>éàñ<Ret>", "abcdefghijklmn",
+                 "abcdefghijklmn"},
+        TextCase{"ab<BS>c<Ret>", "ac", "ac"}, TextCase{"<BS>x<Ret>", "x", "x"}));
+
+TEST(ReadText, BackspaceRedrawsTheLastCharacterInBlackAndDoesNothingWhenEmpty) {
+  ClearScreen();
+  test::FreshWorld();
+  test::Keys("<BS>Ö<BS><Ret>");
+  Text<15> text("alt");
+  ReadText(kFieldX, kFieldY, text);
+  EXPECT_EQ(text.view(), "");
+  const std::vector<TextLogEntry>& log = TextLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].colour, 15);
+  EXPECT_EQ(log[1].colour, 0);
+  EXPECT_EQ(log[1].text, "Ö"_cp);
+  EXPECT_EQ(log[1].x, kFieldX);
+  EXPECT_TRUE(CellShows(kFieldX, kFieldY, ' '));
+}
+
+TEST(WaitKey, ReadsUntilReturnOrEscAndNoFurther) {
+  test::FreshWorld();
+  test::Keys("abc 1<Up><BS><Ret>x");
+  WaitKey();
+  EXPECT_EQ(ScriptedKeysLeft(), 1u);
+  test::Keys("J<Esc>x");
+  WaitKey();
+  EXPECT_EQ(ScriptedKeysLeft(), 1u);
+  EXPECT_TRUE(TextLog().empty());
+  test::Keys("jn");
+  EXPECT_THROW(WaitKey(), ProgramEnd);
+}
+
+}  // namespace
+}  // namespace sl

@@ -1,0 +1,131 @@
+// Tests of the Spielfeld grid, the players and the world-wide state: the world reset, fresh
+// grids, owner labels and the lookup of players by number.
+#include "world/spielfeld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "support/world_builder.h"
+
+namespace sl {
+namespace {
+
+TEST(ResetWorld, LeavesAMasterOfFreshFieldsAndNoPlayers) {
+  test::FreshWorld();
+  // Some state of an earlier world that the reset must not carry over.
+  Spieler& spieler = test::AddPlayer("Anna", "Nordmark");
+  world.AktiverSpieler = &spieler;
+  test::Put(test::MasterFeld(3, 4), {"Truppe"}, {.Besitz = 1});
+  test::MasterFeld(5, 6).Typ = 7;
+
+  ResetWorld();
+  EXPECT_EQ(world.SpielerList, nullptr);
+  EXPECT_EQ(world.AktiverSpieler, nullptr);
+
+  // The pool holds 0Objekt, then Feld, and nothing else.
+  ASSERT_EQ(IdListPoolSize(), 2u);
+  const PoolEntry* first = IdListPoolHead();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->next, nullptr);
+  EXPECT_EQ(JoinIds(first->list), "0Objekt|");
+  EXPECT_EQ(JoinIds(first->next->list), "Feld|");
+  EXPECT_EQ(first->next->next, nullptr);
+
+  ASSERT_NE(world.Sentinel, nullptr);
+  const Objekt& sentinel = *world.Sentinel;
+  EXPECT_EQ(sentinel.Ids, first->list);
+  EXPECT_EQ(sentinel.Name, "0Objekt");
+  EXPECT_EQ(sentinel.Typ, 0);
+  EXPECT_EQ(sentinel.x, 0);
+  EXPECT_EQ(sentinel.Inhalt, nullptr);
+  EXPECT_EQ(sentinel.parent, nullptr);
+
+  const IdList feldList = first->next->list;
+  for (int x = 1; x <= kColumns; ++x) {
+    for (int y = 1; y <= kRows; ++y) {
+      SCOPED_TRACE("cell " + std::to_string(x) + "," + std::to_string(y));
+      const Objekt* feld = world.Master.at(x, y);
+      ASSERT_NE(feld, nullptr);
+      EXPECT_TRUE(HasId(*feld, "Feld"));
+      EXPECT_EQ(feld->Ids, feldList);  // all 1075 fields share one list
+      EXPECT_EQ(feld->x, x);
+      EXPECT_EQ(feld->y, y);
+      EXPECT_EQ(feld->Typ, 0);
+      EXPECT_EQ(feld->Besitz, 0);
+      EXPECT_EQ(feld->Anzahl, 0);
+      EXPECT_EQ(feld->Wert, 0);
+      EXPECT_EQ(feld->Name, "unbenannt");
+      EXPECT_EQ(feld->Inhalt, nullptr);
+      EXPECT_EQ(feld->parent, nullptr);
+    }
+  }
+}
+
+TEST(NewSpielfeld, GivesAPlayerFieldsOfTheirOwnSharingTheFeldList) {
+  test::FreshWorld();
+  Spieler& spieler = test::AddPlayer("Anna", "Nordmark", test::Grid::None);
+  EXPECT_FALSE(HasSpielfeld(spieler));
+  const std::size_t poolSize = IdListPoolSize();
+
+  NewSpielfeld(spieler.spielfeld);
+  EXPECT_TRUE(HasSpielfeld(spieler));
+  EXPECT_EQ(IdListPoolSize(), poolSize);
+  for (const auto& [x, y] :
+       {std::pair{1, 1}, std::pair{1, 25}, std::pair{43, 1}, std::pair{20, 13}}) {
+    const Objekt* feld = spieler.spielfeld.at(x, y);
+    ASSERT_NE(feld, nullptr);
+    EXPECT_NE(feld, world.Master.at(x, y));
+    EXPECT_EQ(feld->Ids, world.Master.at(x, y)->Ids);
+    EXPECT_EQ(feld->x, x);
+    EXPECT_EQ(feld->y, y);
+  }
+}
+
+TEST(OwnerLabel, IsTheRealmOfThePlayerOrTheNumberOrHerrenlos) {
+  struct Case {
+    std::int16_t n;
+    std::string_view label;
+  };
+  test::FreshWorld();
+  for (const Case& c : {Case{0, "herrenlos"}, Case{1, "1"}, Case{2, "2"}, Case{-1, "-1"}}) {
+    SCOPED_TRACE(c.n);
+    EXPECT_EQ(OwnerLabel(c.n), c.label);
+  }
+
+  test::AddPlayer("Anna", "Nordmark", test::Grid::None);
+  test::AddPlayer("Bert", "Südland"_cp, test::Grid::None);
+  const Case withPlayers[] = {
+      {0, "herrenlos"}, {1, "Nordmark"},  {2, "Südland"_cp}, {3, "3"},
+      {255, "255"},     {32767, "32767"}, {-1, "Nordmark"},  // no step is taken, so the head's
+                                                             // realm
+  };
+  for (const Case& c : withPlayers) {
+    SCOPED_TRACE(c.n);
+    EXPECT_EQ(OwnerLabel(c.n), c.label);
+  }
+}
+
+TEST(SpielerByNumber, FallsBackToTheFirstPlayer) {
+  test::FreshWorld();
+  EXPECT_EQ(SpielerByNumber(1), nullptr);
+  EXPECT_EQ(SpielerByNumber(0), nullptr);
+
+  Spieler& anna = test::AddPlayer("Anna", "Nordmark", test::Grid::None);
+  Spieler& bert = test::AddPlayer("Bert", "Ostmark", test::Grid::None);
+  struct Case {
+    std::int16_t n;
+    const Spieler* spieler;
+  };
+  const Case cases[] = {{1, &anna}, {2, &bert}, {0, &anna}, {3, &anna}, {-4, &anna}, {300, &anna}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    EXPECT_EQ(SpielerByNumber(c.n), c.spieler);
+  }
+}
+
+}  // namespace
+}  // namespace sl
