@@ -10,12 +10,10 @@
 #include <string>
 
 #include "modes/main_loop.h"
-#include "platform/backend.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
-#include "screen/shell.h"
 
 namespace {
 
@@ -32,19 +30,6 @@ bool ReadAll(const std::string& path, std::string& text) {
   content << in.rdbuf();
   text = content.str();
   return true;
-}
-
-int RunScript() {
-  try {
-    return sl::RunWorkbench();
-  } catch (const sl::ProgramEnd&) {
-    sl::GraphEnd();
-    return 0;
-  } catch (const sl::FatalError& error) {
-    sl::GraphEnd();
-    std::fprintf(stderr, "%s\n", sl::FatalReport(error).c_str());
-    return error.number;
-  }
 }
 
 }  // namespace
@@ -81,7 +66,7 @@ int main(int argc, char** argv) {
   if (!dir.empty()) sl::SetDataDirectory(dir);
   sl::SetScriptedKeys(*keys);
 
-  int status = RunScript();
+  int status = sl::RunProgram();
 
   if (!screenshotPath.empty() && !sl::WriteScreenshot(screenshotPath, sl::ScreenFrame())) {
     std::fprintf(stderr, "spielleiter-replay: cannot write %s\n", screenshotPath.c_str());

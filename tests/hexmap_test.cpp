@@ -15,28 +15,16 @@
 #include "platform/headless/headless.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "support/pixels.h"
 #include "support/world_builder.h"
 
 namespace sl {
 namespace {
 
-using Pixel = std::pair<int, int>;
+using test::FillScreen;
+using test::Pixel;
+using test::PixelsNot;
 constexpr std::int16_t S = 14;
-
-void FillScreen(int colour) {
-  SetColour(colour);
-  for (int y = 0; y <= MaxY(); ++y) DrawLine(0, y, MaxX(), y);
-}
-
-std::set<Pixel> PixelsNot(int background) {
-  std::set<Pixel> lit;
-  for (int y = 0; y <= MaxY(); ++y) {
-    for (int x = 0; x <= MaxX(); ++x) {
-      if (PixelAt(x, y) != background) lit.insert({x, y});
-    }
-  }
-  return lit;
-}
 
 // The left and top bases of a cell at S = 14: even columns sit half a cell lower.
 int Left(int c) {

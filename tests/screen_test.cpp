@@ -2,7 +2,9 @@
 #include "platform/screen.h"
 
 #include <gtest/gtest.h>
+
 #include <zlib.h>
+#include "support/pixels.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,23 +20,9 @@
 namespace sl {
 namespace {
 
-using Pixel = std::pair<int, int>;
-
-void FillScreen(int colour) {
-  SetColour(colour);
-  for (int y = 0; y <= MaxY(); ++y) DrawLine(0, y, MaxX(), y);
-}
-
-// Every pixel of the frame that is not the background colour.
-std::set<Pixel> PixelsNot(int background) {
-  std::set<Pixel> lit;
-  for (int y = 0; y <= MaxY(); ++y) {
-    for (int x = 0; x <= MaxX(); ++x) {
-      if (PixelAt(x, y) != background) lit.insert({x, y});
-    }
-  }
-  return lit;
-}
+using test::FillScreen;
+using test::Pixel;
+using test::PixelsNot;
 
 TEST(Screen, IsSixHundredFortyByFourHundredEighty) {
   EXPECT_EQ(MaxX(), 639);

@@ -1,7 +1,11 @@
 // The main program and the mode loop.
 #include "modes/main_loop.h"
 
+#include <cstdio>
+
 #include "modes/map_views.h"
+#include "platform/backend.h"
+#include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "screen/hexmap.h"
@@ -39,6 +43,19 @@ void RunModeLoop() {
     while (modeKey != kEsc) modeKey = RunMode(modeKey, playerView);
     // Only a capital J ends the program; any other key starts over in the Master's terrain view.
     if (ReadKey() == 'J') return;
+  }
+}
+
+int RunProgram() {
+  try {
+    return RunWorkbench();
+  } catch (const ProgramEnd&) {
+    GraphEnd();
+    return 0;
+  } catch (const FatalError& error) {
+    GraphEnd();
+    std::fprintf(stderr, "%s\n", FatalReport(error).c_str());
+    return error.number;
   }
 }
 

@@ -18,4 +18,8 @@ void RunModeLoop();
 // code; fatal errors are thrown.
 int RunWorkbench();
 
+// RunWorkbench as a program runs it: a fatal error gives back the screen, reports itself in
+// one line on standard error and becomes the exit code; the end of the input ends with 0.
+int RunProgram();
+
 }  // namespace sl
