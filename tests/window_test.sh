@@ -71,9 +71,12 @@ wait "$app" || status=$?
 app=""
 [ "$status" -eq 0 ] || { echo "window test: ending through the window gave status $status" >&2; exit 1; }
 
-# No display: one line on standard error, status 1.
+# No display: one line on standard error, status 1 (not a window nobody sees). A login gives
+# every session its runtime directory; so does this test.
+mkdir -m 700 runtime
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$window_bin" 2>nodisplay.err || status=$?
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$PWD/runtime" \
+  timeout 10 "$window_bin" 2>nodisplay.err </dev/null || status=$?
 [ "$status" -eq 1 ] || { echo "window test: without a display the status is $status" >&2; exit 1; }
 lines=$(wc -l < nodisplay.err)
 [ "$lines" -eq 1 ] || { echo "window test: $lines lines on standard error" >&2; cat nodisplay.err >&2; exit 1; }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/screen.h"
@@ -58,11 +59,25 @@ void Handle(const SDL_Event& event) {
   }
 }
 
+// SDL falls back to drivers that show nothing when no display is there; the workbench then
+// would wait for keys nobody can type. Those count as no screen unless asked for by name.
+bool ShowsNothing(const char* driver) {
+  const std::string_view name = driver != nullptr ? driver : "";
+  if (name != "offscreen" && name != "dummy") return false;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked == nullptr || name != asked;
+}
+
 }  // namespace
 
 bool BackendOpenScreen(std::string& why) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
+    return false;
+  }
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    why = "keine Anzeige gefunden; DISPLAY oder WAYLAND_DISPLAY ist nicht gesetzt";
+    SDL_Quit();
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
