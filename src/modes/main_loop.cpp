@@ -19,8 +19,12 @@ std::uint8_t RunMode(std::uint8_t modeKey, bool& playerView) {
   if (world.AktiverSpieler == nullptr) playerView = false;
   Spielfeld& shown = playerView ? world.AktiverSpieler->spielfeld : world.Master;
   switch (modeKey) {
-    case 'T': DrawTerrainMap(kModeCellSize, shown); return TerrainView(kModeCellSize, shown);
-    case 'P': DrawPoliticalMap(kModeCellSize, shown); return PoliticalView(kModeCellSize, shown);
+    case 'T':
+      DrawTerrainMap(kModeCellSize, shown);
+      return TerrainView(kModeCellSize, shown);
+    case 'P':
+      DrawPoliticalMap(kModeCellSize, shown);
+      return PoliticalView(kModeCellSize, shown);
     case 'C':
       // FIXME: the copy mode is not built yet; "C" stays in the terrain view.
       return 'T';
@@ -30,9 +34,13 @@ std::uint8_t RunMode(std::uint8_t modeKey, bool& playerView) {
     case '\\':
       // FIXME: saving is not built yet.
       return 'T';
-    case 'S': playerView = world.AktiverSpieler != nullptr && !playerView; return 'T';
-    case kEsc: return kEsc;
-    default: return 'T';
+    case 'S':
+      playerView = world.AktiverSpieler != nullptr && !playerView;
+      return 'T';
+    case kEsc:
+      return kEsc;
+    default:
+      return 'T';
   }
 }
 

@@ -52,12 +52,17 @@ void RunCommand(View view, const ViewKey& key, Spielfeld& spielfeld, std::int16_
         // FIXME: population seeding is not built yet.
       }
       break;
-    case '*': CycleTerrain(*spielfeld.at(column, row)); break;
-    case '?': ChooseActivePlayer(); break;
+    case '*':
+      CycleTerrain(*spielfeld.at(column, row));
+      break;
+    case '?':
+      ChooseActivePlayer();
+      break;
     case 'R':
       // FIXME: the statistics are not built yet.
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -67,10 +72,14 @@ bool EndsView(View view, const ViewKey& key) {
     case '\\':
     case 'S':
     case 'L':
-    case 'C': return true;
-    case 'P': return view == View::Terrain && !key.extended;
-    case 'T': return view == View::Political && !key.extended;
-    default: return false;
+    case 'C':
+      return true;
+    case 'P':
+      return view == View::Terrain && !key.extended;
+    case 'T':
+      return view == View::Political && !key.extended;
+    default:
+      return false;
   }
 }
 
@@ -127,7 +136,8 @@ bool MoveCursor(const ViewKey& key, std::int16_t& column, std::int16_t& row) {
     case 'M':
       if (column < kColumns) ++column;
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

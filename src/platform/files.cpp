@@ -61,15 +61,19 @@ std::string DataPath(std::string_view fileName) {
 
 int OpenErrorNumber() {
   switch (errno) {
-    case ENOENT: return kFileNotFound;
+    case ENOENT:
+      return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return kPathNotFound;
+    case ELOOP:
+      return kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return kAccessDenied;
-    default: return kReadError;
+    case EISDIR:
+      return kAccessDenied;
+    default:
+      return kReadError;
   }
 }
 

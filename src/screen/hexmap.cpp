@@ -55,20 +55,30 @@ TerrainColours ColoursOf(std::int16_t terrain) {
 
 char TroopLetter(std::int16_t typ) {
   switch (typ) {
-    case 1: return 'H';
-    case 2: return 'K';
-    case 3: return 'R';
-    case 4: return 'S';
-    case 5: return 'A';
-    case 6: return 'P';
-    case 7: return 'G';
-    case 8: return 'E';
+    case 1:
+      return 'H';
+    case 2:
+      return 'K';
+    case 3:
+      return 'R';
+    case 4:
+      return 'S';
+    case 5:
+      return 'A';
+    case 6:
+      return 'P';
+    case 7:
+      return 'G';
+    case 8:
+      return 'E';
     case 9:
     case 10:
     case 11:
     case 12:
-    case 13: return 'H';
-    default: return 0;
+    case 13:
+      return 'H';
+    default:
+      return 0;
   }
 }
 
@@ -141,11 +151,20 @@ void DrawObjektSymbol(const Objekt& objekt, std::int16_t S) {
   }
   if (HasId(a, "Gebäude"_cp)) {
     switch (a.Typ) {
-      case 1: DrawSquare(g, 0, 15); break;
-      case 2: DrawSquare(g, 4, 0); break;
-      case 3: DrawDisc(g, 4, 0); break;
-      case 4: DrawDisc(g, 0, 15); break;
-      default: break;
+      case 1:
+        DrawSquare(g, 0, 15);
+        break;
+      case 2:
+        DrawSquare(g, 4, 0);
+        break;
+      case 3:
+        DrawDisc(g, 4, 0);
+        break;
+      case 4:
+        DrawDisc(g, 0, 15);
+        break;
+      default:
+        break;
     }
   }
 }

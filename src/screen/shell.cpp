@@ -36,7 +36,8 @@ bool InTextSet(std::uint8_t k) {
     case 154:  // Ü
     case 225:  // ß
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -46,16 +46,20 @@ void Push(const std::string& bytes) {
 
 void Handle(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: throw ProgramEnd{};
+    case SDL_QUIT:
+      throw ProgramEnd{};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{};
       break;
-    case SDL_KEYDOWN: Push(BytesOfKey(event.key.keysym.sym)); break;
+    case SDL_KEYDOWN:
+      Push(BytesOfKey(event.key.keysym.sym));
+      break;
     case SDL_TEXTINPUT:
       // Umlauts and ß typed on a German keyboard arrive here as text.
       Push(BytesOfText(event.text.text));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
