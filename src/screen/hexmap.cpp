@@ -53,33 +53,12 @@ TerrainColours ColoursOf(std::int16_t terrain) {
   return t < kTerrainColours.size() ? kTerrainColours[t] : kUnknownTerrain;
 }
 
+// The letter of a troop type 1..13; other types show the white box alone.
+constexpr std::array<char, 14> kTroopLetters = {0,   'H', 'K', 'R', 'S', 'A', 'P',
+                                                'G', 'E', 'H', 'H', 'H', 'H', 'H'};
+
 char TroopLetter(std::int16_t typ) {
-  switch (typ) {
-    case 1:
-      return 'H';
-    case 2:
-      return 'K';
-    case 3:
-      return 'R';
-    case 4:
-      return 'S';
-    case 5:
-      return 'A';
-    case 6:
-      return 'P';
-    case 7:
-      return 'G';
-    case 8:
-      return 'E';
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-      return 'H';
-    default:
-      return 0;
-  }
+  return (typ >= 1 && typ <= 13) ? kTroopLetters[static_cast<std::size_t>(typ)] : char{0};
 }
 
 void DrawSquare(const CellGeometry& g, int fill, int outline) {
