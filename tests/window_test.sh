@@ -33,11 +33,16 @@ printf '<Right><Right>**<Down><F5>12' > keys.txt
 
 "$window_bin" 2>app.err &
 app=$!
+# SDL may replace its first window while it sets up the renderer: wait for a mapped window
+# of the program that is still the same one a moment later.
 win=""
+seen=""
 for _ in $(seq 200); do
-  win=$(xdotool search --pid "$app" 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  sleep 0.05
+  win=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | tail -n 1 || true)
+  [ -n "$win" ] && [ "$win" = "$seen" ] && break
+  seen=$win
+  win=""
+  sleep 0.1
 done
 [ -n "$win" ] || { echo "window test: no window appeared" >&2; cat app.err >&2; exit 1; }
 xdotool key --window "$win" --delay 30 "${xdotool_keys[@]}"
