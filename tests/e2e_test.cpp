@@ -35,17 +35,40 @@ std::string ScriptPath(const std::string& name) {
   return std::string(SPIELLEITER_TEST_SOURCE_DIR) + "/e2e/" + name;
 }
 
-// Runs the runner on a script in a fresh data directory of its own.
-Replayed Replay(const std::string& script, const std::string& extraArgs = "") {
-  const fs::path dir = fs::path(testing::TempDir()) / ("e2e-" + fs::path(script).stem().string());
+fs::path GameDir(const std::string& name) {
+  return fs::path(testing::TempDir()) / ("e2e-" + name);
+}
+
+// A data directory for a game played over several runs, empty at the start.
+fs::path FreshGameDir(const std::string& name) {
+  const fs::path dir = GameDir(name);
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string shot = (dir / "screen.png").string();
-  const std::string log = (dir / "log.tsv").string();
-  const std::string out = (dir / "out.txt").string();
+  return dir;
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Runs the runner on a script, in the named game's data directory (by default a fresh one
+// named after the script).
+Replayed Replay(const std::string& script, const std::string& game = "") {
+  const fs::path dir =
+      game.empty() ? FreshGameDir(fs::path(script).stem().string()) : GameDir(game);
+  const fs::path runs = dir / "runs";  // the runner's own output, apart from the game's files
+  fs::create_directories(runs);
+  const std::string shot = (runs / "screen.png").string();
+  const std::string log = (runs / "log.tsv").string();
+  const std::string out = (runs / "out.txt").string();
   const std::string command = std::string(SPIELLEITER_REPLAY) + " --dir '" + dir.string() +
                               "' --keys '" + ScriptPath(script) + "' --screenshot '" + shot +
-                              "' --text-log '" + log + "' " + extraArgs + " >'" + out + "' 2>&1";
+                              "' --text-log '" + log + "' >'" + out + "' 2>&1";
   Replayed run;
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -188,6 +211,90 @@ TEST(EndToEnd, EscThenJEndsTheProgram) {
   EXPECT_EQ(run.status, 0);
   // The keys after "J" are never read.
   EXPECT_EQ(PositionsShown(run), (std::vector<std::string>{"U12", "V12"}));
+}
+
+// Whether a text was drawn at that place at any time in the run.
+bool Drawn(const Replayed& run, int x, int y, const std::string& text) {
+  for (const LogLine& entry : run.log) {
+    if (!entry.clear && entry.x == x && entry.y == y && entry.text == text) return true;
+  }
+  return false;
+}
+
+bool DrawnStartingWith(const Replayed& run, int x, int y, const std::string& prefix) {
+  for (const LogLine& entry : run.log) {
+    if (!entry.clear && entry.x == x && entry.y == y && entry.text.rfind(prefix, 0) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(EndToEnd, AWorldSavedWithBackslashComesBackWithL) {
+  FreshGameDir("saved-world");
+  const Replayed saved = Replay("save_terrain.keys", "saved-world");
+  EXPECT_EQ(saved.status, 0);
+  EXPECT_EQ(fs::file_size(GameDir("saved-world") / "QAMObjek.dat"), 2150u * 286u);
+  EXPECT_EQ(fs::file_size(GameDir("saved-world") / "QAMSpiel.dat"), 0u);
+
+  // A new start: the empty world, then "L".
+  const Replayed loaded = Replay("load_terrain.keys", "saved-world");
+  EXPECT_EQ(loaded.status, 0);
+  EXPECT_TRUE(Drawn(loaded, 5, 379, "Objekte geladen"));
+  EXPECT_TRUE(Drawn(loaded, 5, 394, "Spieler geladen"));
+  EXPECT_EQ(PositionsShown(loaded), (std::vector<std::string>{"U12", "T12"}));
+  EXPECT_TRUE(DrawnStartingWith(loaded, 5, 439, "5) Typ         : Tiefland-Wald "));
+  EXPECT_EQ(CellColour(loaded, 21, 12), 2);   // Tiefland-Wald, the cursor has moved on
+  EXPECT_EQ(CellColour(loaded, 22, 12), 10);  // Tiefland
+  EXPECT_EQ(CellColour(loaded, 20, 12), 15);  // the cursor at T12
+}
+
+TEST(EndToEnd, ThePlayerViewSavesAndLoadsThePlayersOwnMap) {
+  const fs::path dir = FreshGameDir("player-view");
+  Replay("save_empty_world.keys", "player-view");
+  // One player, as a player file written elsewhere gives it: Anna of Nordmark.
+  std::string record(50, '\0');
+  record[0] = 4;
+  record.replace(1, 4, "Anna");
+  record[29] = 8;
+  record.replace(30, 8, "Nordmark");
+  WriteBytes(dir / "QAMSpiel.dat", record);
+  const std::string master = ReadBytes(dir / "QAMObjek.dat");
+
+  // Load, choose player 1, the player view, "*" on U12, save: only the player's map.
+  const Replayed saved = Replay("player_view_save.keys", "player-view");
+  EXPECT_EQ(saved.status, 0);
+  ASSERT_TRUE(fs::exists(dir / "Nordmark.dat"));
+  EXPECT_EQ(ReadBytes(dir / "QAMObjek.dat"), master);
+  EXPECT_EQ(ReadBytes(dir / "QAMSpiel.dat"), record);
+
+  // A new start: load, choose, the player view, and "L" loads the player's map.
+  const Replayed loaded = Replay("player_view_load.keys", "player-view");
+  const auto panel = Panel(loaded);
+  EXPECT_EQ(panel[4].substr(17, 15), "Wasser         ");
+  EXPECT_EQ(CellColour(loaded, 21, 12), 15);  // the cursor
+  // Before the player view the Master showed U12 as Terra Inkognita.
+  EXPECT_TRUE(DrawnStartingWith(loaded, 5, 439, "5) Typ         : Terra Inkognita"));
+}
+
+TEST(EndToEnd, LoadingAMissingOrCutFileSaysWhyAndTheWorkGoesOn) {
+  FreshGameDir("missing-file");
+  const Replayed missing = Replay("load_with_problem.keys", "missing-file");
+  EXPECT_EQ(missing.status, 0);
+  EXPECT_TRUE(
+      Drawn(missing, 5, 469, "QAMObjek.dat nicht geladen: Datei nicht gefunden (Fehler 2)"));
+  EXPECT_EQ(PositionsShown(missing).back(), "V12");  // Return, then the terrain view goes on
+
+  const fs::path dir = FreshGameDir("cut-file");
+  Replay("save_terrain.keys", "cut-file");
+  const std::string whole = ReadBytes(dir / "QAMObjek.dat");
+  WriteBytes(dir / "QAMObjek.dat", whole.substr(0, 1000));
+  const Replayed cut = Replay("load_with_problem.keys", "cut-file");
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_TRUE(Drawn(
+      cut, 5, 469, "QAMObjek.dat nicht geladen: Datei endet zu früh, in Datensatz 4 (Fehler 100)"));
+  EXPECT_EQ(ReadBytes(dir / "QAMObjek.dat"), whole.substr(0, 1000));  // nothing written
+  EXPECT_EQ(PositionsShown(cut).back(), "V12");
 }
 
 TEST(EndToEnd, ABadKeyScriptIsRefusedBeforeTheProgramStarts) {

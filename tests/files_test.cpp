@@ -1,9 +1,11 @@
-// Tests of the file layer: record and text files and the error numbers of their failures.
+// Tests of the file layer: whole-file reads, files that replace their target only when complete,
+// the backup, the case-blind search for a data file, and the error numbers of failures.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
-#include <array>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,71 +23,121 @@ class Files : public testing::Test {
     dir = fs::path(testing::TempDir()) / "files-test";
     fs::remove_all(dir);
     fs::create_directories(dir);
+    before = DataDirectory();
+    SetDataDirectory(dir.string());
   }
+  void TearDown() override { SetDataDirectory(before); }
+
   std::string Path(const std::string& name) const { return (dir / name).string(); }
+  std::string Content(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  void Put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  // Only the files a test made itself: no temporary file may be left behind.
+  std::size_t FilesInDir() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+  }
+
   fs::path dir;
+  std::string before;
 };
 
-TEST_F(Files, RecordsComeBackInOrderAndTheEndIsSeen) {
-  RecordFile out;
-  ASSERT_TRUE(CreateRecordFile(out, Path("r.dat"), 3).ok());
-  for (const char* record : {"abc", "def"}) ASSERT_TRUE(WriteRecord(out, record).ok());
-  ASSERT_TRUE(CloseRecordFile(out).ok());
-  EXPECT_EQ(fs::file_size(Path("r.dat")), 6u);
+TEST_F(Files, AFinishedFileReplacesItsTargetAndTheOldOneBecomesTheBackup) {
+  Put("welt.dat", "alt");
+  Put("welt.bak", "uralt");
+  OutputFile out;
+  ASSERT_TRUE(CreateOutputFile(out, Path("welt.dat")).ok());
+  ASSERT_TRUE(WriteOutput(out, "neu", 3).ok());
+  EXPECT_EQ(Content("welt.dat"), "alt");  // nothing replaced while it is written
+  ASSERT_TRUE(FinishOutputFile(out).ok());
+  EXPECT_EQ(Content("welt.dat"), "alt");
+  ASSERT_TRUE(ReplaceTarget(out, Path("welt.bak")).ok());
+  EXPECT_EQ(Content("welt.dat"), "neu");
+  EXPECT_EQ(Content("welt.bak"), "alt");
+  EXPECT_EQ(FilesInDir(), 2u);
 
-  RecordFile in;
-  ASSERT_TRUE(OpenRecordFile(in, Path("r.dat"), 3).ok());
-  std::array<char, 3> record{};
-  FileResult result;
-  EXPECT_FALSE(AtEnd(in, result));
-  ASSERT_TRUE(ReadRecord(in, record.data()).ok());
-  EXPECT_EQ(std::string(record.data(), 3), "abc");
-  ASSERT_TRUE(ReadRecord(in, record.data()).ok());
-  EXPECT_TRUE(AtEnd(in, result));
-  EXPECT_TRUE(result.ok());
-  // Reading past the end is a read error, at the record where it happened.
-  const FileResult past = ReadRecord(in, record.data());
-  EXPECT_EQ(past.error, kReadError);
-  EXPECT_EQ(past.record, 2u);
-  EXPECT_TRUE(CloseRecordFile(in).ok());
+  // A first save has nothing to keep as backup.
+  ASSERT_TRUE(CreateOutputFile(out, Path("neu.dat")).ok());
+  ASSERT_TRUE(FinishOutputFile(out).ok());
+  ASSERT_TRUE(ReplaceTarget(out, Path("neu.bak")).ok());
+  EXPECT_TRUE(fs::exists(Path("neu.dat")));
+  EXPECT_FALSE(fs::exists(Path("neu.bak")));
 }
 
-TEST_F(Files, ARecordCutShortIsAReadError) {
-  std::ofstream(Path("short.dat"), std::ios::binary) << "abcd";
-  RecordFile in;
-  ASSERT_TRUE(OpenRecordFile(in, Path("short.dat"), 3).ok());
-  std::array<char, 3> record{};
-  EXPECT_TRUE(ReadRecord(in, record.data()).ok());
-  EXPECT_EQ(ReadRecord(in, record.data()).error, kReadError);
-  CloseRecordFile(in);
+TEST_F(Files, ADiscardedFileLeavesTheTargetAsItWas) {
+  Put("welt.dat", "alt");
+  OutputFile out;
+  ASSERT_TRUE(CreateOutputFile(out, Path("welt.dat")).ok());
+  ASSERT_TRUE(WriteOutput(out, "halb", 4).ok());
+  DiscardOutputFile(out);
+  EXPECT_EQ(Content("welt.dat"), "alt");
+  EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(Files, AFullDiskIsAWriteErrorAndCostsNothing) {
+  Put("welt.dat", "alt");
+  // A file size limit makes every write beyond it fail, as a full disk does.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  OutputFile out;
+  FileResult result = CreateOutputFile(out, Path("welt.dat"));
+  ASSERT_TRUE(result.ok());
+  const std::string block(100, 'x');
+  for (int i = 0; i < 100 && result.ok(); ++i)
+    result = WriteOutput(out, block.data(), block.size());
+  if (result.ok()) result = FinishOutputFile(out);
+
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(result.error, kWriteError);
+  DiscardOutputFile(out);
+  EXPECT_EQ(Content("welt.dat"), "alt");
+  EXPECT_EQ(FilesInDir(), 1u);
 }
 
 TEST_F(Files, FailuresCarryTheirErrorNumbers) {
-  RecordFile file;
-  EXPECT_EQ(OpenRecordFile(file, Path("missing.dat"), 3).error, kFileNotFound);
-  EXPECT_EQ(OpenRecordFile(file, Path("nodir/missing.dat"), 3).error, kPathNotFound);
-  EXPECT_EQ(CreateRecordFile(file, Path("nodir/new.dat"), 3).error, kPathNotFound);
-  EXPECT_EQ(CreateRecordFile(file, dir.string(), 3).error, kAccessDenied);  // a directory
-
-  // A full disk: the buffered records fail at the latest when the file is closed.
-  ASSERT_TRUE(CreateRecordFile(file, "/dev/full", 4).ok());
-  FileResult result;
-  for (int i = 0; i < 1000 && result.ok(); ++i) result = WriteRecord(file, "full");
-  const FileResult closed = CloseRecordFile(file);
-  EXPECT_EQ(result.ok() ? closed.error : result.error, kWriteError);
+  std::vector<std::uint8_t> bytes;
+  EXPECT_EQ(ReadWholeFile(Path("fehlt.dat"), bytes).error, kFileNotFound);
+  EXPECT_EQ(ReadWholeFile(Path("kein/fehlt.dat"), bytes).error, kPathNotFound);
+  EXPECT_EQ(ReadWholeFile(dir.string(), bytes).error, kReadError);  // a directory
+  OutputFile out;
+  EXPECT_EQ(CreateOutputFile(out, Path("kein/neu.dat")).error, kPathNotFound);
 }
 
-TEST_F(Files, TextLinesEndWithCarriageReturnAndLineFeed) {
-  TextFile text;
-  ASSERT_TRUE(CreateTextFile(text, Path("t.txt")).ok());
-  ASSERT_TRUE(WriteTextLine(text, "Auswertung").ok());
-  ASSERT_TRUE(WriteText(text, "x\r").ok());
-  ASSERT_TRUE(WriteTextLine(text, "").ok());
-  ASSERT_TRUE(CloseTextFile(text).ok());
-  std::ifstream in(Path("t.txt"), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  EXPECT_EQ(bytes.str(), "Auswertung\r\nx\r\r\n");
+TEST_F(Files, WholeFilesAndLinesComeBackByteForByte) {
+  OutputFile out;
+  ASSERT_TRUE(CreateOutputFile(out, Path("t.txt")).ok());
+  ASSERT_TRUE(WriteOutputLine(out, "Auswertung").ok());
+  ASSERT_TRUE(WriteOutput(out, "x\r", 2).ok());
+  ASSERT_TRUE(WriteOutputLine(out, "").ok());
+  ASSERT_TRUE(FinishOutputFile(out).ok());
+  ASSERT_TRUE(ReplaceTarget(out, "").ok());
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(Path("t.txt"), bytes).ok());
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Auswertung\r\nx\r\r\n");
+  ASSERT_TRUE(ReadWholeFile(Path("t.txt"), bytes).ok());  // read again: not appended
+  EXPECT_EQ(bytes.size(), 16u);
+}
+
+TEST_F(Files, ADataFileIsFoundWhateverTheCaseOfItsName) {
+  EXPECT_EQ(FindDataFile("QAMObjek.dat"), "QAMObjek.dat");  // none there: the name itself
+  Put("QAMOBJEK.DAT", "dos");
+  EXPECT_EQ(FindDataFile("QAMObjek.dat"), "QAMOBJEK.DAT");
+  Put("QAMObjek.dat", "neu");
+  EXPECT_EQ(FindDataFile("QAMObjek.dat"), "QAMObjek.dat");  // the exact name comes first
+  fs::remove(Path("QAMObjek.dat"));
+  Put("qamobjek.dat", "auch");
+  EXPECT_EQ(FindDataFile("QAMObjek.dat"), "QAMObjek.dat");  // two candidates: neither
 }
 
 TEST(DataPath, PutsTheDataDirectoryInFront) {

@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
+#include "storage/map_file.h"
 #include "support/world_builder.h"
 
 namespace sl {
@@ -25,9 +26,9 @@ TEST_F(MainLoop, ModesHandOverToTheNextModeKey) {
     const char* keys;
     std::uint8_t next;
   } cases[] = {
-      {'T', "p", 'P'}, {'P', "t", 'T'}, {'T', "c", 'C'}, {'P', "c", 'C'},
-      {'C', "", 'T'},  // without the copy mode "C" stays in the terrain view
-      {'L', "", 'T'},  {'\\', "", 'T'}, {'S', "", 'T'},  {kEsc, "", kEsc},
+      {'T', "p", 'P'}, {'P', "t", 'T'},  {'T', "c", 'C'},
+      {'P', "c", 'C'}, {'C', "", 'T'},  // without the copy mode "C" stays in the terrain view
+      {'S', "", 'T'},  {kEsc, "", kEsc},
   };
   for (const auto& c : cases) {
     Keys(c.keys);
@@ -89,6 +90,77 @@ TEST_F(MainLoop, TheWorkbenchStartsWithAFreshWorldAndEndsWithStatusZero) {
   EXPECT_EQ(RunWorkbench(), 0);
   EXPECT_EQ(world.SpielerList, nullptr);
   EXPECT_EQ(test::MasterFeld(1, 1).Typ, 0);
+}
+
+}  // namespace
+}  // namespace sl
+
+namespace sl {
+namespace {
+
+class StorageModes : public testing::Test {
+ protected:
+  void SetUp() override { test::FreshWorld(); }
+  test::ScratchDirectory dir{"storage-modes"};
+  bool playerView = false;
+};
+
+TEST_F(StorageModes, BackslashSavesTheMasterWithThePlayersAndLLoadsBothBack) {
+  test::AddPlayer("Anna", "Nordmark");
+  test::MasterFeld(3, 3).Typ = 6;
+  EXPECT_EQ(RunMode('\\', playerView), 'T');
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"QAMObjek.dat", "QAMSpiel.dat"}));
+  EXPECT_EQ(dir.Read("QAMSpiel.dat").size(), 50u);
+
+  test::FreshWorld();
+  Keys("p");  // the terrain view that follows is not part of this mode; "L" returns at once
+  EXPECT_EQ(RunMode('L', playerView), 'T');
+  EXPECT_EQ(test::MasterFeld(3, 3).Typ, 6);
+  ASSERT_NE(world.SpielerList, nullptr);
+  EXPECT_EQ(world.SpielerList->Reich, "Nordmark");
+  EXPECT_TRUE(test::WasDrawn(5, 379, "Objekte geladen"));
+  EXPECT_TRUE(test::WasDrawn(5, 394, "Spieler geladen"));
+}
+
+TEST_F(StorageModes, LoadingNothingUnlessBothFilesAreWhole) {
+  ASSERT_TRUE(SaveMap("QAMObjek", world.Master).ok());  // no player file beside it
+  Spieler& anna = test::AddPlayer("Anna", "Nordmark");
+  test::MasterFeld(3, 3).Typ = 6;
+  const auto cells = world.Master.cells;
+  Keys("x<Ret>");  // the message waits for Return or Esc
+  RunMode('L', playerView);
+  EXPECT_EQ(world.Master.cells, cells);
+  EXPECT_EQ(test::MasterFeld(3, 3).Typ, 6);
+  EXPECT_EQ(world.SpielerList, &anna);
+  EXPECT_TRUE(
+      test::WasDrawn(5, 469, "QAMSpiel.dat nicht geladen: Datei nicht gefunden (Fehler 2)"));
+  EXPECT_EQ(ScriptedKeysLeft(), 0u);
+  EXPECT_FALSE(test::WasDrawn(5, 379, "Objekte geladen"));
+}
+
+TEST_F(StorageModes, ThePlayerViewSavesAndLoadsOnlyThePlayersOwnMap) {
+  Spieler& anna = test::AddPlayer("Anna", "Nordmark");
+  world.AktiverSpieler = &anna;
+  playerView = true;
+  anna.spielfeld.at(2, 2)->Typ = 3;
+  RunMode('\\', playerView);
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"Nordmark.dat"}));
+  anna.spielfeld.at(2, 2)->Typ = 0;
+  RunMode('L', playerView);
+  EXPECT_EQ(anna.spielfeld.at(2, 2)->Typ, 3);
+  EXPECT_EQ(test::MasterFeld(2, 2).Typ, 0);
+  EXPECT_FALSE(test::WasDrawn(5, 379, "Objekte geladen"));
+}
+
+TEST_F(StorageModes, ARealmThatIsNoPlainFileNameIsRefusedWithAMessage) {
+  Spieler& pirat = test::AddPlayer("Hein", "../Piraten");
+  world.AktiverSpieler = &pirat;
+  playerView = true;
+  Keys("<Esc>");
+  RunMode('\\', playerView);
+  EXPECT_TRUE(dir.Files().empty());
+  EXPECT_TRUE(
+      test::WasDrawn(5, 469, "Reich \"../Piraten\" taugt nicht als Dateiname, nichts gespeichert"));
 }
 
 }  // namespace

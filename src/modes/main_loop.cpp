@@ -9,10 +9,121 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "screen/hexmap.h"
+#include "screen/panel.h"
 #include "screen/shell.h"
+#include "storage/map_file.h"
+#include "storage/player_file.h"
 #include "world/spielfeld.h"
 
 namespace sl {
+
+namespace {
+
+inline constexpr std::string_view kMasterBase = "QAMObjek";
+
+enum class Action { Load, Save };
+
+std::string Reason(const StorageResult& r) {
+  const std::string record = std::to_string(r.record);
+  switch (r.problem) {
+    case FileProblem::EndsEarly:
+      return std::string("Datei endet zu früh, in Datensatz "_cp) + record;
+    case FileProblem::Damaged:
+      return std::string("Datensatz "_cp) + record + std::string(" ist beschädigt"_cp);
+    case FileProblem::TooDeep:
+      return "Datensatz " + record + " zu tief verschachtelt";
+    default:
+      break;
+  }
+  switch (r.error) {
+    case kFileNotFound:
+      return "Datei nicht gefunden";
+    case kPathNotFound:
+      return "Verzeichnis nicht gefunden";
+    case kAccessDenied:
+      return "Zugriff verweigert";
+    case kReadError:
+      return "Lesefehler";
+    case kWriteError:
+      return "Schreibfehler, ist die Platte voll?";
+    default:
+      return "Dateifehler";
+  }
+}
+
+// A file failure costs nothing: the world stays as it was, and this says why on line 7 and
+// waits for Return or Esc.
+void ShowFailure(const StorageResult& r, Action action) {
+  const std::string file = Cp437FromUtf8(r.file).value_or(r.file);
+  std::string text;
+  if (r.problem == FileProblem::ClosingName) {
+    text = "Objekt auf " + PositionLabel(r.x, r.y) +
+           std::string(" heißt 0Objekt: bitte umbenennen, nichts gespeichert"_cp);
+  } else if (r.problem == FileProblem::BadName) {
+    text = std::string("Reich \"") + file + "\" taugt nicht als Dateiname, nichts " +
+           (action == Action::Load ? "geladen" : "gespeichert");
+  } else {
+    text = file + (action == Action::Load ? " nicht geladen: " : " nicht gespeichert: ") +
+           Reason(r) + " (Fehler " + std::to_string(r.error) + ")";
+  }
+  StatusLine(7, text);
+  WaitKey();
+}
+
+// "L" with the player view off: the Master and the players together, or neither.
+void LoadWorld() {
+  LoadedMap map;
+  StorageResult result = ReadMap(kMasterBase, map);
+  if (!result.ok()) return ShowFailure(result, Action::Load);
+  LoadedPlayers players;
+  result = ReadPlayers(players);
+  if (!result.ok()) {
+    DiscardMap(map);
+    return ShowFailure(result, Action::Load);
+  }
+  InstallMap(map, world.Master);
+  StatusLine(1, "Objekte geladen");
+  InstallPlayers(players);
+  StatusLine(2, "Spieler geladen");
+}
+
+// "\" with the player view off: both files are written in full before either replaces its
+// old one.
+void SaveWorld() {
+  OutputFile mapFile;
+  StorageResult result = WriteMap(kMasterBase, world.Master, mapFile);
+  if (!result.ok()) return ShowFailure(result, Action::Save);
+  OutputFile playerFile;
+  const StorageResult players = WritePlayers(playerFile);
+  if (!players.ok()) {
+    DiscardOutputFile(mapFile);
+    return ShowFailure(players, Action::Save);
+  }
+  FileResult replaced = ReplaceTarget(mapFile, DataPath(BackupName(result.file)));
+  if (replaced.ok()) {
+    result = players;
+    replaced = ReplaceTarget(playerFile, DataPath(BackupName(players.file)));
+  } else {
+    DiscardOutputFile(playerFile);
+  }
+  if (!replaced.ok()) {
+    result.problem = FileProblem::Failed;
+    result.error = replaced.error;
+    ShowFailure(result, Action::Save);
+  }
+}
+
+void LoadPlayerMap(Spieler& spieler) {
+  const StorageResult result = LoadMap(spieler.Reich.view(), spieler.spielfeld);
+  if (!result.ok()) ShowFailure(result, Action::Load);
+}
+
+void SavePlayerMap(const Spieler& spieler) {
+  const StorageResult result = SaveMap(spieler.Reich.view(), spieler.spielfeld);
+  if (!result.ok()) ShowFailure(result, Action::Save);
+}
+
+}  // namespace
 
 std::uint8_t RunMode(std::uint8_t modeKey, bool& playerView) {
   // The player view needs an active player; without one the Master is shown.
@@ -29,10 +140,18 @@ std::uint8_t RunMode(std::uint8_t modeKey, bool& playerView) {
       // FIXME: the copy mode is not built yet; "C" stays in the terrain view.
       return 'T';
     case 'L':
-      // FIXME: loading is not built yet.
+      if (playerView) {
+        LoadPlayerMap(*world.AktiverSpieler);
+      } else {
+        LoadWorld();
+      }
       return 'T';
     case '\\':
-      // FIXME: saving is not built yet.
+      if (playerView) {
+        SavePlayerMap(*world.AktiverSpieler);
+      } else {
+        SaveWorld();
+      }
       return 'T';
     case 'S':
       playerView = world.AktiverSpieler != nullptr && !playerView;

@@ -1,6 +1,7 @@
-// Files: record files of a fixed record size and text files, every operation checked at once,
-// every failure carrying its error number (2 not found, 3 path not found, 5 access denied,
-// 100 read error or early end, 101 write error).
+// Files: whole files read at once, and files written beside their target and put in its place
+// only when they are complete, so that a failure never costs the old file. Every operation is
+// checked at once; every failure carries its error number (2 not found, 3 path not found,
+// 5 access denied, 100 read error or early end, 101 write error).
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sl {
 
@@ -16,6 +18,10 @@ const std::string& DataDirectory();
 void SetDataDirectory(std::string directory);
 // The path of a data file: the data directory followed by the file name (UTF-8).
 std::string DataPath(std::string_view fileName);
+// The name under which a data file is found: the name itself if it exists, else the one file
+// of the data directory whose name is the same but for ASCII case (files copied from a DOS
+// disk are often QAMOBJEK.DAT), else the name itself.
+std::string FindDataFile(std::string_view fileName);
 
 // The outcome of a file operation: 0 or the error number, and the record it happened at.
 struct FileResult {
@@ -24,33 +30,27 @@ struct FileResult {
   [[nodiscard]] bool ok() const { return error == 0; }
 };
 
-struct RecordFile {
+// The whole content of a file.
+FileResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+// A file being written. Its bytes go to a temporary file beside the target; the target is
+// replaced only by ReplaceTarget, after the temporary file is complete on the disk.
+struct OutputFile {
   std::FILE* file = nullptr;
-  std::size_t recordSize = 0;
-  std::uint64_t records = 0;  // records read or written so far
-  std::string path;
+  std::string target;
+  std::string temporary;
 };
 
-FileResult CreateRecordFile(RecordFile& file, const std::string& path, std::size_t recordSize);
-FileResult OpenRecordFile(RecordFile& file, const std::string& path, std::size_t recordSize);
-FileResult ReadRecord(RecordFile& file, void* record);
-FileResult WriteRecord(RecordFile& file, const void* record);
-// Whether no further byte follows; a failing test is a read error.
-bool AtEnd(RecordFile& file, FileResult& result);
-FileResult CloseRecordFile(RecordFile& file);
-
-struct TextFile {
-  std::FILE* file = nullptr;
-  std::string path;
-};
-
-FileResult CreateTextFile(TextFile& file, const std::string& path);
-FileResult WriteText(TextFile& file, std::string_view cp437);
+FileResult CreateOutputFile(OutputFile& out, const std::string& target);
+FileResult WriteOutput(OutputFile& out, const void* bytes, std::size_t count);
 // The text followed by the line end carriage return, line feed.
-FileResult WriteTextLine(TextFile& file, std::string_view cp437);
-FileResult CloseTextFile(TextFile& file);
-
-// The error number of the current errno for an open, read or write.
-int OpenErrorNumber();
+FileResult WriteOutputLine(OutputFile& out, std::string_view cp437);
+// Flushes the temporary file to the disk and closes it.
+FileResult FinishOutputFile(OutputFile& out);
+// Puts the finished file in the target's place. The file it replaces stays as backup (when
+// backup is not empty), replacing an older backup; the target exists at every moment.
+FileResult ReplaceTarget(OutputFile& out, const std::string& backup);
+// Closes and removes the temporary file; the target stays as it was.
+void DiscardOutputFile(OutputFile& out);
 
 }  // namespace sl

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +92,14 @@ constexpr std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t&
   pos += static_cast<std::size_t>(extra) + 1;
   return c;
 }
+
+// Hashes texts by their bytes; a map keyed by std::string looks up a string_view without a copy.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
 
 // A UTF-8 text in code page 437; nullopt when a character is not in the code page.
 std::optional<std::string> Cp437FromUtf8(std::string_view utf8);

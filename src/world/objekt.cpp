@@ -68,20 +68,15 @@ void InitObjekt(Objekt& objekt) {
 IdList ParseIdText(std::string_view text) {
   IdNode* first = nullptr;
   IdNode* last = nullptr;
-  std::size_t pos = 0;
-  // A piece is read only when it starts before the last character and a bar closes it.
-  while (!text.empty() && pos < text.size() - 1) {
-    const std::size_t bar = text.find('|', pos);
-    if (bar == std::string_view::npos) break;
-    IdNode* node = NewIdNode(text.substr(pos, bar - pos));
+  ForEachIdPiece(text, [&](std::string_view id) {
+    IdNode* node = NewIdNode(id);
     if (last != nullptr) {
       last->next = node;
     } else {
       first = node;
     }
     last = node;
-    pos = bar + 1;
-  }
+  });
   return first;
 }
 

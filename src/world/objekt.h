@@ -54,6 +54,20 @@ Objekt* AllocateObjekt();
 void ReleaseObjekt(Objekt* objekt);
 
 void InitObjekt(Objekt& objekt);
+
+// Calls piece(id) for every ID of a text form: a piece is read when it starts before the last
+// character and a "|" closes it; what follows the last "|" is ignored.
+template <class Piece>
+void ForEachIdPiece(std::string_view text, Piece&& piece) {
+  std::size_t pos = 0;
+  while (!text.empty() && pos < text.size() - 1) {
+    const std::size_t bar = text.find('|', pos);
+    if (bar == std::string_view::npos) break;
+    piece(text.substr(pos, bar - pos));
+    pos = bar + 1;
+  }
+}
+
 IdList ParseIdText(std::string_view text);
 JoinedIds JoinIds(IdList list);
 void AddId(Objekt& objekt, std::string_view id);

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
 
@@ -41,6 +47,42 @@ Spieler& AddPlayer(std::string_view name, std::string_view reich, Grid grid) {
   if (grid == Grid::Fresh) NewSpielfeld(spieler->spielfeld);
   AppendSpieler(*spieler);
   return *spieler;
+}
+
+ScratchDirectory::ScratchDirectory(const std::string& name)
+    : path_((std::filesystem::path(testing::TempDir()) / ("spielleiter-" + name)).string()),
+      before_(DataDirectory()) {
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+  SetDataDirectory(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() { SetDataDirectory(before_); }
+
+std::string ScratchDirectory::Path(const std::string& file) const { return path_ + "/" + file; }
+
+std::string ScratchDirectory::Read(const std::string& file) const {
+  std::ifstream in(Path(file), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void ScratchDirectory::Write(const std::string& file, const std::string& bytes) const {
+  std::ofstream(Path(file), std::ios::binary) << bytes;
+}
+
+bool ScratchDirectory::Has(const std::string& file) const {
+  return std::filesystem::exists(Path(file));
+}
+
+std::vector<std::string> ScratchDirectory::Files() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void Keys(std::string_view script) {

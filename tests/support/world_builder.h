@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "world/objekt.h"
 #include "world/spielfeld.h"
@@ -32,6 +33,25 @@ Objekt& Put(Objekt& container, std::initializer_list<std::string_view> ids, cons
 // A player appended to the player list; with a fresh Spielfeld unless told otherwise.
 enum class Grid { Fresh, None };
 Spieler& AddPlayer(std::string_view name, std::string_view reich, Grid grid = Grid::Fresh);
+
+// A fresh, empty data directory of its own for one test; the one before comes back at the end.
+class ScratchDirectory {
+ public:
+  explicit ScratchDirectory(const std::string& name);
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  std::string Path(const std::string& file) const;  // a file in it
+  std::string Read(const std::string& file) const;  // its bytes, "" if missing
+  void Write(const std::string& file, const std::string& bytes) const;
+  bool Has(const std::string& file) const;
+  std::vector<std::string> Files() const;  // the names in it, sorted
+
+ private:
+  std::string path_;
+  std::string before_;
+};
 
 // Replaces the keys still to come by those of a key script (see the runner's script syntax).
 void Keys(std::string_view script);

@@ -1,0 +1,341 @@
+// The map file.
+#include "storage/map_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/bell.h"
+#include "platform/memory.h"
+#include "platform/text.h"
+
+namespace sl {
+
+namespace {
+
+// Offsets of the record's fields.
+constexpr std::size_t kX = 0;
+constexpr std::size_t kY = 1;
+constexpr std::size_t kTyp = 2;
+constexpr std::size_t kIds = 4;  // length byte, then 255 characters
+constexpr std::size_t kIdsCapacity = 255;
+constexpr std::size_t kAnzahl = 260;
+constexpr std::size_t kWert = 262;
+constexpr std::size_t kBesitz = 264;
+constexpr std::size_t kName = 265;  // length byte, then 20 characters
+constexpr std::size_t kNameCapacity = 20;
+
+void Put16(MapRecord& r, std::size_t at, std::int16_t value) {
+  const auto bits = static_cast<std::uint16_t>(value);
+  r[at] = static_cast<std::uint8_t>(bits & 0xFFu);
+  r[at + 1] = static_cast<std::uint8_t>(bits >> 8);
+}
+
+std::int16_t Get16(const MapRecord& r, std::size_t at) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(r[at] | r[at + 1] << 8));
+}
+
+void PutText(MapRecord& r, std::size_t at, std::string_view text) {
+  r[at] = static_cast<std::uint8_t>(text.size());
+  std::memcpy(r.data() + at + 1, text.data(), text.size());
+}
+
+std::string_view GetText(const MapRecord& r, std::size_t at) {
+  return {reinterpret_cast<const char*>(r.data() + at + 1), r[at]};
+}
+
+StorageResult Problem(FileProblem problem, std::uint64_t record) {
+  return {problem, 100, record, {}};
+}
+
+// The next record of the reader, or none when the file has ended.
+const MapRecord* NextRecord(MapReader& reader) {
+  const std::size_t at = static_cast<std::size_t>(reader.next) * kMapRecordSize;
+  if (at + kMapRecordSize > reader.bytes.size()) return nullptr;
+  ++reader.next;
+  return reinterpret_cast<const MapRecord*>(reader.bytes.data() + at);
+}
+
+// RecordToObjekt, with the lists of IDs texts met before in the same file.
+Objekt* BuildObjekt(const MapRecord& r, MapReader* reader) {
+  Objekt* o = AllocateObjekt();
+  InitObjekt(*o);
+  o->x = r[kX];
+  o->y = r[kY];
+  o->Typ = Get16(r, kTyp);
+  const std::string_view stored = GetText(r, kIds);
+  bool known = false;
+  if (reader != nullptr) {
+    if (const auto seen = reader->lists.find(stored); seen != reader->lists.end()) {
+      o->Ids = seen->second;
+      known = true;
+    }
+  }
+  if (!known) {
+    ForEachIdPiece(stored, [&](std::string_view id) { AddId(*o, id); });
+    if (JoinIds(o->Ids).view() != stored) {
+      Bell();
+    } else if (reader != nullptr) {
+      // A text that rebuilds to itself gives the same list every time it is met again: each
+      // of its AddId keys now names an entry of the pool.
+      reader->lists.emplace(stored, o->Ids);
+    }
+  }
+  o->Anzahl = Get16(r, kAnzahl);
+  o->Wert = Get16(r, kWert);
+  o->Besitz = r[kBesitz];
+  o->Name = GetText(r, kName);  // cut to 15
+  return o;
+}
+
+// The first Objekt below the given one that a reader would take for a closing record.
+const Objekt* NamedLikeTheClosingRecord(const Objekt& objekt) {
+  std::vector<const ChildNode*> open{objekt.Inhalt};
+  while (!open.empty()) {
+    const ChildNode* node = open.back();
+    if (node == nullptr) {
+      open.pop_back();
+      continue;
+    }
+    open.back() = node->next;
+    if (node->obj->Name == "0Objekt") return node->obj;
+    open.push_back(node->obj->Inhalt);
+  }
+  return nullptr;
+}
+
+// The children block of an Objekt: each child and its own block, then the closing record.
+FileResult WriteBlock(OutputFile& out, const Objekt& objekt, const MapRecord& closing) {
+  // The next child to write at each open level; a level without one gets its closing record.
+  std::vector<const ChildNode*> open{objekt.Inhalt};
+  while (!open.empty()) {
+    const ChildNode* node = open.back();
+    if (node == nullptr) {
+      open.pop_back();
+      const FileResult result = WriteOutput(out, closing.data(), closing.size());
+      if (!result.ok()) return result;
+      continue;
+    }
+    open.back() = node->next;
+    const MapRecord record = ObjektToRecord(*node->obj);
+    const FileResult result = WriteOutput(out, record.data(), record.size());
+    if (!result.ok()) return result;
+    open.push_back(node->obj->Inhalt);
+  }
+  return {};
+}
+
+StorageResult Refused(const Objekt& objekt) {
+  StorageResult result;
+  result.problem = FileProblem::ClosingName;
+  result.x = objekt.x;
+  result.y = objekt.y;
+  return result;
+}
+
+bool EndsInDat(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  std::transform(tail.begin(), tail.end(), tail.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
+  return tail == ".dat";
+}
+
+}  // namespace
+
+MapRecord ObjektToRecord(const Objekt& objekt) {
+  MapRecord r{};  // the bytes after every text's significant characters stay zero
+  r[kX] = objekt.x;
+  r[kY] = objekt.y;
+  Put16(r, kTyp, objekt.Typ);
+  PutText(r, kIds, JoinIds(objekt.Ids).view());
+  Put16(r, kAnzahl, objekt.Anzahl);
+  Put16(r, kWert, objekt.Wert);
+  r[kBesitz] = objekt.Besitz;
+  PutText(r, kName, objekt.Name.view());
+  return r;
+}
+
+bool RecordIsSound(const MapRecord& record) {
+  static_assert(kIdsCapacity == 255, "every IDs length byte fits its field");
+  return record[kName] <= kNameCapacity;
+}
+
+Objekt* RecordToObjekt(const MapRecord& record) {
+  return BuildObjekt(record, nullptr);
+}
+
+bool IsClosingRecord(const MapRecord& record) {
+  return GetText(record, kName) == "0Objekt";
+}
+
+StorageResult ReadChildren(MapReader& reader, Objekt& container) {
+  container.Inhalt = nullptr;
+  // One level per open block: its Objekt and the last node of its Inhalt, for appending.
+  struct Level {
+    Objekt* objekt;
+    ChildNode* last;
+  };
+  std::vector<Level> open{{&container, nullptr}};
+  while (!open.empty()) {
+    const MapRecord* r = NextRecord(reader);
+    if (r == nullptr) return Problem(FileProblem::EndsEarly, reader.next + 1);
+    if (!RecordIsSound(*r)) return Problem(FileProblem::Damaged, reader.next);
+    if (IsClosingRecord(*r)) {
+      open.pop_back();
+      continue;
+    }
+    if (open.size() > static_cast<std::size_t>(kDeepestNesting)) {
+      return Problem(FileProblem::TooDeep, reader.next);
+    }
+    Level& level = open.back();
+    Objekt* child = BuildObjekt(*r, &reader);
+    child->parent = level.objekt;
+    auto* node = StoreNew<ChildNode>();
+    node->obj = child;
+    if (level.last != nullptr) {
+      level.last->next = node;
+    } else {
+      level.objekt->Inhalt = node;
+    }
+    level.last = node;
+    open.push_back({child, nullptr});
+  }
+  return {};
+}
+
+StorageResult WriteChildren(OutputFile& out, const Objekt& objekt) {
+  if (const Objekt* misnamed = NamedLikeTheClosingRecord(objekt)) return Refused(*misnamed);
+  const FileResult written = WriteBlock(out, objekt, ObjektToRecord(*world.Sentinel));
+  if (!written.ok()) return {FileProblem::Failed, written.error, 0, {}};
+  return {};
+}
+
+std::string MapFileName(std::string_view base) {
+  return FindDataFile(Utf8FromCp437(base) + ".dat");
+}
+
+bool UsableAsBaseName(std::string_view base) {
+  if (base == "." || base == "..") return false;
+  return std::none_of(base.begin(), base.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c == '/' || c == '\\' || c < 32 || c == 127;
+  });
+}
+
+std::string BackupName(const std::string& fileName) {
+  return (EndsInDat(fileName) ? fileName.substr(0, fileName.size() - 4) : fileName) + ".bak";
+}
+
+StorageResult ParseMap(std::span<const std::uint8_t> bytes, LoadedMap& map) {
+  MapReader reader{bytes, 0, {}};
+  for (std::size_t cell = 0; cell < map.fields.size(); ++cell) {
+    const MapRecord* r = NextRecord(reader);
+    StorageResult result;
+    if (r == nullptr) {
+      result = Problem(FileProblem::EndsEarly, reader.next + 1);
+    } else if (!RecordIsSound(*r)) {
+      result = Problem(FileProblem::Damaged, reader.next);
+    } else {
+      map.fields[cell] = BuildObjekt(*r, &reader);
+      result = ReadChildren(reader, *map.fields[cell]);
+    }
+    if (!result.ok()) {
+      DiscardMap(map);
+      return result;
+    }
+  }
+  return {};
+}
+
+StorageResult ReadMap(std::string_view base, LoadedMap& map) {
+  StorageResult result;
+  if (!UsableAsBaseName(base)) {
+    result.problem = FileProblem::BadName;
+    result.file = Utf8FromCp437(base);
+    return result;
+  }
+  const std::string name = MapFileName(base);
+  std::vector<std::uint8_t> bytes;
+  const FileResult read = ReadWholeFile(DataPath(name), bytes);
+  if (!read.ok()) {
+    result = {FileProblem::Failed, read.error, 0, {}};
+  } else {
+    result = ParseMap(bytes, map);
+  }
+  result.file = name;
+  return result;
+}
+
+void InstallMap(LoadedMap& map, Spielfeld& spielfeld) {
+  for (std::size_t cell = 0; cell < map.fields.size(); ++cell) {
+    if (Objekt* old = spielfeld.cells[cell]) {
+      FreeSubtree(*old);
+      ReleaseObjekt(old);
+    }
+    spielfeld.cells[cell] = map.fields[cell];
+    map.fields[cell] = nullptr;
+  }
+}
+
+void DiscardMap(LoadedMap& map) {
+  for (Objekt*& feld : map.fields) {
+    if (feld == nullptr) continue;
+    FreeSubtree(*feld);
+    ReleaseObjekt(feld);
+    feld = nullptr;
+  }
+}
+
+StorageResult WriteMap(std::string_view base, const Spielfeld& spielfeld, OutputFile& out) {
+  StorageResult result;
+  if (!UsableAsBaseName(base)) {
+    result.problem = FileProblem::BadName;
+    result.file = Utf8FromCp437(base);
+    return result;
+  }
+  result.file = MapFileName(base);
+  for (const Objekt* feld : spielfeld.cells) {
+    if (const Objekt* misnamed = NamedLikeTheClosingRecord(*feld)) {
+      StorageResult refused = Refused(*misnamed);
+      refused.file = result.file;
+      return refused;
+    }
+  }
+  const MapRecord closing = ObjektToRecord(*world.Sentinel);
+  FileResult written = CreateOutputFile(out, DataPath(result.file));
+  for (std::size_t cell = 0; written.ok() && cell < spielfeld.cells.size(); ++cell) {
+    const Objekt& feld = *spielfeld.cells[cell];
+    const MapRecord record = ObjektToRecord(feld);
+    written = WriteOutput(out, record.data(), record.size());
+    if (written.ok()) written = WriteBlock(out, feld, closing);
+  }
+  if (written.ok()) written = FinishOutputFile(out);
+  if (!written.ok()) {
+    DiscardOutputFile(out);
+    result.problem = FileProblem::Failed;
+    result.error = written.error;
+  }
+  return result;
+}
+
+StorageResult SaveMap(std::string_view base, const Spielfeld& spielfeld) {
+  OutputFile out;
+  StorageResult result = WriteMap(base, spielfeld, out);
+  if (!result.ok()) return result;
+  const FileResult replaced = ReplaceTarget(out, DataPath(BackupName(result.file)));
+  if (!replaced.ok()) {
+    result.problem = FileProblem::Failed;
+    result.error = replaced.error;
+  }
+  return result;
+}
+
+StorageResult LoadMap(std::string_view base, Spielfeld& spielfeld) {
+  LoadedMap map;
+  const StorageResult result = ReadMap(base, map);
+  if (result.ok()) InstallMap(map, spielfeld);
+  return result;
+}
+
+}  // namespace sl

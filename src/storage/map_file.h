@@ -1,0 +1,104 @@
+// The map file: one whole Spielfeld with every Objekt tree on it, as a sequence of 286-byte
+// records in the cell order, each Objekt followed by its children block and a closing record.
+//
+// Loading reads the whole file and builds the new fields aside; they replace the old ones only
+// when everything was read. Saving writes a file beside the old one and puts it in the old
+// one's place only when it is complete on the disk; the old file stays as BASE.bak.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "world/objekt.h"
+#include "world/spielfeld.h"
+
+namespace sl {
+
+constexpr std::size_t kMapRecordSize = 286;
+// The deepest nesting below a field a map file may hold. Real worlds nest a handful of levels
+// (field, building, troop, person, goods); a file nested deeper than this is taken for damaged,
+// which keeps every walk over an Objekt tree within a small part of the stack.
+constexpr int kDeepestNesting = 1000;
+
+using MapRecord = std::array<std::uint8_t, kMapRecordSize>;
+
+// What went wrong with a data file, for the message on the screen.
+enum class FileProblem {
+  None,
+  Failed,     // the file could not be opened, read or written: see the error number
+  EndsEarly,  // the file ends before the last block is complete
+  Damaged,    // a length byte beyond its field
+  TooDeep,    // nested deeper than kDeepestNesting
+  BadName,    // the base name would leave the data directory
+  // An Objekt below a field is named "0Objekt": a reader would take its record for the end
+  // of its block and read the rest of the world shifted, so such a world is not written.
+  ClosingName,
+};
+
+struct StorageResult {
+  FileProblem problem = FileProblem::None;
+  int error = 0;             // the error number (100 for a file that ends early or is damaged)
+  std::uint64_t record = 0;  // the record it happened at, counted from 1, when known
+  std::string file;          // the file's name (UTF-8)
+  std::uint8_t x = 0;        // for ClosingName: the field the Objekt lies on
+  std::uint8_t y = 0;
+  [[nodiscard]] bool ok() const { return problem == FileProblem::None; }
+};
+
+MapRecord ObjektToRecord(const Objekt& objekt);
+// Whether the length bytes of the record stay within their fields.
+bool RecordIsSound(const MapRecord& record);
+// A fresh Objekt from a sound record, its IDs pooled; the bell rings when they do not rebuild
+// to the text stored.
+Objekt* RecordToObjekt(const MapRecord& record);
+// A record named "0Objekt" closes a children block.
+bool IsClosingRecord(const MapRecord& record);
+
+// The records of a map file in memory, read one after the other.
+struct MapReader {
+  std::span<const std::uint8_t> bytes;
+  std::uint64_t next = 0;  // index of the next record
+  // IDs texts seen before in this file and the lists they gave, so that a text met again needs
+  // one look-up instead of one AddId per ID.
+  std::unordered_map<std::string, IdList, TextHash, std::equal_to<>> lists;
+};
+
+// Reads the container's children block and builds its Inhalt below it.
+StorageResult ReadChildren(MapReader& reader, Objekt& container);
+// Writes the children block of an Objekt: each child and its own block, then a closing record.
+// Refuses (ClosingName) an Objekt named "0Objekt" below it, before anything is written.
+StorageResult WriteChildren(OutputFile& out, const Objekt& objekt);
+
+// The fields of a map file, read but not yet put into a Spielfeld; in the cell order.
+struct LoadedMap {
+  std::array<Objekt*, kColumns * kRows> fields{};
+};
+
+// The map file of a base name (code page 437), as it is found in the data directory.
+std::string MapFileName(std::string_view base);
+// Whether a base name stays a plain file name in the data directory.
+bool UsableAsBaseName(std::string_view base);
+
+StorageResult ParseMap(std::span<const std::uint8_t> bytes, LoadedMap& map);
+StorageResult ReadMap(std::string_view base, LoadedMap& map);
+// Puts the read fields into the Spielfeld, releasing the old ones with their trees.
+void InstallMap(LoadedMap& map, Spielfeld& spielfeld);
+void DiscardMap(LoadedMap& map);
+
+// The file written beside the old one and finished; ReplaceTarget with BackupName puts it in
+// place.
+StorageResult WriteMap(std::string_view base, const Spielfeld& spielfeld, OutputFile& out);
+// BASE.bak beside BASE.dat, in the case the file name has.
+std::string BackupName(const std::string& fileName);
+
+StorageResult SaveMap(std::string_view base, const Spielfeld& spielfeld);
+StorageResult LoadMap(std::string_view base, Spielfeld& spielfeld);
+
+}  // namespace sl

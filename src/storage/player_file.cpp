@@ -1,0 +1,125 @@
+// The player file.
+#include "storage/player_file.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/memory.h"
+
+namespace sl {
+
+namespace {
+
+constexpr std::size_t kName = 0;    // length byte, then 20 characters
+constexpr std::size_t kReich = 29;  // after two reserved fields of 4 bytes, written as zero
+constexpr std::size_t kTextCapacity = 20;
+
+void PutText(PlayerRecord& r, std::size_t at, std::string_view text) {
+  r[at] = static_cast<std::uint8_t>(text.size());
+  std::memcpy(r.data() + at + 1, text.data(), text.size());
+}
+
+std::string_view GetText(const PlayerRecord& r, std::size_t at) {
+  return {reinterpret_cast<const char*>(r.data() + at + 1), r[at]};
+}
+
+}  // namespace
+
+PlayerRecord SpielerToRecord(const Spieler& spieler) {
+  PlayerRecord r{};
+  PutText(r, kName, spieler.Name.view());
+  PutText(r, kReich, spieler.Reich.view());
+  return r;
+}
+
+StorageResult ParsePlayers(std::span<const std::uint8_t> bytes, LoadedPlayers& players) {
+  Spieler* last = nullptr;
+  const std::size_t whole = bytes.size() / kPlayerRecordSize;
+  for (std::size_t i = 0; i < whole; ++i) {
+    PlayerRecord r;
+    std::memcpy(r.data(), bytes.data() + i * kPlayerRecordSize, kPlayerRecordSize);
+    if (r[kName] > kTextCapacity || r[kReich] > kTextCapacity) {
+      DiscardPlayers(players);
+      return {FileProblem::Damaged, 100, i + 1, {}};
+    }
+    Spieler* spieler = AllocateSpieler();  // with no Spielfeld until first chosen
+    spieler->Name = GetText(r, kName);     // cut to 15
+    spieler->Reich = GetText(r, kReich);
+    if (last != nullptr) {
+      last->next = spieler;
+    } else {
+      players.first = spieler;
+    }
+    last = spieler;
+  }
+  if (bytes.size() % kPlayerRecordSize != 0) {
+    DiscardPlayers(players);
+    return {FileProblem::EndsEarly, 100, whole + 1, {}};
+  }
+  return {};
+}
+
+StorageResult ReadPlayers(LoadedPlayers& players) {
+  StorageResult result;
+  const std::string name = FindDataFile(kPlayerFileName);
+  std::vector<std::uint8_t> bytes;
+  const FileResult read = ReadWholeFile(DataPath(name), bytes);
+  if (!read.ok()) {
+    result = {FileProblem::Failed, read.error, 0, {}};
+  } else {
+    result = ParsePlayers(bytes, players);
+  }
+  result.file = name;
+  return result;
+}
+
+void InstallPlayers(LoadedPlayers& players) {
+  world.SpielerList = players.first;
+  players.first = nullptr;
+}
+
+void DiscardPlayers(LoadedPlayers& players) {
+  while (players.first != nullptr) {
+    Spieler* next = players.first->next;
+    StoreDelete(players.first);
+    players.first = next;
+  }
+}
+
+StorageResult WritePlayers(OutputFile& out) {
+  StorageResult result;
+  result.file = FindDataFile(kPlayerFileName);
+  FileResult written = CreateOutputFile(out, DataPath(result.file));
+  for (const Spieler* s = world.SpielerList; written.ok() && s != nullptr; s = s->next) {
+    const PlayerRecord record = SpielerToRecord(*s);
+    written = WriteOutput(out, record.data(), record.size());
+  }
+  if (written.ok()) written = FinishOutputFile(out);
+  if (!written.ok()) {
+    DiscardOutputFile(out);
+    result.problem = FileProblem::Failed;
+    result.error = written.error;
+  }
+  return result;
+}
+
+StorageResult SavePlayers() {
+  OutputFile out;
+  StorageResult result = WritePlayers(out);
+  if (!result.ok()) return result;
+  const FileResult replaced = ReplaceTarget(out, DataPath(BackupName(result.file)));
+  if (!replaced.ok()) {
+    result.problem = FileProblem::Failed;
+    result.error = replaced.error;
+  }
+  return result;
+}
+
+StorageResult LoadPlayers() {
+  LoadedPlayers players;
+  const StorageResult result = ReadPlayers(players);
+  if (result.ok()) InstallPlayers(players);
+  return result;
+}
+
+}  // namespace sl

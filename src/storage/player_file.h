@@ -1,0 +1,40 @@
+// The player file QAMSpiel.dat: name and realm of every player in the order of their numbers,
+// 50-byte records. Read whole and replaced only when complete, like the map files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "platform/files.h"
+#include "storage/map_file.h"
+#include "world/spielfeld.h"
+
+namespace sl {
+
+constexpr std::size_t kPlayerRecordSize = 50;
+inline constexpr std::string_view kPlayerFileName = "QAMSpiel.dat";
+
+using PlayerRecord = std::array<std::uint8_t, kPlayerRecordSize>;
+
+PlayerRecord SpielerToRecord(const Spieler& spieler);
+
+// The players of a player file, read but not yet the player list.
+struct LoadedPlayers {
+  Spieler* first = nullptr;
+};
+
+StorageResult ParsePlayers(std::span<const std::uint8_t> bytes, LoadedPlayers& players);
+StorageResult ReadPlayers(LoadedPlayers& players);
+// The read players become the player list. The records of the list before stay where they
+// are: the active player may still be one of them.
+void InstallPlayers(LoadedPlayers& players);
+void DiscardPlayers(LoadedPlayers& players);
+
+// The file written beside the old one and finished; ReplaceTarget puts it in place.
+StorageResult WritePlayers(OutputFile& out);
+
+StorageResult SavePlayers();
+StorageResult LoadPlayers();
+
+}  // namespace sl
