@@ -57,9 +57,13 @@ ScratchDirectory::ScratchDirectory(const std::string& name)
   SetDataDirectory(path_);
 }
 
-ScratchDirectory::~ScratchDirectory() { SetDataDirectory(before_); }
+ScratchDirectory::~ScratchDirectory() {
+  SetDataDirectory(before_);
+}
 
-std::string ScratchDirectory::Path(const std::string& file) const { return path_ + "/" + file; }
+std::string ScratchDirectory::Path(const std::string& file) const {
+  return path_ + "/" + file;
+}
 
 std::string ScratchDirectory::Read(const std::string& file) const {
   std::ifstream in(Path(file), std::ios::binary);
