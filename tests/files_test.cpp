@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/errors.h"
+#include "support/world_builder.h"
 
 namespace sl {
 namespace {
@@ -19,32 +20,13 @@ namespace fs = std::filesystem;
 
 class Files : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::path(testing::TempDir()) / "files-test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    before = DataDirectory();
-    SetDataDirectory(dir.string());
-  }
-  void TearDown() override { SetDataDirectory(before); }
-
-  std::string Path(const std::string& name) const { return (dir / name).string(); }
-  std::string Content(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
+  std::string Path(const std::string& name) const { return dir.Path(name); }
+  std::string Content(const std::string& name) const { return dir.Read(name); }
+  void Put(const std::string& name, const std::string& bytes) const { dir.Write(name, bytes); }
   // Only the files a test made itself: no temporary file may be left behind.
-  std::size_t FilesInDir() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
-  }
+  std::size_t FilesInDir() const { return dir.Files().size(); }
 
-  fs::path dir;
-  std::string before;
+  test::ScratchDirectory dir{"files"};
 };
 
 TEST_F(Files, AFinishedFileReplacesItsTargetAndTheOldOneBecomesTheBackup) {
@@ -109,7 +91,7 @@ TEST_F(Files, FailuresCarryTheirErrorNumbers) {
   std::vector<std::uint8_t> bytes;
   EXPECT_EQ(ReadWholeFile(Path("fehlt.dat"), bytes).error, kFileNotFound);
   EXPECT_EQ(ReadWholeFile(Path("kein/fehlt.dat"), bytes).error, kPathNotFound);
-  EXPECT_EQ(ReadWholeFile(dir.string(), bytes).error, kReadError);  // a directory
+  EXPECT_EQ(ReadWholeFile(Path("."), bytes).error, kReadError);  // a directory
   OutputFile out;
   EXPECT_EQ(CreateOutputFile(out, Path("kein/neu.dat")).error, kPathNotFound);
 }

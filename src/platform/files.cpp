@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "platform/errors.h"
@@ -128,6 +129,24 @@ FileResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& byt
   return failed ? FileResult{kReadError, 0} : FileResult{};
 }
 
+FileResult OpenInputFile(InputFile& in, const std::string& path) {
+  errno = 0;
+  in.file = std::fopen(path.c_str(), "rb");
+  if (in.file == nullptr) return {OpenErrorNumber(path, kReadError), 0};
+  return {};
+}
+
+FileResult ReadInput(InputFile& in, void* bytes, std::size_t count, std::size_t& got) {
+  got = std::fread(bytes, 1, count, in.file);
+  if (got < count && std::ferror(in.file) != 0) return {kReadError, 0};
+  return {};
+}
+
+void CloseInputFile(InputFile& in) {
+  if (in.file != nullptr) std::fclose(in.file);
+  in.file = nullptr;
+}
+
 FileResult CreateOutputFile(OutputFile& out, const std::string& target) {
   out.target = target;
   // A name of our own beside the target, so that the rename stays within one directory.
@@ -150,7 +169,10 @@ FileResult CreateOutputFile(OutputFile& out, const std::string& target) {
       out.temporary.clear();
       return {kWriteError, 0};
     }
-    std::setvbuf(out.file, nullptr, _IOFBF, kBufferBytes);
+    // stdio takes the size only together with a buffer: given none, it keeps its own few KiB
+    // and would write the file in that many system calls.
+    out.buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);
+    std::setvbuf(out.file, out.buffer.get(), _IOFBF, kBufferBytes);
     return {};
   }
   out.temporary.clear();
@@ -174,6 +196,7 @@ FileResult FinishOutputFile(OutputFile& out) {
   failed = ::fsync(::fileno(out.file)) != 0 || failed;
   failed = std::fclose(out.file) != 0 || failed;
   out.file = nullptr;
+  out.buffer.reset();
   return failed ? FileResult{kWriteError, 0} : FileResult{};
 }
 
@@ -208,6 +231,7 @@ FileResult ReplaceTarget(OutputFile& out, const std::string& backup) {
 void DiscardOutputFile(OutputFile& out) {
   if (out.file != nullptr) std::fclose(out.file);
   out.file = nullptr;
+  out.buffer.reset();
   if (!out.temporary.empty()) ::unlink(out.temporary.c_str());
   out.temporary.clear();
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,10 +34,21 @@ struct FileResult {
 // The whole content of a file.
 FileResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
+// A file read from the start in pieces of the reader's choosing.
+struct InputFile {
+  std::FILE* file = nullptr;
+};
+
+FileResult OpenInputFile(InputFile& in, const std::string& path);
+// Up to count bytes into bytes, got of them; fewer than count only at the end of the file.
+FileResult ReadInput(InputFile& in, void* bytes, std::size_t count, std::size_t& got);
+void CloseInputFile(InputFile& in);
+
 // A file being written. Its bytes go to a temporary file beside the target; the target is
 // replaced only by ReplaceTarget, after the temporary file is complete on the disk.
 struct OutputFile {
   std::FILE* file = nullptr;
+  std::unique_ptr<char[]> buffer;  // the file's stdio buffer, released when the file is closed
   std::string target;
   std::string temporary;
 };

@@ -48,12 +48,33 @@ StorageResult Problem(FileProblem problem, std::uint64_t record) {
   return {problem, 100, record, {}};
 }
 
-// The next record of the reader, or none when the file has ended.
+constexpr std::size_t kPieceBytes = 4 << 20;
+
+// Reads the next piece of the file behind what is left of the last one.
+void ReadPiece(MapReader& reader) {
+  const std::size_t left = reader.bytes.size();
+  if (reader.piece.size() < kPieceBytes) reader.piece.resize(kPieceBytes);
+  std::memmove(reader.piece.data(), reader.bytes.data(), left);
+  std::size_t got = 0;
+  reader.failure = ReadInput(*reader.file, reader.piece.data() + left, kPieceBytes - left, got);
+  if (got < kPieceBytes - left) reader.file = nullptr;  // the end, or a read error
+  reader.bytes = std::span<const std::uint8_t>(reader.piece.data(), left + got);
+}
+
+// The next record, valid until the one after it is taken; none when the file has ended.
 const MapRecord* NextRecord(MapReader& reader) {
-  const std::size_t at = static_cast<std::size_t>(reader.next) * kMapRecordSize;
-  if (at + kMapRecordSize > reader.bytes.size()) return nullptr;
+  if (reader.bytes.size() < kMapRecordSize && reader.file != nullptr) ReadPiece(reader);
+  if (reader.bytes.size() < kMapRecordSize) return nullptr;
+  const auto* record = reinterpret_cast<const MapRecord*>(reader.bytes.data());
+  reader.bytes = reader.bytes.subspan(kMapRecordSize);
   ++reader.next;
-  return reinterpret_cast<const MapRecord*>(reader.bytes.data() + at);
+  return record;
+}
+
+// A file that ends early, or could not be read on.
+StorageResult EndOf(const MapReader& reader) {
+  if (!reader.failure.ok()) return {FileProblem::Failed, reader.failure.error, reader.next + 1, {}};
+  return Problem(FileProblem::EndsEarly, reader.next + 1);
 }
 
 // RecordToObjekt, with the lists of IDs texts met before in the same file.
@@ -179,7 +200,7 @@ StorageResult ReadChildren(MapReader& reader, Objekt& container) {
   std::vector<Level> open{{&container, nullptr}};
   while (!open.empty()) {
     const MapRecord* r = NextRecord(reader);
-    if (r == nullptr) return Problem(FileProblem::EndsEarly, reader.next + 1);
+    if (r == nullptr) return EndOf(reader);
     if (!RecordIsSound(*r)) return Problem(FileProblem::Damaged, reader.next);
     if (IsClosingRecord(*r)) {
       open.pop_back();
@@ -227,13 +248,14 @@ std::string BackupName(const std::string& fileName) {
   return (EndsInDat(fileName) ? fileName.substr(0, fileName.size() - 4) : fileName) + ".bak";
 }
 
-StorageResult ParseMap(std::span<const std::uint8_t> bytes, LoadedMap& map) {
-  MapReader reader{bytes, 0, {}};
+namespace {
+
+StorageResult ParseRecords(MapReader& reader, LoadedMap& map) {
   for (std::size_t cell = 0; cell < map.fields.size(); ++cell) {
     const MapRecord* r = NextRecord(reader);
     StorageResult result;
     if (r == nullptr) {
-      result = Problem(FileProblem::EndsEarly, reader.next + 1);
+      result = EndOf(reader);
     } else if (!RecordIsSound(*r)) {
       result = Problem(FileProblem::Damaged, reader.next);
     } else {
@@ -248,6 +270,14 @@ StorageResult ParseMap(std::span<const std::uint8_t> bytes, LoadedMap& map) {
   return {};
 }
 
+}  // namespace
+
+StorageResult ParseMap(std::span<const std::uint8_t> bytes, LoadedMap& map) {
+  MapReader reader;
+  reader.bytes = bytes;
+  return ParseRecords(reader, map);
+}
+
 StorageResult ReadMap(std::string_view base, LoadedMap& map) {
   StorageResult result;
   if (!UsableAsBaseName(base)) {
@@ -256,12 +286,15 @@ StorageResult ReadMap(std::string_view base, LoadedMap& map) {
     return result;
   }
   const std::string name = MapFileName(base);
-  std::vector<std::uint8_t> bytes;
-  const FileResult read = ReadWholeFile(DataPath(name), bytes);
-  if (!read.ok()) {
-    result = {FileProblem::Failed, read.error, 0, {}};
+  InputFile file;
+  const FileResult opened = OpenInputFile(file, DataPath(name));
+  if (!opened.ok()) {
+    result = {FileProblem::Failed, opened.error, 0, {}};
   } else {
-    result = ParseMap(bytes, map);
+    MapReader reader;
+    reader.file = &file;
+    result = ParseRecords(reader, map);
+    CloseInputFile(file);
   }
   result.file = name;
   return result;

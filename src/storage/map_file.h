@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -61,10 +62,14 @@ Objekt* RecordToObjekt(const MapRecord& record);
 // A record named "0Objekt" closes a children block.
 bool IsClosingRecord(const MapRecord& record);
 
-// The records of a map file in memory, read one after the other.
+// The records of a map file, read one after the other: from bytes in memory, and when those
+// run out, from the file in large pieces.
 struct MapReader {
-  std::span<const std::uint8_t> bytes;
-  std::uint64_t next = 0;  // index of the next record
+  std::span<const std::uint8_t> bytes;  // bytes not read yet
+  InputFile* file = nullptr;            // where more bytes come from, if anywhere
+  std::vector<std::uint8_t> piece;      // the piece of the file read last
+  FileResult failure;                   // a read error of the file
+  std::uint64_t next = 0;               // index of the next record
   // IDs texts seen before in this file and the lists they gave, so that a text met again needs
   // one look-up instead of one AddId per ID.
   std::unordered_map<std::string, IdList, TextHash, std::equal_to<>> lists;

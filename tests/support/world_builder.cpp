@@ -2,6 +2,7 @@
 #include "support/world_builder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -49,9 +50,18 @@ Spieler& AddPlayer(std::string_view name, std::string_view reich, Grid grid) {
   return *spieler;
 }
 
+namespace {
+// Named after the test and the process too, so that tests run side by side never share one.
+std::string ScratchPath(const std::string& name) {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string unique = "spielleiter-" + name + "-" + std::to_string(::getpid());
+  if (test != nullptr) unique += std::string("-") + test->test_suite_name() + "." + test->name();
+  return (std::filesystem::path(testing::TempDir()) / unique).string();
+}
+}  // namespace
+
 ScratchDirectory::ScratchDirectory(const std::string& name)
-    : path_((std::filesystem::path(testing::TempDir()) / ("spielleiter-" + name)).string()),
-      before_(DataDirectory()) {
+    : path_(ScratchPath(name)), before_(DataDirectory()) {
   std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
   SetDataDirectory(path_);
@@ -59,6 +69,8 @@ ScratchDirectory::ScratchDirectory(const std::string& name)
 
 ScratchDirectory::~ScratchDirectory() {
   SetDataDirectory(before_);
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 std::string ScratchDirectory::Path(const std::string& file) const {
