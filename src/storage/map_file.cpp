@@ -54,7 +54,7 @@ constexpr std::size_t kPieceBytes = 4 << 20;
 void ReadPiece(MapReader& reader) {
   const std::size_t left = reader.bytes.size();
   if (reader.piece.size() < kPieceBytes) reader.piece.resize(kPieceBytes);
-  std::memmove(reader.piece.data(), reader.bytes.data(), left);
+  if (left != 0) std::memmove(reader.piece.data(), reader.bytes.data(), left);
   std::size_t got = 0;
   reader.failure = ReadInput(*reader.file, reader.piece.data() + left, kPieceBytes - left, got);
   if (got < kPieceBytes - left) reader.file = nullptr;  // the end, or a read error
