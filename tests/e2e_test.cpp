@@ -297,6 +297,121 @@ TEST(EndToEnd, LoadingAMissingOrCutFileSaysWhyAndTheWorkGoesOn) {
   EXPECT_EQ(PositionsShown(cut).back(), "V12");
 }
 
+// The Objekte of a map file as lines "depth x,y [IDs] Anzahl/Wert Besitz Name" (UTF-8), read
+// with the record layout alone: a record named 0Objekt closes the block it stands in.
+std::vector<std::string> MapLines(const std::string& file) {
+  std::vector<std::string> lines;
+  int depth = 0;
+  const auto text = [&](std::size_t at) {
+    return Utf8FromCp437(
+        std::string_view(file).substr(at + 1, static_cast<unsigned char>(file[at])));
+  };
+  const auto number = [&](std::size_t at) {
+    return static_cast<std::int16_t>(static_cast<unsigned char>(file[at]) |
+                                     static_cast<unsigned char>(file[at + 1]) << 8);
+  };
+  for (std::size_t r = 0; r + 286 <= file.size(); r += 286) {
+    const std::string name = text(r + 265);
+    if (depth > 0 && name == "0Objekt") {
+      --depth;
+      continue;
+    }
+    lines.push_back(std::to_string(depth) + " " +
+                    std::to_string(static_cast<unsigned char>(file[r])) + "," +
+                    std::to_string(static_cast<unsigned char>(file[r + 1])) + " [" + text(r + 4) +
+                    "] " + std::to_string(number(r + 260)) + "/" + std::to_string(number(r + 262)) +
+                    " " + std::to_string(static_cast<unsigned char>(file[r + 264])) + " " + name);
+    ++depth;
+  }
+  return lines;
+}
+
+// The lines of the Objekte on one field: its own line and those below it.
+std::vector<std::string> FieldLines(const std::vector<std::string>& all, int x, int y) {
+  const std::string own = "0 " + std::to_string(x) + "," + std::to_string(y) + " ";
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i].rfind(own, 0) != 0) continue;
+    lines.push_back(all[i]);
+    for (std::size_t j = i + 1; j < all.size() && all[j][0] != '0'; ++j) lines.push_back(all[j]);
+    break;
+  }
+  return lines;
+}
+
+TEST(EndToEnd, TheGameMasterBuildsAWorldByHand) {
+  // On U12: a Burg, a Krieger troop, money, a trade card (Körbe), a camouflage and a thing of
+  // one's own. In the Burg a Reiter troop, in it a Heerführer; the Reiter moves out of the
+  // Burg to the upper right neighbour V11 and gets count 250, value 5, owner 2 and the ID
+  // Elite behind its IDs. Saved. Then the Reiter is destroyed inside the child editor of V11,
+  // two players join, saved again; the cursor ends on T12.
+  const fs::path dir = FreshGameDir("built-by-hand");
+  const Replayed run = Replay("build_a_world.keys", "built-by-hand");
+  EXPECT_EQ(run.status, 0);
+
+  const std::string contents =
+      "Burg           (0),Krieger        (0),Goldmuenzen    (0),Körbe          (1),"
+      "0              (0),Wahlding       (0),";
+  const std::string cp = *Cp437FromUtf8(contents);
+  EXPECT_TRUE(Drawn(run, 5, 394, "3) Inhalt      : " + Utf8FromCp437(cp.substr(0, 61))));
+  EXPECT_TRUE(Drawn(run, 5, 409, "               : " + Utf8FromCp437(cp.substr(61))));
+  // The child editor on the Reiter after its move and its new values.
+  EXPECT_TRUE(Drawn(run, 5, 379, "1) Name : unbenannt    2) Pos : V11    4) Besitz :2"));
+  EXPECT_TRUE(DrawnStartingWith(run, 5, 439,
+                                "5) Typ         : Reiter" + std::string(19, ' ') + "Max/Mem:"));
+  EXPECT_TRUE(Drawn(run, 5, 454, "6) Anz/Wert (7):   250/    5"));
+  EXPECT_TRUE(Drawn(run, 5, 469, "*** Objekt zerstört ***"));
+
+  // The first save, kept as the backup by the second.
+  const auto first = MapLines(ReadBytes(dir / "QAMObjek.bak"));
+  EXPECT_EQ(FieldLines(first, 21, 12), (std::vector<std::string>{
+                                           "0 21,12 [Feld|] 0/0 0 unbenannt",
+                                           "1 21,12 [Burg|Gebäude|] 0/0 0 unbenannt",
+                                           "1 21,12 [Krieger|Truppe|] 0/0 0 unbenannt",
+                                           "1 21,12 [Geld|Tragbar|] 0/1 0 unbenannt",
+                                           "1 21,12 [Körbe|Handkart|Tragbar|] 1/3000 0 unbenannt",
+                                           "1 21,12 [Tarnung|Hidden|] 0/0 0 unbenannt",
+                                           "1 21,12 [Wahlding|] 0/0 0 unbenannt",
+                                       }));
+  EXPECT_EQ(FieldLines(first, 22, 11), (std::vector<std::string>{
+                                           "0 22,11 [Feld|] 0/0 0 unbenannt",
+                                           "1 22,11 [Reiter|Truppe|Elite|] 250/5 2 unbenannt",
+                                           "2 22,11 [Heerführ|Person|Truppe|] 0/0 0 unbenannt",
+                                       }));
+  // The second: the Reiter and its Heerführer are gone; two players.
+  const auto second = MapLines(ReadBytes(dir / "QAMObjek.dat"));
+  EXPECT_EQ(FieldLines(second, 22, 11),
+            (std::vector<std::string>{"0 22,11 [Feld|] 0/0 0 unbenannt"}));
+  EXPECT_EQ(FieldLines(second, 21, 12), FieldLines(first, 21, 12));
+  const std::string players = ReadBytes(dir / "QAMSpiel.dat");
+  ASSERT_EQ(players.size(), 100u);
+  EXPECT_EQ(players.substr(0, 5),
+            "\x04"
+            "Anna");
+  EXPECT_EQ(players.substr(29, 9),
+            "\x08"
+            "Nordmark");
+  EXPECT_EQ(players.substr(50, 5),
+            "\x04"
+            "Bert");
+  EXPECT_EQ(players.substr(79, 8),
+            "\x07"
+            "Ostmark");
+
+  // U12 shows the Krieger: the white box, and the K in black (the troop belongs to nobody).
+  const int left = 21 * 14;
+  const int top = 12 * 14;
+  EXPECT_EQ(run.frame[static_cast<std::size_t>((top + 2) * kScreenWidth + left + 2)], 15);
+  int black = 0;
+  for (int y = top + 3; y < top + 11; ++y) {
+    for (int x = left + 3; x < left + 11; ++x) {
+      black += run.frame[static_cast<std::size_t>(y * kScreenWidth + x)] == 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(black, 8);                    // the strokes of the letter
+  EXPECT_EQ(CellColour(run, 22, 11), 0);  // V11 empty again
+}
+
 TEST(EndToEnd, ABadKeyScriptIsRefusedBeforeTheProgramStarts) {
   const fs::path dir = fs::path(testing::TempDir()) / "e2e-bad-script";
   fs::create_directories(dir);

@@ -1,14 +1,36 @@
-// The object editor: the keys "1" to "9" and "@" acting on one Objekt of the world.
+// The object editor: the keys "1" to "9" and "@" acting on one Objekt of the world, the child
+// editor of "3" that reaches every Objekt of a field's tree, the six neighbour directions of a
+// field, and the block of 48 fields that a field named with a number names.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "world/objekt.h"
 #include "world/spielfeld.h"
 
 namespace sl {
 
-// Carries out the key if it is an editor command on the Objekt; the key may come back changed.
+// Carries out the key if it is an editor command on the Objekt; the key may come back changed
+// ("@" turns it into Return). After "@" the Objekt may be gone: the caller must not touch it.
 void EditObjekt(Objekt& objekt, std::uint8_t& key, const Spielfeld& spielfeld);
+
+// The neighbour of column x, row y in direction 1..6 (clockwise from up): its column and row,
+// 0 when it lies off the map or the direction is none of the six.
+std::uint8_t NeighbourX(std::uint8_t x, std::uint8_t y, std::uint8_t direction);
+std::uint8_t NeighbourY(std::uint8_t x, std::uint8_t y, std::uint8_t direction);
+
+// Offsets (columns, rows) of the 48 fields of a block from the field that names it.
+struct BlockOffset {
+  int dx, dy;
+};
+extern const std::array<BlockOffset, 48> kBlock;
+
+// Names every field of the block at (x, y) that lies on the map: name, ".", its index.
+void NameBlock(std::uint8_t x, std::uint8_t y, std::string_view name, const Spielfeld& spielfeld);
+// 1 to 9 as 01 to 09, then the number itself.
+std::string TwoDigits(int n);
 
 }  // namespace sl

@@ -2,6 +2,7 @@
 // key to the object editor.
 #include "modes/map_views.h"
 
+#include "editing/creation.h"
 #include "editing/editor.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -45,7 +46,7 @@ void RunCommand(View view, const ViewKey& key, Spielfeld& spielfeld, std::int16_
       }
       break;
     case '$':
-      // FIXME: adding players is not built yet.
+      AddSpieler();
       break;
     case '&':
       if (view == View::Terrain) {
