@@ -26,8 +26,8 @@ TEST_F(MainLoop, ModesHandOverToTheNextModeKey) {
     const char* keys;
     std::uint8_t next;
   } cases[] = {
-      {'T', "p", 'P'}, {'P', "t", 'T'},  {'T', "c", 'C'},
-      {'P', "c", 'C'}, {'C', "", 'T'},  // without the copy mode "C" stays in the terrain view
+      {'T', "p", 'P'}, {'P', "t", 'T'},     {'T', "c", 'C'},
+      {'P', "c", 'C'}, {'C', "<Ret>", 'T'},  // without an active player "C" says why and stays
       {'S', "", 'T'},  {kEsc, "", kEsc},
   };
   for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "modes/copy_mode.h"
 #include "modes/map_views.h"
 #include "platform/backend.h"
 #include "platform/errors.h"
@@ -137,8 +138,15 @@ std::uint8_t RunMode(std::uint8_t modeKey, bool& playerView) {
       DrawPoliticalMap(kModeCellSize, shown);
       return PoliticalView(kModeCellSize, shown);
     case 'C':
-      // FIXME: the copy mode is not built yet; "C" stays in the terrain view.
-      return 'T';
+      // The copy mode copies into the active player's Spielfeld; without one it is not entered.
+      if (world.AktiverSpieler == nullptr) {
+        StatusLine(7, "Kein aktiver Spieler: erst mit ? einen Spieler wählen"_cp);
+        WaitKey();
+        return 'T';
+      }
+      if (!HasSpielfeld(*world.AktiverSpieler)) NewSpielfeld(world.AktiverSpieler->spielfeld);
+      DrawTerrainMap(kModeCellSize, shown);
+      return CopyMode(kModeCellSize, shown, world.Master, world.AktiverSpieler->spielfeld);
     case 'L':
       if (playerView) {
         LoadPlayerMap(*world.AktiverSpieler);

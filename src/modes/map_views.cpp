@@ -6,6 +6,7 @@
 #include "editing/editor.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "rules/rule_values.h"
 #include "screen/hexmap.h"
 #include "screen/panel.h"
 #include "screen/shell.h"
@@ -49,9 +50,7 @@ void RunCommand(View view, const ViewKey& key, Spielfeld& spielfeld, std::int16_
       AddSpieler();
       break;
     case '&':
-      if (view == View::Terrain) {
-        // FIXME: population seeding is not built yet.
-      }
+      if (view == View::Terrain) SeedPopulation(spielfeld);
       break;
     case '*':
       CycleTerrain(*spielfeld.at(column, row));
