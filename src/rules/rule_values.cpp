@@ -65,7 +65,7 @@ std::uint8_t TerrainHeight(std::uint8_t terrain) {
 
 std::int32_t TroopFactor(std::int16_t wert) {
   if (wert == 0) return 2;
-  // The sum of 3 .. wert + 2, its upper bound formed in 16 bits; at most 536 887 293, so the
+  // The sum of 3 .. wert + 2, its upper bound formed in 16 bits; at most 536 854 525, so the
   // sum itself never wraps.
   const std::int32_t bound = static_cast<std::int16_t>(wert + 2);
   if (bound < 3) return 0;
