@@ -297,7 +297,7 @@ TEST(EndToEnd, LoadingAMissingOrCutFileSaysWhyAndTheWorkGoesOn) {
   EXPECT_EQ(PositionsShown(cut).back(), "V12");
 }
 
-// The Objekte of a map file as lines "depth x,y [IDs] Anzahl/Wert Besitz Name" (UTF-8), read
+// The Objekte of a map file as lines "depth x,y Typ [IDs] Anzahl/Wert Besitz Name" (UTF-8), read
 // with the record layout alone: a record named 0Objekt closes the block it stands in.
 std::vector<std::string> MapLines(const std::string& file) {
   std::vector<std::string> lines;
@@ -318,9 +318,10 @@ std::vector<std::string> MapLines(const std::string& file) {
     }
     lines.push_back(std::to_string(depth) + " " +
                     std::to_string(static_cast<unsigned char>(file[r])) + "," +
-                    std::to_string(static_cast<unsigned char>(file[r + 1])) + " [" + text(r + 4) +
-                    "] " + std::to_string(number(r + 260)) + "/" + std::to_string(number(r + 262)) +
-                    " " + std::to_string(static_cast<unsigned char>(file[r + 264])) + " " + name);
+                    std::to_string(static_cast<unsigned char>(file[r + 1])) + " " +
+                    std::to_string(number(r + 2)) + " [" + text(r + 4) + "] " +
+                    std::to_string(number(r + 260)) + "/" + std::to_string(number(r + 262)) + " " +
+                    std::to_string(static_cast<unsigned char>(file[r + 264])) + " " + name);
     ++depth;
   }
   return lines;
@@ -365,23 +366,23 @@ TEST(EndToEnd, TheGameMasterBuildsAWorldByHand) {
   // The first save, kept as the backup by the second.
   const auto first = MapLines(ReadBytes(dir / "QAMObjek.bak"));
   EXPECT_EQ(FieldLines(first, 21, 12), (std::vector<std::string>{
-                                           "0 21,12 [Feld|] 0/0 0 unbenannt",
-                                           "1 21,12 [Burg|Gebäude|] 0/0 0 unbenannt",
-                                           "1 21,12 [Krieger|Truppe|] 0/0 0 unbenannt",
-                                           "1 21,12 [Geld|Tragbar|] 0/1 0 unbenannt",
-                                           "1 21,12 [Körbe|Handkart|Tragbar|] 1/3000 0 unbenannt",
-                                           "1 21,12 [Tarnung|Hidden|] 0/0 0 unbenannt",
-                                           "1 21,12 [Wahlding|] 0/0 0 unbenannt",
+                                           "0 21,12 0 [Feld|] 0/0 0 unbenannt",
+                                           "1 21,12 4 [Burg|Gebäude|] 0/0 0 unbenannt",
+                                           "1 21,12 2 [Krieger|Truppe|] 0/0 0 unbenannt",
+                                           "1 21,12 0 [Geld|Tragbar|] 0/1 0 unbenannt",
+                                           "1 21,12 7 [Körbe|Handkart|Tragbar|] 1/3000 0 unbenannt",
+                                           "1 21,12 0 [Tarnung|Hidden|] 0/0 0 unbenannt",
+                                           "1 21,12 0 [Wahlding|] 0/0 0 unbenannt",
                                        }));
   EXPECT_EQ(FieldLines(first, 22, 11), (std::vector<std::string>{
-                                           "0 22,11 [Feld|] 0/0 0 unbenannt",
-                                           "1 22,11 [Reiter|Truppe|Elite|] 250/5 2 unbenannt",
-                                           "2 22,11 [Heerführ|Person|Truppe|] 0/0 0 unbenannt",
+                                           "0 22,11 0 [Feld|] 0/0 0 unbenannt",
+                                           "1 22,11 3 [Reiter|Truppe|Elite|] 250/5 2 unbenannt",
+                                           "2 22,11 9 [Heerführ|Person|Truppe|] 0/0 0 unbenannt",
                                        }));
   // The second: the Reiter and its Heerführer are gone; two players.
   const auto second = MapLines(ReadBytes(dir / "QAMObjek.dat"));
   EXPECT_EQ(FieldLines(second, 22, 11),
-            (std::vector<std::string>{"0 22,11 [Feld|] 0/0 0 unbenannt"}));
+            (std::vector<std::string>{"0 22,11 0 [Feld|] 0/0 0 unbenannt"}));
   EXPECT_EQ(FieldLines(second, 21, 12), FieldLines(first, 21, 12));
   const std::string players = ReadBytes(dir / "QAMSpiel.dat");
   ASSERT_EQ(players.size(), 100u);
@@ -410,6 +411,35 @@ TEST(EndToEnd, TheGameMasterBuildsAWorldByHand) {
   }
   EXPECT_GT(black, 8);                    // the strokes of the letter
   EXPECT_EQ(CellColour(run, 22, 11), 0);  // V11 empty again
+}
+
+TEST(EndToEnd, TheCopyModeRevealsAFieldAndItsSurroundingsToTheActivePlayer) {
+  // A player joins and is chosen. In the Master U12 becomes Gebirge, V12 Tiefland, W12
+  // Hochland, U25 Tiefland-Wald. "c": the copy mode; Return on U12 copies it and reveals
+  // around it; 13 steps down "F" copies U25 alone. "s" ends the mode into the player view,
+  // "\\" saves the player's map, the cursor moves off U12.
+  const fs::path dir = FreshGameDir("copy-mode");
+  const Replayed run = Replay("copy_for_a_player.keys", "copy-mode");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Drawn(run, 5, 454, "Copy-Mode: Master -> Nordmark"));
+  EXPECT_TRUE(Drawn(run, 5, 469, "Feld kopieren mit <Return>"));
+  // The player's map on screen.
+  EXPECT_EQ(CellColour(run, 21, 12), 8);   // Gebirge
+  EXPECT_EQ(CellColour(run, 22, 12), 10);  // Tiefland, seen from the Gebirge
+  EXPECT_EQ(CellColour(run, 23, 12), 6);   // Hochland, two fields away
+  EXPECT_EQ(CellColour(run, 21, 25), 2);   // Tiefland-Wald, copied alone
+  EXPECT_EQ(CellColour(run, 20, 12), 15);  // the cursor
+  // And in the player's map file; the Master was never saved.
+  const auto lines = MapLines(ReadBytes(dir / "Nordmark.dat"));
+  EXPECT_EQ(FieldLines(lines, 21, 12),
+            (std::vector<std::string>{"0 21,12 13 [Feld|] 0/0 0 unbenannt"}));
+  EXPECT_EQ(FieldLines(lines, 23, 12),
+            (std::vector<std::string>{"0 23,12 6 [Feld|] 0/0 0 unbenannt"}));
+  EXPECT_EQ(FieldLines(lines, 21, 25),
+            (std::vector<std::string>{"0 21,25 3 [Feld|] 0/0 0 unbenannt"}));
+  EXPECT_EQ(FieldLines(lines, 21, 24),
+            (std::vector<std::string>{"0 21,24 0 [Feld|] 0/0 0 unbenannt"}));
+  EXPECT_FALSE(fs::exists(dir / "QAMObjek.dat"));
 }
 
 TEST(EndToEnd, ABadKeyScriptIsRefusedBeforeTheProgramStarts) {
