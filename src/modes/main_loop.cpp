@@ -22,52 +22,10 @@ namespace {
 
 inline constexpr std::string_view kMasterBase = "QAMObjek";
 
-enum class Action { Load, Save };
-
-std::string Reason(const StorageResult& r) {
-  const std::string record = std::to_string(r.record);
-  switch (r.problem) {
-    case FileProblem::EndsEarly:
-      return std::string("Datei endet zu früh, in Datensatz "_cp) + record;
-    case FileProblem::Damaged:
-      return std::string("Datensatz "_cp) + record + std::string(" ist beschädigt"_cp);
-    case FileProblem::TooDeep:
-      return "Datensatz " + record + " zu tief verschachtelt";
-    default:
-      break;
-  }
-  switch (r.error) {
-    case kFileNotFound:
-      return "Datei nicht gefunden";
-    case kPathNotFound:
-      return "Verzeichnis nicht gefunden";
-    case kAccessDenied:
-      return "Zugriff verweigert";
-    case kReadError:
-      return "Lesefehler";
-    case kWriteError:
-      return "Schreibfehler, ist die Platte voll?";
-    default:
-      return "Dateifehler";
-  }
-}
-
 // A file failure costs nothing: the world stays as it was, and this says why on line 7 and
 // waits for Return or Esc.
-void ShowFailure(const StorageResult& r, Action action) {
-  const std::string file = Cp437FromUtf8(r.file).value_or(r.file);
-  std::string text;
-  if (r.problem == FileProblem::ClosingName) {
-    text = "Objekt auf " + PositionLabel(r.x, r.y) +
-           std::string(" heißt 0Objekt: bitte umbenennen, nichts gespeichert"_cp);
-  } else if (r.problem == FileProblem::BadName) {
-    text = std::string("Reich \"") + file + "\" taugt nicht als Dateiname, nichts " +
-           (action == Action::Load ? "geladen" : "gespeichert");
-  } else {
-    text = file + (action == Action::Load ? " nicht geladen: " : " nicht gespeichert: ") +
-           Reason(r) + " (Fehler " + std::to_string(r.error) + ")";
-  }
-  StatusLine(7, text);
+void ShowFailure(const StorageResult& r, FileAction action) {
+  StatusLine(7, FailureText(r, action));
   WaitKey();
 }
 
@@ -75,12 +33,12 @@ void ShowFailure(const StorageResult& r, Action action) {
 void LoadWorld() {
   LoadedMap map;
   StorageResult result = ReadMap(kMasterBase, map);
-  if (!result.ok()) return ShowFailure(result, Action::Load);
+  if (!result.ok()) return ShowFailure(result, FileAction::Load);
   LoadedPlayers players;
   result = ReadPlayers(players);
   if (!result.ok()) {
     DiscardMap(map);
-    return ShowFailure(result, Action::Load);
+    return ShowFailure(result, FileAction::Load);
   }
   InstallMap(map, world.Master);
   StatusLine(1, "Objekte geladen");
@@ -93,12 +51,12 @@ void LoadWorld() {
 void SaveWorld() {
   OutputFile mapFile;
   StorageResult result = WriteMap(kMasterBase, world.Master, mapFile);
-  if (!result.ok()) return ShowFailure(result, Action::Save);
+  if (!result.ok()) return ShowFailure(result, FileAction::Save);
   OutputFile playerFile;
   const StorageResult players = WritePlayers(playerFile);
   if (!players.ok()) {
     DiscardOutputFile(mapFile);
-    return ShowFailure(players, Action::Save);
+    return ShowFailure(players, FileAction::Save);
   }
   FileResult replaced = ReplaceTarget(mapFile, DataPath(BackupName(result.file)));
   if (replaced.ok()) {
@@ -110,18 +68,18 @@ void SaveWorld() {
   if (!replaced.ok()) {
     result.problem = FileProblem::Failed;
     result.error = replaced.error;
-    ShowFailure(result, Action::Save);
+    ShowFailure(result, FileAction::Save);
   }
 }
 
 void LoadPlayerMap(Spieler& spieler) {
   const StorageResult result = LoadMap(spieler.Reich.view(), spieler.spielfeld);
-  if (!result.ok()) ShowFailure(result, Action::Load);
+  if (!result.ok()) ShowFailure(result, FileAction::Load);
 }
 
 void SavePlayerMap(const Spieler& spieler) {
   const StorageResult result = SaveMap(spieler.Reich.view(), spieler.spielfeld);
-  if (!result.ok()) ShowFailure(result, Action::Save);
+  if (!result.ok()) ShowFailure(result, FileAction::Save);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "editing/editor.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "reports/player_report.h"
+#include "reports/statistics.h"
 #include "rules/rule_values.h"
 #include "screen/hexmap.h"
 #include "screen/panel.h"
@@ -31,20 +33,40 @@ void ChooseActivePlayer() {
   }
 }
 
+// The report of the active player into its realm followed by ".TXT"; without an active player
+// there is no report to write, and the game master is told so.
+void WriteReportOfActivePlayer() {
+  const Spieler* spieler = world.AktiverSpieler;
+  StorageResult result;
+  if (spieler == nullptr) {
+    StatusLine(7, "Kein aktiver Spieler: erst mit ? einen Spieler wählen"_cp);
+    WaitKey();
+    return;
+  }
+  if (!UsableAsBaseName(spieler->Reich.view())) {
+    result.problem = FileProblem::BadName;
+    result.file = Utf8FromCp437(spieler->Reich.view());
+  } else {
+    result = WritePlayerReport(*spieler, spieler->Reich.str() + ".TXT");
+  }
+  if (!result.ok()) {
+    StatusLine(7, FailureText(result, FileAction::Write));
+    WaitKey();
+  }
+}
+
 void CycleTerrain(Objekt& feld) {
   // Counted without a 16-bit wrap: 32767 goes on to 0 like every number above 15.
   const int next = feld.Typ + 1;
   feld.Typ = static_cast<std::int16_t>(next > 15 ? 0 : next);
 }
 
-void RunCommand(View view, const ViewKey& key, Spielfeld& spielfeld, std::int16_t& column,
-                std::int16_t& row) {
+void RunCommand(View view, std::int16_t S, const ViewKey& key, Spielfeld& spielfeld,
+                std::int16_t& column, std::int16_t& row) {
   if (MoveCursor(key, column, row)) return;
   switch (key.key) {
     case '!':
-      if (view == View::Terrain) {
-        // FIXME: the player report is not built yet.
-      }
+      if (view == View::Terrain) WriteReportOfActivePlayer();
       break;
     case '$':
       AddSpieler();
@@ -59,7 +81,12 @@ void RunCommand(View view, const ViewKey& key, Spielfeld& spielfeld, std::int16_
       ChooseActivePlayer();
       break;
     case 'R':
-      // FIXME: the statistics are not built yet.
+      WriteStatistics();
+      if (view == View::Terrain) {
+        DrawTerrainMap(S, spielfeld);
+      } else {
+        DrawPoliticalMap(S, spielfeld);
+      }
       break;
     default:
       break;
@@ -96,7 +123,7 @@ std::uint8_t RunView(View view, std::int16_t S, Spielfeld& spielfeld) {
     } else {
       DrawPoliticalCell(spielfeld, column, row, S);
     }
-    RunCommand(view, key, spielfeld, column, row);
+    RunCommand(view, S, key, spielfeld, column, row);
     EditObjekt(*spielfeld.at(column, row), key.key, spielfeld);
     if (key.key == '2') {
       if (view == View::Terrain) {

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/bell.h"
+#include "platform/errors.h"
 #include "platform/memory.h"
 #include "platform/text.h"
+#include "screen/panel.h"
 
 namespace sl {
 
@@ -162,7 +164,50 @@ bool EndsInDat(const std::string& name) {
   return tail == ".dat";
 }
 
+std::string Reason(const StorageResult& r) {
+  const std::string record = std::to_string(r.record);
+  switch (r.problem) {
+    case FileProblem::EndsEarly:
+      return std::string("Datei endet zu früh, in Datensatz "_cp) + record;
+    case FileProblem::Damaged:
+      return std::string("Datensatz "_cp) + record + std::string(" ist beschädigt"_cp);
+    case FileProblem::TooDeep:
+      return "Datensatz " + record + " zu tief verschachtelt";
+    default:
+      break;
+  }
+  switch (r.error) {
+    case kFileNotFound:
+      return "Datei nicht gefunden";
+    case kPathNotFound:
+      return "Verzeichnis nicht gefunden";
+    case kAccessDenied:
+      return "Zugriff verweigert";
+    case kReadError:
+      return "Lesefehler";
+    case kWriteError:
+      return "Schreibfehler, ist die Platte voll?";
+    default:
+      return "Dateifehler";
+  }
+}
+
 }  // namespace
+
+std::string FailureText(const StorageResult& r, FileAction action) {
+  const std::string file = Cp437FromUtf8(r.file).value_or(r.file);
+  const char* what = action == FileAction::Load   ? "geladen"
+                     : action == FileAction::Save ? "gespeichert"
+                                                  : "geschrieben";
+  if (r.problem == FileProblem::ClosingName) {
+    return "Objekt auf " + PositionLabel(r.x, r.y) +
+           std::string(" heißt 0Objekt: bitte umbenennen, nichts gespeichert"_cp);
+  }
+  if (r.problem == FileProblem::BadName) {
+    return std::string("Reich \"") + file + "\" taugt nicht als Dateiname, nichts " + what;
+  }
+  return file + " nicht " + what + ": " + Reason(r) + " (Fehler " + std::to_string(r.error) + ")";
+}
 
 MapRecord ObjektToRecord(const Objekt& objekt) {
   MapRecord r{};  // the bytes after every text's significant characters stay zero

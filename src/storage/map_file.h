@@ -53,6 +53,10 @@ struct StorageResult {
   [[nodiscard]] bool ok() const { return problem == FileProblem::None; }
 };
 
+enum class FileAction { Load, Save, Write };
+// The message of a failure, for line 7: the file, what went wrong, the error number.
+std::string FailureText(const StorageResult& result, FileAction action);
+
 MapRecord ObjektToRecord(const Objekt& objekt);
 // Whether the length bytes of the record stay within their fields.
 bool RecordIsSound(const MapRecord& record);

@@ -1,0 +1,133 @@
+// The player report.
+#include "reports/player_report.h"
+
+#include <array>
+
+#include "platform/text.h"
+#include "reports/tallies.h"
+#include "rules/catalogues.h"
+
+namespace sl {
+
+namespace {
+
+// Right-aligned in a width: blanks in front; a longer text is written whole.
+std::string Right(std::string_view text, std::size_t width) {
+  std::string out;
+  if (text.size() < width) out.assign(width - text.size(), ' ');
+  out += text;
+  return out;
+}
+
+std::string Right(std::int32_t number, std::size_t width) {
+  return Right(std::to_string(number), width);
+}
+
+// Who owns what, for one player: every owner number whose label is the player's realm.
+struct Ownership {
+  std::array<bool, 256> owned;
+  bool operator()(const Objekt& o) const { return owned[o.Besitz]; }
+};
+
+void CardLines(const Ownership& owns, const ChildNode* list, std::vector<std::string>& out) {
+  for (const ChildNode* node = list; node != nullptr; node = node->next) {
+    const Objekt& o = *node->obj;
+    if (!owns(o)) continue;  // nor anything below it
+    if (HasId(o, "Handkart")) {
+      out.push_back(NthId(o, 1).str() + " (" + std::to_string(o.Anzahl) + ")");
+    } else {
+      CardLines(owns, o.Inhalt, out);
+    }
+  }
+}
+
+// The first 10 characters of the name of the Master field an Objekt lies on; an Objekt whose
+// position lies off the map names no field.
+std::string FieldName(const Objekt& o) {
+  if (o.x < 1 || o.x > kColumns || o.y < 1 || o.y > kRows) return {};
+  return std::string(world.Master.at(o.x, o.y)->Name.view().substr(0, 10));
+}
+
+std::string WertText(const Objekt& c) {
+  if (HasId(c, "Person")) return {};
+  if (HasId(c, "Schiffe")) {
+    return "B:" + std::to_string(c.Wert / 100) + " K:" + std::to_string((c.Wert / 10) % 10) +
+           " Z:" + std::to_string(c.Wert % 10);
+  }
+  return std::to_string(c.Wert);
+}
+
+void Troops(const Ownership& owns, const Objekt& x, const std::string& indent,
+            std::vector<std::string>& out) {
+  for (const ChildNode* node = x.Inhalt; node != nullptr; node = node->next) {
+    const Objekt& c = *node->obj;
+    if (!owns(c) || !(HasId(c, "Truppe") || HasId(c, "Tragbar"))) continue;
+    out.push_back(Right(indent, 5) + Right(c.Name.view(), 15) + "|" + Right(FieldName(c), 10) +
+                  "|" + "Anz:" + Right(c.Anzahl, 5) + "|" + TypeLabel(c).str() + "|" +
+                  "Wert: " + WertText(c));
+    Troops(owns, c, indent + "+", out);
+  }
+}
+
+}  // namespace
+
+void TradeCardLines(const Spieler& spieler, const ChildNode* list, std::vector<std::string>& out) {
+  CardLines(Ownership{OwnedBesitz(spieler)}, list, out);
+}
+
+void TroopLines(const Spieler& spieler, const Objekt& objekt, const std::string& indent,
+                std::vector<std::string>& out) {
+  Troops(Ownership{OwnedBesitz(spieler)}, objekt, indent, out);
+}
+
+std::vector<std::string> PlayerReportLines(const Spieler& spieler) {
+  const Ownership owns{OwnedBesitz(spieler)};
+  std::vector<std::string> out;
+  out.push_back("Auswertung fuer " + spieler.Reich.str());
+  out.push_back("Reichsschatz:   " + Right(TallyFor(spieler)[kGeld], 6));
+  out.push_back("Du besitz folgende Handelskarten:");
+  for (const Objekt* f : world.Master.cells) CardLines(owns, f->Inhalt, out);
+  out.push_back(std::string(80, '*'));
+  out.push_back("Dein Reich besteht aus folgenden Feldern:");
+  out.push_back("");
+  out.push_back(Right("Pos:", 15) + "|" + Right("Terrain", 20) + "|" + Right("Einwohner", 15) +
+                "|" + Right("Wert in Taler", 15));
+  for (const Objekt* f : world.Master.cells) {
+    if (!owns(*f)) continue;
+    out.push_back(Right(f->Name.view(), 15) + "|" +
+                  Right(TerrainName(CatalogueNumber(f->Typ)), 20) + "|" + Right(f->Anzahl, 15) +
+                  "|" + Right(f->Anzahl / 20, 15));
+    for (const ChildNode* node = f->Inhalt; node != nullptr; node = node->next) {
+      const Objekt& c = *node->obj;
+      if (!HasId(c, "Gebäude"_cp)) continue;  // whoever owns it
+      out.push_back(Right(c.Name.view(), 15) + "|" +
+                    Right(BuildingName(CatalogueNumber(c.Typ)), 20) + "|" + Right(c.Anzahl, 15) +
+                    "|" + Right(c.Anzahl / 10, 15));
+    }
+  }
+  out.push_back("");
+  out.push_back("Du hast folgende Truppen:");
+  for (const Objekt* f : world.Master.cells) Troops(owns, *f, "", out);
+  return out;
+}
+
+StorageResult WritePlayerReport(const Spieler& spieler, std::string_view fileName) {
+  StorageResult result;
+  result.file = FindDataFile(Utf8FromCp437(fileName));
+  const std::vector<std::string> lines = PlayerReportLines(spieler);
+  OutputFile out;
+  FileResult written = CreateOutputFile(out, DataPath(result.file));
+  for (std::size_t i = 0; written.ok() && i < lines.size(); ++i) {
+    written = WriteOutputLine(out, lines[i]);
+  }
+  if (written.ok()) written = FinishOutputFile(out);
+  if (written.ok()) written = ReplaceTarget(out, "");
+  if (!written.ok()) {
+    DiscardOutputFile(out);
+    result.problem = FileProblem::Failed;
+    result.error = written.error;
+  }
+  return result;
+}
+
+}  // namespace sl

@@ -1,0 +1,26 @@
+// The player report ("Auswertung"): the realm's treasury, its trade cards, the fields it owns
+// with their buildings, and its troops and portable goods, all from the Master.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/map_file.h"
+#include "world/spielfeld.h"
+
+namespace sl {
+
+// The lines of the report, in code page 437, without their line ends.
+std::vector<std::string> PlayerReportLines(const Spieler& spieler);
+// The trade card lines of a list: the player's cards, searched through the player's Objekte.
+void TradeCardLines(const Spieler& spieler, const ChildNode* list, std::vector<std::string>& out);
+// The troop lines of an Objekt's Inhalt, each level below one "+" more in the indent.
+void TroopLines(const Spieler& spieler, const Objekt& objekt, const std::string& indent,
+                std::vector<std::string>& out);
+
+// Writes the report into the file of that name (code page 437) in the data directory; every
+// line ends with carriage return and line feed. An existing file of that name is replaced.
+StorageResult WritePlayerReport(const Spieler& spieler, std::string_view fileName);
+
+}  // namespace sl

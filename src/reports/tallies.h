@@ -1,0 +1,79 @@
+// Tallies: per player and key, a 32-bit total over the whole Master of what the player owns
+// (warriors, villages, inhabitants, money, tax, military value ...), and their maximum and
+// minimum over the real players.
+//
+// TallySubtree, TallyPlayer, TallyMax and TallyMin walk the world for one key as the rules
+// state them. TallyAll gives every key of every player from one walk, with the owner labels
+// looked up once; the statistics and the player report use it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/text.h"
+#include "world/objekt.h"
+#include "world/spielfeld.h"
+
+namespace sl {
+
+// The keys the statistics and the report ask for, in this order.
+enum TallyKey {
+  kKrieger,
+  kReiter,
+  kSchiffe,
+  kGefangen,
+  kSklaven,
+  kHeerfuehrer,
+  kGeld,
+  kDorf,
+  kHauptstadt,
+  kStadt,
+  kHandkart,
+  kMine,
+  kZauberer,
+  kSpion,
+  kFeld,
+  kSteuer,
+  kRuestwert,
+  kKleinfel,
+  kMGS,
+  kTallyKeys,
+};
+
+// The text of each key; only its first 8 characters count.
+inline constexpr std::array<std::string_view, kTallyKeys> kTallyKeyText = {
+    "Krieger", "Reiter",     "Schiffe",     "Gefangen", "Sklaven", "Heerführer"_cp, "Geld",
+    "Dorf",    "Hauptstadt", "Stadt",       "Handkart", "Mine",    "Zauberer",      "Spion",
+    "Feld",    "Steuer",     "Rüstwert"_cp, "Kleinfel", "MGS"};
+
+// Whether a player takes part in maxima and minima: its realm is neither "Piraten" nor
+// "Non-Player-Char".
+bool IsRealPlayer(const Spieler& spieler);
+
+std::int32_t TallySubtree(const Spieler& spieler, std::string_view key, const ChildNode* list);
+std::int32_t TallyPlayer(const Spieler& spieler, std::string_view key);
+std::int32_t TallyMax(std::string_view key);
+std::int32_t TallyMin(std::string_view key);
+
+using TallyRow = std::array<std::int32_t, kTallyKeys>;
+
+// Every key of every player, in player-list order.
+struct TallyTable {
+  std::vector<const Spieler*> players;
+  std::vector<TallyRow> rows;
+};
+
+TallyTable TallyAll();
+// Every key of one player, who need not be in the player list (the active player may be a
+// record of the list before the last load).
+TallyRow TallyFor(const Spieler& spieler);
+// The maximum (never below 0) and the minimum (0 without real players) over the real players.
+std::int32_t TableMax(const TallyTable& table, TallyKey key);
+std::int32_t TableMin(const TallyTable& table, TallyKey key);
+
+// For each owner number, whether OwnerLabel of it is the player's realm.
+std::array<bool, 256> OwnedBesitz(const Spieler& spieler);
+
+}  // namespace sl
