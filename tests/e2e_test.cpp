@@ -442,6 +442,39 @@ TEST(EndToEnd, TheCopyModeRevealsAFieldAndItsSurroundingsToTheActivePlayer) {
   EXPECT_FALSE(fs::exists(dir / "QAMObjek.dat"));
 }
 
+// A script from the examples folder rather than tests/e2e.
+Replayed ReplayExample(const std::string& script, const std::string& game) {
+  const fs::path dir = GameDir(game);
+  const std::string command = std::string(SPIELLEITER_REPLAY) + " --dir '" + dir.string() +
+                              "' --keys '" + SPIELLEITER_TEST_SOURCE_DIR + "/../examples/" +
+                              script + "' >/dev/null 2>&1";
+  Replayed run;
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+TEST(EndToEnd, TheDemoGameLoadsAndGivesItsReportAndStatistics) {
+  // The demo game is built by its own key script, through the editor, as a newcomer's
+  // workbench gets it; then loaded, Anna chosen, her report written, the statistics shown.
+  const fs::path dir = FreshGameDir("demo");
+  ASSERT_EQ(ReplayExample("demo.keys", "demo").status, 0);
+  for (const char* file : {"QAMObjek.dat", "QAMSpiel.dat", "Nordmark.dat"}) {
+    EXPECT_TRUE(fs::exists(dir / file)) << file;
+  }
+  EXPECT_EQ(fs::file_size(dir / "QAMSpiel.dat"), 4u * 50u);
+
+  const Replayed run = Replay("report_and_statistics.keys", "demo");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Drawn(run, 5, 379, "Objekte geladen"));
+  // Both pages of the statistics were on the screen, in yellow.
+  EXPECT_TRUE(DrawnStartingWith(run, 5, 45, "Nordmark            |Kr:  1200|"));
+  EXPECT_TRUE(DrawnStartingWith(run, 5, 0, "Maximum             |Kr:  1200|"));
+  // The files, byte for byte as they stood when this world was first checked.
+  test::ExpectGoldenBytes("demo_Nordmark.TXT", ReadBytes(dir / "Nordmark.TXT"));
+  test::ExpectGoldenBytes("demo_Statisti.txt", ReadBytes(dir / "Statisti.txt"));
+}
+
 TEST(EndToEnd, ABadKeyScriptIsRefusedBeforeTheProgramStarts) {
   const fs::path dir = fs::path(testing::TempDir()) / "e2e-bad-script";
   fs::create_directories(dir);
