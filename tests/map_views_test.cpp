@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "screen/hexmap.h"
 #include "support/world_builder.h"
 
@@ -143,6 +144,53 @@ TEST_F(MapViews, ThePanelShowsTheFieldUnderTheCursorBeforeEveryKey) {
 TEST_F(MapViews, KeysRunningOutEndTheRun) {
   Keys("<Right>");
   EXPECT_THROW(TerrainView(kCellSize, world.Master), ProgramEnd);
+}
+
+}  // namespace
+}  // namespace sl
+
+namespace sl {
+namespace {
+
+class ViewCommands : public testing::Test {
+ protected:
+  void SetUp() override { test::FreshWorld(); }
+  test::ScratchDirectory dir{"view-commands"};
+};
+
+TEST_F(ViewCommands, AmpersandSeedsOnlyInTheTerrainView) {
+  test::MasterFeld(3, 3).Typ = 2;
+  Keys("&t");
+  PoliticalView(kCellSize, world.Master);
+  EXPECT_EQ(test::MasterFeld(3, 3).Anzahl, 0);
+  Keys("&p");
+  TerrainView(kCellSize, world.Master);
+  EXPECT_GE(test::MasterFeld(3, 3).Anzahl, 1600);
+}
+
+TEST_F(ViewCommands, ExclamationWritesTheActivePlayersReportOrSaysWhyNot) {
+  Keys("!<Ret>p");
+  TerrainView(kCellSize, world.Master);
+  EXPECT_TRUE(dir.Files().empty());
+  EXPECT_TRUE(test::WasDrawn(5, 469, "Kein aktiver Spieler: erst mit ? einen Spieler w\x84hlen"));
+  EXPECT_EQ(ScriptedKeysLeft(), 0u);
+
+  world.AktiverSpieler = &test::AddPlayer("Anna", "Nordmark");
+  Keys("!t!p");  // not in the political view
+  PoliticalView(kCellSize, world.Master);
+  EXPECT_TRUE(dir.Files().empty());
+  TerrainView(kCellSize, world.Master);
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"Nordmark.TXT"}));
+  EXPECT_EQ(dir.Read("Nordmark.TXT").substr(0, 26), "Auswertung fuer Nordmark\r\n");
+}
+
+TEST_F(ViewCommands, RShowsTheStatisticsAndRedrawsTheViewsOwnMap) {
+  test::MasterFeld(21, 12).Typ = 2;  // herrenlos Tiefland: white in the political colouring
+  Keys("R<Ret><Ret><Down>t");
+  PoliticalView(kCellSize, world.Master);
+  EXPECT_TRUE(dir.Has("Statisti.txt"));
+  EXPECT_EQ(PixelAt(21 * 14 + 7, 12 * 14 + 7), 15);  // redrawn after the cleared screen
+  EXPECT_EQ(PixelAt(19 * 14 + 4, 12 * 14 + 1), 0);   // political: no frames
 }
 
 }  // namespace
