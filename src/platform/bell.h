@@ -5,4 +5,8 @@ namespace sl {
 
 void Bell();
 
+// Whether the bell sounds; a batch command that reports its findings as text quiets it.
+enum class BellMode { Rings, Quiet };
+void SetBellMode(BellMode mode);
+
 }  // namespace sl

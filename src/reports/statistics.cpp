@@ -127,9 +127,34 @@ FileResult MaxMinStatLines(const TallyTable& table, OutputFile& out) {
   return written;
 }
 
+StorageResult SaveStatisticsFile(const TallyTable& table) {
+  StorageResult result;
+  result.file = FindDataFile(kStatisticsFileName);
+  OutputFile out;
+  FileResult written = CreateOutputFile(out, DataPath(result.file));
+  for (const std::string& line : StatisticsLines(table)) {
+    if (written.ok()) written = WriteOutput(out, line.data(), line.size());
+    if (written.ok()) written = WriteOutput(out, "\r\r\n", 3);
+  }
+  if (written.ok()) written = FinishOutputFile(out);
+  if (written.ok()) written = ReplaceTarget(out, "");
+  if (!written.ok()) {
+    DiscardOutputFile(out);
+    result.problem = FileProblem::Failed;
+    result.error = written.error;
+  }
+  return result;
+}
+
 void WriteStatistics() {
   const TallyTable table = TallyAll();
   OutputFile out;
+  // The program may end during a wait (the window closed): the unfinished file is closed and
+  // removed then, before its buffer goes, and the file of the last run stays as it was.
+  struct DiscardUnfinished {
+    OutputFile& out;
+    ~DiscardUnfinished() { DiscardOutputFile(out); }
+  } discard{out};
   const std::string name = FindDataFile(kStatisticsFileName);
   FileResult written = CreateOutputFile(out, DataPath(name));
 

@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "reports/tallies.h"
+#include "storage/map_file.h"
 
 namespace sl {
 
@@ -23,6 +24,9 @@ std::vector<std::string> StatisticsLines(const TallyTable& table);
 FileResult PlayerStatLines(const TallyTable& table, std::size_t player, int y, OutputFile& out);
 // Draws and writes the maximum lines at y 0, 15, 30 and the minimum lines at y 45, 60, 75.
 FileResult MaxMinStatLines(const TallyTable& table, OutputFile& out);
+
+// Writes Statisti.txt with the lines of the table, as the key "R" writes it, without the screen.
+StorageResult SaveStatisticsFile(const TallyTable& table);
 
 // The key "R": both pages, each waiting for Return or Esc, and the file; leaves the screen
 // cleared. A file that cannot be written is named on line 7 afterwards; nothing else is lost.

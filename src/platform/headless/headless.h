@@ -32,6 +32,10 @@ std::string TextLogAsTsv();
 
 // The frame as a 640 x 480 PNG in the 16-colour palette; false if it cannot be written.
 bool WriteScreenshot(const std::string& path, const Frame& frame);
+// A region of the frame (left, top, width, height) as a PNG in the palette, every pixel made a
+// square of scale by scale pixels.
+bool WritePicture(const std::string& path, const Frame& frame, int left, int top, int width,
+                  int height, int scale);
 // Reads a PNG written by WriteScreenshot back into a frame; false if it is not one.
 bool ReadScreenshot(const std::string& path, Frame& frame);
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "platform/headless/headless.h"
 
@@ -16,6 +17,15 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
 bool WriteScreenshot(const std::string& path, const Frame& frame) {
+  return WritePicture(path, frame, 0, 0, kScreenWidth, kScreenHeight, 1);
+}
+
+bool WritePicture(const std::string& path, const Frame& frame, int left, int top, int width,
+                  int height, int scale) {
+  if (left < 0 || top < 0 || width < 1 || height < 1 || scale < 1 ||
+      left + width > kScreenWidth || top + height > kScreenHeight) {
+    return false;
+  }
   File file(std::fopen(path.c_str(), "wb"));
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -26,7 +36,8 @@ bool WriteScreenshot(const std::string& path, const Frame& frame) {
     return false;
   }
   png_init_io(png, file.get());
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width * scale),
+               static_cast<png_uint_32>(height * scale), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (std::size_t i = 0; i < 16; ++i) {
@@ -36,8 +47,11 @@ bool WriteScreenshot(const std::string& path, const Frame& frame) {
   }
   png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    png_write_row(png, frame.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth);
+  std::vector<png_byte> row(static_cast<std::size_t>(width * scale));
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* source = frame.data() + static_cast<std::ptrdiff_t>(top + y) * kScreenWidth + left;
+    for (int x = 0; x < width * scale; ++x) row[static_cast<std::size_t>(x)] = source[x / scale];
+    for (int copy = 0; copy < scale; ++copy) png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);

@@ -1,0 +1,133 @@
+// The tool's check: whether a map file is whole, and what is wrong with it where it is not.
+#include <algorithm>
+#include <vector>
+
+#include "platform/bell.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "screen/panel.h"
+#include "storage/map_file.h"
+#include "storage/player_file.h"
+#include "tool/game.h"
+#include "tool/tool.h"
+
+namespace sl::tool {
+
+namespace {
+
+// Whether an IDs text comes back as itself when its IDs are added one by one: every ID
+// between two bars, none empty and none longer than 8 characters, and nothing after the last
+// bar. A text that does not rings the bell when it is loaded.
+bool Rebuilds(std::string_view text) {
+  std::string joined;
+  bool sound = true;
+  ForEachIdPiece(text, [&](std::string_view id) {
+    if (id.empty() || id.size() > 8) sound = false;
+    joined.append(id).push_back('|');
+  });
+  return sound && joined == text;
+}
+
+std::string Where(const Objekt& o) {
+  if (o.x >= 1 && o.x <= kColumns && o.y >= 1 && o.y <= kRows) return PositionLabel(o.x, o.y);
+  return std::to_string(o.x) + "," + std::to_string(o.y);
+}
+
+struct Findings {
+  std::size_t objekte = 0;
+  int deepest = 0;
+  std::vector<std::string> defects;
+};
+
+void Look(const Objekt& o, int depth, int feldX, int feldY, int players, Findings& f) {
+  ++f.objekte;
+  f.deepest = std::max(f.deepest, depth);
+  const std::string ids = JoinIds(o.Ids).str();
+  if (o.x != feldX || o.y != feldY) {
+    f.defects.push_back("Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" im Feld " +
+                        PositionLabel(static_cast<std::int16_t>(feldX), static_cast<std::int16_t>(feldY)) +
+                        " steht auf " + Where(o));
+  }
+  if (players >= 0 && o.Besitz > players) {
+    f.defects.push_back("Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" auf " + Where(o) +
+                        ": Besitzer " + std::to_string(o.Besitz) + " ist kein Spieler");
+  }
+  for (const ChildNode* n = o.Inhalt; n != nullptr; n = n->next) {
+    Look(*n->obj, depth + 1, feldX, feldY, players, f);
+  }
+}
+
+}  // namespace
+
+int Check(const std::string& baseUtf8, std::ostream& out, std::ostream& err) {
+  ResetWorld();
+  const auto base = BaseName(baseUtf8, err);
+  if (!base) return kUnusable;
+  if (!UsableAsBaseName(*base)) {
+    StorageResult refused;
+    refused.problem = FileProblem::BadName;
+    refused.file = baseUtf8;
+    return Failed(refused, FileAction::Load, err);
+  }
+  const std::string name = MapFileName(*base);
+  std::vector<std::uint8_t> bytes;
+  const FileResult read = ReadWholeFile(DataPath(name), bytes);
+  if (!read.ok()) return Failed({FileProblem::Failed, read.error, 0, name}, FileAction::Load, err);
+
+  // Owners are checked against the player file where there is one.
+  int players = -1;
+  LoadedPlayers loaded;
+  if (ReadPlayers(loaded).ok()) {
+    players = 0;
+    for (const Spieler* s = loaded.first; s != nullptr; s = s->next) ++players;
+    InstallPlayers(loaded);
+  }
+
+  Findings f;
+  const std::size_t records = bytes.size() / kMapRecordSize;
+  out << name << ": " << records << " Datensätze\n";
+  if (bytes.size() % kMapRecordSize != 0) {
+    f.defects.push_back(std::to_string(bytes.size() % kMapRecordSize) +
+                        " Bytes nach dem letzten ganzen Datensatz");
+  }
+  // The IDs texts, record by record, closing records aside.
+  for (std::size_t r = 0; r < records; ++r) {
+    MapRecord record;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(r * kMapRecordSize), kMapRecordSize,
+                record.begin());
+    if (!RecordIsSound(record) || IsClosingRecord(record)) continue;
+    const std::string_view ids(reinterpret_cast<const char*>(record.data()) + 5, record[4]);
+    if (!Rebuilds(ids)) {
+      f.defects.push_back("Datensatz " + std::to_string(r + 1) + ": IDs \"" + Utf8FromCp437(ids) +
+                          "\" kommen beim Laden anders zurück");
+    }
+  }
+  // The bell of the texts found above would only ring into the report.
+  SetBellMode(BellMode::Quiet);
+  LoadedMap map;
+  StorageResult parsed = ParseMap(bytes, map);
+  SetBellMode(BellMode::Rings);
+  if (!parsed.ok()) {
+    parsed.file = name;
+    f.defects.push_back(Utf8FromCp437(FailureText(parsed, FileAction::Load)));
+  } else {
+    InstallMap(map, world.Master);
+    for (int x = 1; x <= kColumns; ++x) {
+      for (int y = 1; y <= kRows; ++y) Look(*world.Master.at(x, y), 0, x, y, players, f);
+    }
+    const std::size_t used = 2 * f.objekte;  // each Objekt and the end of its block
+    if (records > used) {
+      f.defects.push_back(std::to_string(records - used) +
+                          " Datensätze nach dem letzten Feld werden nicht gelesen");
+    }
+    out << f.objekte << " Objekte, " << f.objekte - static_cast<std::size_t>(kColumns * kRows)
+        << " unter den Feldern, bis " << f.deepest << " Ebenen tief\n";
+  }
+  if (players < 0) out << "ohne QAMSpiel.dat: die Besitzer sind nicht geprüft\n";
+  for (const std::string& defect : f.defects) out << "Mangel: " << defect << "\n";
+  out << (f.defects.empty() ? "ganz" : "nicht ganz: " + std::to_string(f.defects.size()) + " Mängel")
+      << "\n";
+  return f.defects.empty() ? 0 : 1;
+}
+
+}  // namespace sl::tool

@@ -1,0 +1,84 @@
+// The tool's diff: field by field, where a realm's own map no longer shows what the Master
+// holds, so that the game master sees whose picture is stale before the turn goes out.
+#include "modes/copy_mode.h"
+#include "platform/text.h"
+#include "rules/catalogues.h"
+#include "screen/panel.h"
+#include "storage/map_file.h"
+#include "tool/game.h"
+#include "tool/tool.h"
+
+namespace sl::tool {
+
+namespace {
+
+bool OwnedBy(const Objekt& o, const Spieler& spieler) {
+  return OwnerLabel(o.Besitz) == spieler.Reich;
+}
+
+// What a map shows of an Objekt: everything but the value, which the copy mode hides from
+// others and the full copy does not.
+bool SameSight(const Objekt& a, const Objekt& b) {
+  return a.Typ == b.Typ && a.Anzahl == b.Anzahl && a.Besitz == b.Besitz && a.Name == b.Name &&
+         JoinIds(a.Ids) == JoinIds(b.Ids);
+}
+
+// The direct children a player sees: others' persons are never shown.
+std::vector<const Objekt*> Seen(const Objekt& feld, const Spieler& spieler) {
+  std::vector<const Objekt*> seen;
+  for (const ChildNode* n = feld.Inhalt; n != nullptr; n = n->next) {
+    if (HasId(*n->obj, "Person") && !OwnedBy(*n->obj, spieler)) continue;
+    seen.push_back(n->obj);
+  }
+  return seen;
+}
+
+bool SameContents(const Objekt& master, const Objekt& known, const Spieler& spieler) {
+  if (!SameSight(master, known)) return false;
+  const auto a = Seen(master, spieler);
+  const auto b = Seen(known, spieler);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!SameSight(*a[i], *b[i])) return false;
+  }
+  return true;
+}
+
+std::string Terrain(const Objekt& feld) {
+  return Utf8FromCp437(TerrainName(CatalogueNumber(feld.Typ)));
+}
+
+}  // namespace
+
+int Diff(const std::string& realm, std::ostream& out, std::ostream& err) {
+  if (const int status = LoadGame(err); status != 0) return status;
+  Spieler* spieler = FindRealm(realm, err);
+  if (spieler == nullptr) return kUnusable;
+  const StorageResult result = LoadMap(spieler->Reich.view(), spieler->spielfeld);
+  if (!result.ok()) return Failed(result, FileAction::Load, err);
+  int differing = 0;
+  for (int x = 1; x <= kColumns; ++x) {
+    for (int y = 1; y <= kRows; ++y) {
+      const Objekt& master = *world.Master.at(x, y);
+      const Objekt& known = *spieler->spielfeld.at(x, y);
+      std::string what;
+      if (known.Typ == 0 && master.Typ != 0) {
+        what = "unbekannt (im Master " + Terrain(master) + ")";
+      } else if (known.Typ != master.Typ) {
+        what = "Terrain " + Terrain(known) + ", im Master " + Terrain(master);
+      } else if (!SameContents(master, known, *spieler)) {
+        what = "Inhalt anders";
+      }
+      if (what.empty()) continue;
+      out << PositionLabel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)) << ": "
+          << what << "\n";
+      ++differing;
+    }
+  }
+  out << (differing == 0 ? std::string("keine Unterschiede")
+                         : std::to_string(differing) + " Felder anders")
+      << "\n";
+  return out.good() ? 0 : 101;
+}
+
+}  // namespace sl::tool

@@ -1,0 +1,61 @@
+// The tool's dump: the Objekte of a map file as an indented tree or as JSON.
+#include <nlohmann/json.hpp>
+
+#include "platform/text.h"
+#include "rules/catalogues.h"
+#include "screen/panel.h"
+#include "tool/game.h"
+#include "tool/tool.h"
+
+namespace sl::tool {
+
+namespace {
+
+std::string Trimmed(const Text<15>& label) {
+  std::string text = label.str();
+  text.erase(text.find_last_not_of(' ') + 1);
+  return Utf8FromCp437(text);
+}
+
+std::string Position(const Objekt& o) {
+  if (o.x >= 1 && o.x <= kColumns && o.y >= 1 && o.y <= kRows) return PositionLabel(o.x, o.y);
+  return std::to_string(o.x) + "," + std::to_string(o.y);  // off the map
+}
+
+void Line(const Objekt& o, int depth, std::ostream& out) {
+  out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << Position(o) << " "
+      << Trimmed(TypeLabel(o)) << " [" << Utf8FromCp437(JoinIds(o.Ids).view()) << "] Anzahl "
+      << o.Anzahl << " Wert " << o.Wert << " Besitz " << int(o.Besitz) << " Name \""
+      << Utf8FromCp437(o.Name.view()) << "\"\n";
+  for (const ChildNode* n = o.Inhalt; n != nullptr; n = n->next) Line(*n->obj, depth + 1, out);
+}
+
+nlohmann::ordered_json Json(const Objekt& o) {
+  nlohmann::ordered_json ids = nlohmann::ordered_json::array();
+  for (const IdNode* id = o.Ids; id != nullptr; id = id->next) ids.push_back(Utf8FromCp437(id->text.view()));
+  nlohmann::ordered_json inhalt = nlohmann::ordered_json::array();
+  for (const ChildNode* n = o.Inhalt; n != nullptr; n = n->next) inhalt.push_back(Json(*n->obj));
+  return {{"x", o.x},           {"y", o.y},
+          {"Typ", o.Typ},       {"Typname", Trimmed(TypeLabel(o))},
+          {"Ids", ids},         {"Anzahl", o.Anzahl},
+          {"Wert", o.Wert},     {"Besitz", o.Besitz},
+          {"Name", Utf8FromCp437(o.Name.view())}, {"Inhalt", inhalt}};
+}
+
+}  // namespace
+
+int Dump(const std::string& base, bool json, std::ostream& out, std::ostream& err) {
+  if (const int status = LoadMapOnly(base, err); status != 0) return status;
+  if (!json) {
+    for (const Objekt* feld : world.Master.cells) Line(*feld, 0, out);
+    return out.good() ? 0 : 101;
+  }
+  nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+  for (const Objekt* feld : world.Master.cells) fields.push_back(Json(*feld));
+  const nlohmann::ordered_json document = {{"Datei", MapFileName(*Cp437FromUtf8(base))},
+                                           {"Felder", fields}};
+  out << document.dump(1) << "\n";
+  return out.good() ? 0 : 101;
+}
+
+}  // namespace sl::tool

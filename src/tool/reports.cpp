@@ -1,0 +1,79 @@
+// The tool's reports and stats: the files of "!" and "R" for every realm at once, and the
+// tallies as CSV.
+#include <array>
+
+#include "platform/text.h"
+#include "reports/player_report.h"
+#include "reports/statistics.h"
+#include "reports/tallies.h"
+#include "tool/game.h"
+#include "tool/tool.h"
+
+namespace sl::tool {
+
+namespace {
+
+// The stable column names of the CSV, one per tally key, in the order of the keys.
+constexpr std::array<std::string_view, kTallyKeys> kColumns = {
+    "Krieger", "Reiter", "Schiffe", "Gefangen",  "Sklaven", "Heerfuehrer", "Geld",
+    "Dorf",    "Hauptstadt", "Stadt", "Handkart", "Mine",    "Zauberer",    "Spion",
+    "Feld",    "Steuer", "Ruestwert", "Kleinfel", "MGS"};
+
+// A CSV field: quoted when it holds a comma, a quote or a line break.
+std::string Field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+void Row(std::ostream& out, const std::string& kind, const std::string& number,
+         const std::string& realm, const TallyRow& row) {
+  out << kind << "," << number << "," << Field(realm);
+  for (const std::int32_t value : row) out << "," << value;
+  out << "\n";
+}
+
+}  // namespace
+
+int Reports(std::ostream& err) {
+  if (const int status = LoadGame(err); status != 0) return status;
+  for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
+    StorageResult result;
+    if (!UsableAsBaseName(s->Reich.view())) {
+      result.problem = FileProblem::BadName;
+      result.file = Utf8FromCp437(s->Reich.view());
+    } else {
+      result = WritePlayerReport(*s, s->Reich.str() + ".TXT");
+    }
+    if (!result.ok()) return Failed(result, FileAction::Write, err);
+  }
+  const StorageResult result = SaveStatisticsFile(TallyAll());
+  return result.ok() ? 0 : Failed(result, FileAction::Write, err);
+}
+
+int Stats(std::ostream& out, std::ostream& err) {
+  if (const int status = LoadGame(err); status != 0) return status;
+  const TallyTable table = TallyAll();
+  out << "Zeile,Nummer,Reich";
+  for (const std::string_view column : kColumns) out << "," << column;
+  out << "\n";
+  for (std::size_t i = 0; i < table.players.size(); ++i) {
+    Row(out, "Spieler", std::to_string(i + 1), Utf8FromCp437(table.players[i]->Reich.view()),
+        table.rows[i]);
+  }
+  TallyRow maxima{};
+  TallyRow minima{};
+  for (int k = 0; k < kTallyKeys; ++k) {
+    maxima[static_cast<std::size_t>(k)] = TableMax(table, static_cast<TallyKey>(k));
+    minima[static_cast<std::size_t>(k)] = TableMin(table, static_cast<TallyKey>(k));
+  }
+  Row(out, "Maximum", "", "", maxima);
+  Row(out, "Minimum", "", "", minima);
+  return out.good() ? 0 : 101;
+}
+
+}  // namespace sl::tool
