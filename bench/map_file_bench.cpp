@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "storage/map_file.h"
+#include "storage/player_file.h"
 #include "world/objekt.h"
 #include "world/spielfeld.h"
 
@@ -297,8 +299,26 @@ struct Scene {
       problem = "map file of " + std::to_string(mapBytes) + " bytes";
     }
   }
+  // With SPIELLEITER_KEEP_WORLD set to a folder, the world stays there as a game: its map
+  // file and a player file with a realm for every owner it uses (1 to 12), for timing the
+  // batch tool on it.
   ~Scene() {
     std::error_code ec;
+    if (const char* keep = std::getenv("SPIELLEITER_KEEP_WORLD");
+        keep != nullptr && mapBytes != 0) {
+      std::filesystem::create_directories(keep, ec);
+      std::filesystem::copy_file(mapPath, std::filesystem::path(keep) / "QAMObjek.dat",
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+      world.SpielerList = nullptr;
+      for (int n = 1; n <= 12; ++n) {
+        Spieler* spieler = AllocateSpieler();
+        spieler->Name = "Spieler " + std::to_string(n);
+        spieler->Reich = "Reich " + std::to_string(n);
+        AppendSpieler(*spieler);
+      }
+      SetDataDirectory(keep);
+      SavePlayers();
+    }
     std::filesystem::remove_all(directory, ec);
   }
   Scene(const Scene&) = delete;
