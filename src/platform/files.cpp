@@ -228,6 +228,8 @@ FileResult ReplaceTarget(OutputFile& out, const std::string& backup) {
   return {};
 }
 
+OutputFile::~OutputFile() { DiscardOutputFile(*this); }
+
 void DiscardOutputFile(OutputFile& out) {
   if (out.file != nullptr) std::fclose(out.file);
   out.file = nullptr;

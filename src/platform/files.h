@@ -51,6 +51,13 @@ struct OutputFile {
   std::unique_ptr<char[]> buffer;  // the file's stdio buffer, released when the file is closed
   std::string target;
   std::string temporary;
+
+  OutputFile() = default;
+  // One left unfinished (the program ended while it was written) is discarded: closed before
+  // its buffer goes, and the temporary file removed.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
 };
 
 FileResult CreateOutputFile(OutputFile& out, const std::string& target);

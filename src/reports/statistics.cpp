@@ -148,13 +148,9 @@ StorageResult SaveStatisticsFile(const TallyTable& table) {
 
 void WriteStatistics() {
   const TallyTable table = TallyAll();
+  // The program may end during a wait (the window closed): the unfinished file then goes
+  // with out, and the file of the last run stays as it was.
   OutputFile out;
-  // The program may end during a wait (the window closed): the unfinished file is closed and
-  // removed then, before its buffer goes, and the file of the last run stays as it was.
-  struct DiscardUnfinished {
-    OutputFile& out;
-    ~DiscardUnfinished() { DiscardOutputFile(out); }
-  } discard{out};
   const std::string name = FindDataFile(kStatisticsFileName);
   FileResult written = CreateOutputFile(out, DataPath(name));
 
