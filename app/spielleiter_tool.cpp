@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/files.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "tool/tool.h"
 
 namespace {
@@ -52,13 +52,13 @@ int main(int argc, char** argv) {
   dump->add_option("--map", map, "Grundname der Kartendatei (Vorgabe: QAMObjek)");
   dump->add_flag("--json", json, "als JSON");
 
-  CLI::App* stats = app.add_subcommand(
-      "stats", "die neunzehn Zählungen jedes Spielers, Maximum und Minimum");
+  CLI::App* stats =
+      app.add_subcommand("stats", "die neunzehn Zählungen jedes Spielers, Maximum und Minimum");
   AddDir(*stats, dir);
   stats->add_flag("--csv", csv, "als CSV mit einer Kopfzeile")->required();
 
-  CLI::App* diff = app.add_subcommand(
-      "diff", "wo die eigene Karte eines Reichs anders zeigt als der Master");
+  CLI::App* diff =
+      app.add_subcommand("diff", "wo die eigene Karte eines Reichs anders zeigt als der Master");
   AddDir(*diff, dir);
   diff->add_option("--realm", realm, "das Reich")->required();
 
@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
   sl::SetDataDirectory(dir);
   try {
     if (reports->parsed()) return sl::tool::Reports(std::cerr);
-    if (render->parsed()) return sl::tool::Render(map, political, scale, out, allPlayers, std::cerr);
+    if (render->parsed())
+      return sl::tool::Render(map, political, scale, out, allPlayers, std::cerr);
     if (dump->parsed()) return sl::tool::Dump(map, json, std::cout, std::cerr);
     if (stats->parsed()) return sl::tool::Stats(std::cout, std::cerr);
     if (diff->parsed()) return sl::tool::Diff(realm, std::cout, std::cerr);

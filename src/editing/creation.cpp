@@ -35,14 +35,16 @@ std::int16_t Ask(std::initializer_list<std::string_view> lines) {
   return n;
 }
 
-bool IsPerson(std::int16_t troop) { return troop == 1 || troop >= 9; }
+bool IsPerson(std::int16_t troop) {
+  return troop == 1 || troop >= 9;
+}
 
 }  // namespace
 
 Objekt* CreateObjekt() {
-  const std::int16_t m = Ask({"Was soll hinzugefügt werden?"_cp,
-                              "1-Aufbauten  2-Armee  3-Geld  4-Handelskarte 5-Tarnung",
-                              "6-Benutzer definiertes"});
+  const std::int16_t m =
+      Ask({"Was soll hinzugefügt werden?"_cp,
+           "1-Aufbauten  2-Armee  3-Geld  4-Handelskarte 5-Tarnung", "6-Benutzer definiertes"});
   switch (m) {
     case 1: {
       const std::int16_t n =
@@ -52,10 +54,10 @@ Objekt* CreateObjekt() {
       return Make(n, {BuildingName(static_cast<std::uint8_t>(n)), "Gebäude"_cp}, 0, 0);
     }
     case 2: {
-      const std::int16_t n = Ask(
-          {"Was soll hinzugefügt werden?"_cp,
-           "1-Herrscher 2-Krieger  3-Reiter  4-Schiffe  5-Sklaven  6-Pferde  7-Gefangene",
-           "8-Siedler 9-Heerführer  10-Zauberer  11-Spion  12-Diplomat  13-Archeologe"_cp});
+      const std::int16_t n =
+          Ask({"Was soll hinzugefügt werden?"_cp,
+               "1-Herrscher 2-Krieger  3-Reiter  4-Schiffe  5-Sklaven  6-Pferde  7-Gefangene",
+               "8-Siedler 9-Heerführer  10-Zauberer  11-Spion  12-Diplomat  13-Archeologe"_cp});
       if (n < 1 || n > 13) return nullptr;
       const std::string_view name = TroopName(static_cast<std::uint8_t>(n));
       return IsPerson(n) ? Make(n, {name, "Person", "Truppe"}, 0, 0)

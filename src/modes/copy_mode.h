@@ -13,8 +13,7 @@ namespace sl {
 
 // Runs the copy mode from the Master into the target (the active player's Spielfeld); shown is
 // the Spielfeld on screen. Returns the key that ended it: "P", Esc, "\", "S" or "T".
-std::uint8_t CopyMode(std::int16_t S, Spielfeld& shown, const Spielfeld& master,
-                      Spielfeld& target);
+std::uint8_t CopyMode(std::int16_t S, Spielfeld& shown, const Spielfeld& master, Spielfeld& target);
 
 // Copies, filtered, the fields around column x, row y from the Master into the target, and on
 // outwards over lower land as far as the sight reaches.

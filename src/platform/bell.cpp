@@ -15,6 +15,8 @@ void Bell() {
   std::fflush(stdout);
 }
 
-void SetBellMode(BellMode mode) { bellMode = mode; }
+void SetBellMode(BellMode mode) {
+  bellMode = mode;
+}
 
 }  // namespace sl

@@ -228,7 +228,9 @@ FileResult ReplaceTarget(OutputFile& out, const std::string& backup) {
   return {};
 }
 
-OutputFile::~OutputFile() { DiscardOutputFile(*this); }
+OutputFile::~OutputFile() {
+  DiscardOutputFile(*this);
+}
 
 void DiscardOutputFile(OutputFile& out) {
   if (out.file != nullptr) std::fclose(out.file);

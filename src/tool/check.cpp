@@ -44,9 +44,10 @@ void Look(const Objekt& o, int depth, int feldX, int feldY, int players, Finding
   f.deepest = std::max(f.deepest, depth);
   const std::string ids = JoinIds(o.Ids).str();
   if (o.x != feldX || o.y != feldY) {
-    f.defects.push_back("Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" im Feld " +
-                        PositionLabel(static_cast<std::int16_t>(feldX), static_cast<std::int16_t>(feldY)) +
-                        " steht auf " + Where(o));
+    f.defects.push_back(
+        "Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" im Feld " +
+        PositionLabel(static_cast<std::int16_t>(feldX), static_cast<std::int16_t>(feldY)) +
+        " steht auf " + Where(o));
   }
   if (players >= 0 && o.Besitz > players) {
     f.defects.push_back("Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" auf " + Where(o) +
@@ -125,7 +126,8 @@ int Check(const std::string& baseUtf8, std::ostream& out, std::ostream& err) {
   }
   if (players < 0) out << "ohne QAMSpiel.dat: die Besitzer sind nicht geprüft\n";
   for (const std::string& defect : f.defects) out << "Mangel: " << defect << "\n";
-  out << (f.defects.empty() ? "ganz" : "nicht ganz: " + std::to_string(f.defects.size()) + " Mängel")
+  out << (f.defects.empty() ? "ganz"
+                            : "nicht ganz: " + std::to_string(f.defects.size()) + " Mängel")
       << "\n";
   return f.defects.empty() ? 0 : 1;
 }

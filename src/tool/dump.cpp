@@ -32,14 +32,20 @@ void Line(const Objekt& o, int depth, std::ostream& out) {
 
 nlohmann::ordered_json Json(const Objekt& o) {
   nlohmann::ordered_json ids = nlohmann::ordered_json::array();
-  for (const IdNode* id = o.Ids; id != nullptr; id = id->next) ids.push_back(Utf8FromCp437(id->text.view()));
+  for (const IdNode* id = o.Ids; id != nullptr; id = id->next)
+    ids.push_back(Utf8FromCp437(id->text.view()));
   nlohmann::ordered_json inhalt = nlohmann::ordered_json::array();
   for (const ChildNode* n = o.Inhalt; n != nullptr; n = n->next) inhalt.push_back(Json(*n->obj));
-  return {{"x", o.x},           {"y", o.y},
-          {"Typ", o.Typ},       {"Typname", Trimmed(TypeLabel(o))},
-          {"Ids", ids},         {"Anzahl", o.Anzahl},
-          {"Wert", o.Wert},     {"Besitz", o.Besitz},
-          {"Name", Utf8FromCp437(o.Name.view())}, {"Inhalt", inhalt}};
+  return {{"x", o.x},
+          {"y", o.y},
+          {"Typ", o.Typ},
+          {"Typname", Trimmed(TypeLabel(o))},
+          {"Ids", ids},
+          {"Anzahl", o.Anzahl},
+          {"Wert", o.Wert},
+          {"Besitz", o.Besitz},
+          {"Name", Utf8FromCp437(o.Name.view())},
+          {"Inhalt", inhalt}};
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ namespace {
 
 // The stable column names of the CSV, one per tally key, in the order of the keys.
 constexpr std::array<std::string_view, kTallyKeys> kColumns = {
-    "Krieger", "Reiter", "Schiffe", "Gefangen",  "Sklaven", "Heerfuehrer", "Geld",
-    "Dorf",    "Hauptstadt", "Stadt", "Handkart", "Mine",    "Zauberer",    "Spion",
-    "Feld",    "Steuer", "Ruestwert", "Kleinfel", "MGS"};
+    "Krieger", "Reiter",     "Schiffe",   "Gefangen", "Sklaven", "Heerfuehrer", "Geld",
+    "Dorf",    "Hauptstadt", "Stadt",     "Handkart", "Mine",    "Zauberer",    "Spion",
+    "Feld",    "Steuer",     "Ruestwert", "Kleinfel", "MGS"};
 
 // A CSV field: quoted when it holds a comma, a quote or a line break.
 std::string Field(const std::string& text) {

@@ -22,8 +22,8 @@ bool WriteScreenshot(const std::string& path, const Frame& frame) {
 
 bool WritePicture(const std::string& path, const Frame& frame, int left, int top, int width,
                   int height, int scale) {
-  if (left < 0 || top < 0 || width < 1 || height < 1 || scale < 1 ||
-      left + width > kScreenWidth || top + height > kScreenHeight) {
+  if (left < 0 || top < 0 || width < 1 || height < 1 || scale < 1 || left + width > kScreenWidth ||
+      top + height > kScreenHeight) {
     return false;
   }
   File file(std::fopen(path.c_str(), "wb"));
@@ -49,7 +49,8 @@ bool WritePicture(const std::string& path, const Frame& frame, int left, int top
   png_write_info(png, info);
   std::vector<png_byte> row(static_cast<std::size_t>(width * scale));
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* source = frame.data() + static_cast<std::ptrdiff_t>(top + y) * kScreenWidth + left;
+    const std::uint8_t* source =
+        frame.data() + static_cast<std::ptrdiff_t>(top + y) * kScreenWidth + left;
     for (int x = 0; x < width * scale; ++x) row[static_cast<std::size_t>(x)] = source[x / scale];
     for (int copy = 0; copy < scale; ++copy) png_write_row(png, row.data());
   }
