@@ -18,6 +18,18 @@ CLI::Option* AddDir(CLI::App& command, std::string& dir) {
   return command.add_option("--dir", dir, "Ordner des Spiels (Vorgabe: der aktuelle)");
 }
 
+// What is wrong with the command line, in one line. A first word that names no command is said
+// as such: the parser would only say that a command is missing.
+std::string UsageProblem(CLI::App& app, int argc, char** argv, const CLI::ParseError& e) {
+  if (argc > 1 && argv[1][0] != '-') {
+    const std::string first = argv[1];
+    const auto named = app.get_subcommands(
+        [&first](const CLI::App* command) { return command->get_name() == first; });
+    if (named.empty()) return "unbekannter Befehl \"" + first + "\"";
+  }
+  return e.what();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,7 +81,12 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : kUsage;
+    // Help asked for goes to standard output; wrong usage is one line on standard error, like
+    // every other failure.
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+    std::cerr << "spielleiter-tool: " << UsageProblem(app, argc, argv, e)
+              << " (Hilfe mit --help)\n";
+    return kUsage;
   }
 
   std::error_code ec;

@@ -16,11 +16,13 @@ bool OwnedBy(const Objekt& o, const Spieler& spieler) {
   return OwnerLabel(o.Besitz) == spieler.Reich;
 }
 
-// What a map shows of an Objekt: everything but the value, which the copy mode hides from
-// others and the full copy does not.
-bool SameSight(const Objekt& a, const Objekt& b) {
-  return a.Typ == b.Typ && a.Anzahl == b.Anzahl && a.Besitz == b.Besitz && a.Name == b.Name &&
-         JoinIds(a.Ids) == JoinIds(b.Ids);
+// What a map shows of an Objekt: its own values, and the value only where it is the realm's
+// own (the copy mode hides the value of others' Objekte; a field copied whole does not).
+bool SameSight(const Objekt& master, const Objekt& known, const Spieler& spieler) {
+  if (OwnedBy(master, spieler) && master.Wert != known.Wert) return false;
+  return master.Typ == known.Typ && master.Anzahl == known.Anzahl &&
+         master.Besitz == known.Besitz && master.Name == known.Name &&
+         JoinIds(master.Ids) == JoinIds(known.Ids);
 }
 
 // The direct children a player sees: others' persons are never shown.
@@ -33,15 +35,20 @@ std::vector<const Objekt*> Seen(const Objekt& feld, const Spieler& spieler) {
   return seen;
 }
 
-bool SameContents(const Objekt& master, const Objekt& known, const Spieler& spieler) {
-  if (!SameSight(master, known)) return false;
+enum class Contents { Same, OnlyTerrainKnown, Different };
+
+// A field seen from afar is known with its own values but without what stands on it: that is
+// no stale picture, only a distant one, and it is told apart.
+Contents CompareContents(const Objekt& master, const Objekt& known, const Spieler& spieler) {
+  if (!SameSight(master, known, spieler)) return Contents::Different;
   const auto a = Seen(master, spieler);
   const auto b = Seen(known, spieler);
-  if (a.size() != b.size()) return false;
+  if (b.empty() && !a.empty()) return Contents::OnlyTerrainKnown;
+  if (a.size() != b.size()) return Contents::Different;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (!SameSight(*a[i], *b[i])) return false;
+    if (!SameSight(*a[i], *b[i], spieler)) return Contents::Different;
   }
-  return true;
+  return Contents::Same;
 }
 
 std::string Terrain(const Objekt& feld) {
@@ -66,8 +73,17 @@ int Diff(const std::string& realm, std::ostream& out, std::ostream& err) {
         what = "unbekannt (im Master " + Terrain(master) + ")";
       } else if (known.Typ != master.Typ) {
         what = "Terrain " + Terrain(known) + ", im Master " + Terrain(master);
-      } else if (!SameContents(master, known, *spieler)) {
-        what = "Inhalt anders";
+      } else {
+        switch (CompareContents(master, known, *spieler)) {
+          case Contents::OnlyTerrainKnown:
+            what = "nur das Terrain bekannt";
+            break;
+          case Contents::Different:
+            what = "Inhalt anders";
+            break;
+          case Contents::Same:
+            break;
+        }
       }
       if (what.empty()) continue;
       out << PositionLabel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)) << ": "

@@ -1,0 +1,798 @@
+// spielleiter-tool on game folders that the headless runner builds: its reports against the
+// files the workbench writes for the same world, its pictures against the workbench's screen,
+// its dumps as golden files, its tallies against Statisti.txt, its diff against the realm's own
+// map, its check on damaged map files, and its command line.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/text.h"
+#include "rules/catalogues.h"
+#include "support/golden.h"
+
+namespace sl {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kRecord = 286;
+
+struct Ran {
+  int status = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Quoted(const std::string& arg) {
+  std::string quoted = "'";
+  for (const char c : arg) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// The folders of each test lie apart from every other test's, so that tests may run side by
+// side.
+fs::path TestRoot() {
+  const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+  return fs::path(testing::TempDir()) / "tool" /
+         (std::string(test->test_suite_name()) + "." + test->name());
+}
+
+// Where the programs' own output goes, apart from every game folder.
+fs::path RunsDir() {
+  const fs::path runs = TestRoot() / "runs";
+  fs::create_directories(runs);
+  return runs;
+}
+
+Ran Execute(const std::string& program, const std::vector<std::string>& args) {
+  const fs::path out = RunsDir() / "out.txt";
+  const fs::path err = RunsDir() / "err.txt";
+  std::string command = program;
+  for (const std::string& arg : args) command += " " + Quoted(arg);
+  command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+  const int raw = std::system(command.c_str());
+  Ran ran;
+  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  ran.out = ReadBytes(out);
+  ran.err = ReadBytes(err);
+  return ran;
+}
+
+Ran Tool(const std::vector<std::string>& args) {
+  return Execute(SPIELLEITER_TOOL, args);
+}
+
+// The workbench on a game folder with the keys of a script file.
+Ran Replay(const fs::path& dir, const fs::path& keys, const std::string& screenshot = "") {
+  std::vector<std::string> args = {"--dir", dir.string(), "--keys", keys.string()};
+  if (!screenshot.empty()) args.insert(args.end(), {"--screenshot", screenshot});
+  return Execute(SPIELLEITER_REPLAY, args);
+}
+
+// The workbench with keys given here.
+Ran ReplayKeys(const fs::path& dir, const std::string& keys, const std::string& screenshot = "") {
+  const fs::path file = RunsDir() / "keys.txt";
+  WriteBytes(file, keys);
+  return Replay(dir, file, screenshot);
+}
+
+fs::path Script(const std::string& name) {
+  return fs::path(SPIELLEITER_TEST_SOURCE_DIR) / "e2e" / name;
+}
+
+fs::path FreshDir(const std::string& name) {
+  const fs::path dir = TestRoot() / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// A game folder built once by a key script, for every test that needs it.
+fs::path Built(const std::string& name, const fs::path& keys) {
+  const fs::path dir = FreshDir("built-" + name);
+  const Ran ran = Replay(dir, keys);
+  EXPECT_EQ(ran.status, 0) << keys << ": " << ran.err;
+  EXPECT_TRUE(fs::exists(dir / "QAMObjek.dat")) << keys;
+  return dir;
+}
+
+// Four realms, one of them the pirates and one named Ost"Mark": owned fields with settlements,
+// troops inside troops, money, trade cards, a thing counted as a mine, ships on water, a field
+// under a camouflage. Saved; then Nordreich is shown R10 alone and S11 with its surroundings,
+// and Südland S10 with its surroundings, each saved in the realm's own map.
+const fs::path& World() {
+  static const fs::path dir = Built("world", Script("tool_world.keys"));
+  return dir;
+}
+
+// A copy of a built game folder, to run a command in.
+fs::path CopyOf(const fs::path& game, const std::string& name) {
+  const fs::path dir = FreshDir(name);
+  for (const auto& entry : fs::directory_iterator(game)) {
+    fs::copy(entry.path(), dir / entry.path().filename());
+  }
+  return dir;
+}
+
+std::set<std::string> FileNames(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
+}
+
+// The keys that write every player's report and then the statistics, after loading the game.
+std::string ReportKeys(int players) {
+  std::string keys = "L";
+  for (int n = 1; n <= players; ++n) keys += "?" + std::to_string(n) + "<Ret>!";
+  return keys + "R<Ret><Ret>";
+}
+
+// The reports the workbench writes for a game and the ones the tool writes for a copy of it:
+// the same files, byte for byte, and nothing else.
+void ExpectSameReports(const fs::path& game, int players, const std::set<std::string>& reports) {
+  const fs::path bench = CopyOf(game, "reports-bench");
+  const fs::path tool = CopyOf(game, "reports-tool");
+  ASSERT_EQ(ReplayKeys(bench, ReportKeys(players)).status, 0);
+  const Ran ran = Tool({"reports", "--dir", tool.string()});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out + ran.err, "");
+
+  std::set<std::string> written = FileNames(tool);
+  for (const std::string& name : FileNames(game)) written.erase(name);
+  EXPECT_EQ(written, reports);
+  EXPECT_EQ(FileNames(tool), FileNames(bench));
+  for (const std::string& name : reports) {
+    EXPECT_EQ(ReadBytes(tool / name), ReadBytes(bench / name)) << name;
+  }
+}
+
+TEST(ToolReports, EqualTheWorkbenchsFilesByteForByte) {
+  ExpectSameReports(
+      World(), 4,
+      {"Nordreich.TXT", "Südland.TXT", "Piraten.TXT", "Ost\"Mark\".TXT", "Statisti.txt"});
+}
+
+TEST(ToolReports, EqualTheWorkbenchsFilesOnTheDemoGame) {
+  const fs::path demo =
+      Built("demo", fs::path(SPIELLEITER_TEST_SOURCE_DIR) / ".." / "examples" / "demo.keys");
+  ExpectSameReports(demo, 4,
+                    {"Nordmark.TXT", "Ostmark.TXT", "Südmark.TXT", "Piraten.TXT", "Statisti.txt"});
+}
+
+// A palette PNG read back as indices.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+  [[nodiscard]] int at(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
+};
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+bool ReadPicture(const fs::path& path, Picture& picture) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_read_info(png, info);
+  const bool palette =
+      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8;
+  if (palette) {
+    picture.width = static_cast<int>(png_get_image_width(png, info));
+    picture.height = static_cast<int>(png_get_image_height(png, info));
+    picture.pixels.assign(
+        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height), 0);
+    for (int y = 0; y < picture.height; ++y) {
+      png_read_row(png, picture.pixels.data() + static_cast<std::ptrdiff_t>(y) * picture.width,
+                   nullptr);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return palette;
+}
+
+// The map area of the screen, which the tool's pictures show.
+constexpr int kMapLeft = 13;
+constexpr int kMapTop = 15;
+constexpr int kMapWidth = 605;
+constexpr int kMapHeight = 356;
+// Every view starts with the cursor on U12.
+constexpr int kCursorColumn = 21;
+constexpr int kCursorRow = 12;
+
+bool InCursorCell(int screenX, int screenY) {
+  const int off = kCursorColumn % 2 == 0 ? 7 : 0;
+  return screenX >= 14 * kCursorColumn - 1 && screenX <= 14 * kCursorColumn + 15 &&
+         screenY >= 14 * kCursorRow + off + 1 && screenY <= 14 * kCursorRow + off + 13;
+}
+
+// The first pixel where the tool's picture and the map area of the runner's screenshot
+// differ, the cursor cell aside; empty when there is none.
+std::string FirstDifference(const Picture& picture, const fs::path& screenshot) {
+  Frame frame{};
+  if (!ReadScreenshot(screenshot.string(), frame)) return "no screenshot";
+  if (picture.width != kMapWidth || picture.height != kMapHeight) {
+    return "picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height);
+  }
+  for (int y = 0; y < kMapHeight; ++y) {
+    for (int x = 0; x < kMapWidth; ++x) {
+      const int sx = x + kMapLeft;
+      const int sy = y + kMapTop;
+      if (InCursorCell(sx, sy)) continue;
+      const int screen = frame[static_cast<std::size_t>(sy * kScreenWidth + sx)];
+      if (picture.at(x, y) != screen) {
+        return "screen " + std::to_string(sx) + "," + std::to_string(sy) + ": tool " +
+               std::to_string(picture.at(x, y)) + ", workbench " + std::to_string(screen);
+      }
+    }
+  }
+  return "";
+}
+
+Picture Rendered(const fs::path& game, std::vector<std::string> options, const fs::path& out) {
+  std::vector<std::string> args = {"render", "--dir", game.string()};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(out.string());
+  const Ran ran = Tool(args);
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  Picture picture;
+  EXPECT_TRUE(ReadPicture(out, picture)) << out;
+  return picture;
+}
+
+TEST(ToolRender, DrawsEachMapAsTheWorkbenchShowsIt) {
+  const fs::path game = CopyOf(World(), "render");
+  const fs::path pictures = FreshDir("render-pictures");
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    const char* keys;  // what brings the same map onto the workbench's screen
+  } cases[] = {
+      {"the Master's terrain", {}, "L"},
+      {"the Master's owners", {"--political"}, "LP"},
+      // Nordreich's own map, loaded in the player view of its player.
+      {"a realm's terrain", {"--map", "Nordreich"}, "L?1<Ret>SL"},
+      {"a realm's owners", {"--map", "Südland", "--political"}, "L?2<Ret>SLP"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path shot = pictures / ("screen" + std::to_string(n) + ".png");
+    const fs::path out = pictures / ("tool" + std::to_string(n) + ".png");
+    ++n;
+    ASSERT_EQ(ReplayKeys(game, c.keys, shot.string()).status, 0);
+    EXPECT_EQ(FirstDifference(Rendered(game, c.options, out), shot), "");
+  }
+}
+
+TEST(ToolRender, ScaleMakesEveryPixelASquare) {
+  const fs::path pictures = FreshDir("render-scale");
+  for (const bool political : {false, true}) {
+    std::vector<std::string> options;
+    if (political) options.push_back("--political");
+    const Picture small = Rendered(World(), options, pictures / "small.png");
+    options.insert(options.end(), {"--scale", "3"});
+    const Picture big = Rendered(World(), options, pictures / "big.png");
+    ASSERT_EQ(big.width, 3 * kMapWidth);
+    ASSERT_EQ(big.height, 3 * kMapHeight);
+    int differing = 0;
+    for (int y = 0; y < big.height; ++y) {
+      for (int x = 0; x < big.width; ++x) differing += big.at(x, y) != small.at(x / 3, y / 3);
+    }
+    EXPECT_EQ(differing, 0) << (political ? "political" : "terrain");
+  }
+}
+
+TEST(ToolRender, AllPlayersDrawsEveryRealmThatHasAMapAndNamesTheOthers) {
+  const fs::path out = FreshDir("render-all") / "bilder";  // made by the tool
+  const Ran ran = Tool({"render", "--dir", World().string(), "--all-players", out.string()});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(FileNames(out), (std::set<std::string>{"Nordreich.png", "Südland.png"}));
+  const auto said = Lines(ran.err);
+  ASSERT_EQ(said.size(), 2u) << ran.err;
+  EXPECT_NE(said[0].find("Piraten.dat"), std::string::npos) << said[0];
+  EXPECT_NE(said[1].find("Ost\"Mark\".dat"), std::string::npos) << said[1];
+  // Each picture is the one of that realm's map alone.
+  for (const char* realm : {"Nordreich", "Südland"}) {
+    const fs::path single = out.parent_path() / "single.png";
+    Rendered(World(), {"--map", realm}, single);
+    EXPECT_EQ(ReadBytes(out / (std::string(realm) + ".png")), ReadBytes(single)) << realm;
+  }
+}
+
+std::string Label(int column, int row) {
+  const std::string letters = column <= 26 ? std::string(1, static_cast<char>('A' + column - 1))
+                                           : std::string(2, static_cast<char>('A' + column - 27));
+  return letters + std::to_string(row);
+}
+
+// The text dump without the fields nobody touched, after checking that the dump lists every
+// field in the file's order and each untouched one as the empty field it is.
+std::string WithoutUntouchedFields(const std::string& dump) {
+  const auto lines = Lines(dump);
+  std::vector<std::string> positions;
+  std::string kept;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const bool field = !line.empty() && line[0] != ' ';
+    if (field) positions.push_back(line.substr(0, line.find(' ')));
+    const bool alone = i + 1 == lines.size() || lines[i + 1][0] != ' ';
+    if (field && alone &&
+        line == positions.back() +
+                    " Terra Inkognita [Feld|] Anzahl 0 Wert 0 Besitz 0 Name \"unbenannt\"") {
+      continue;
+    }
+    kept += line + "\n";
+  }
+  std::vector<std::string> order;
+  for (int x = 1; x <= 43; ++x) {
+    for (int y = 1; y <= 25; ++y) order.push_back(Label(x, y));
+  }
+  EXPECT_EQ(positions, order);
+  return kept;
+}
+
+// The same for the JSON dump, which must also be written as the document it holds.
+std::string WithoutUntouchedFields(const nlohmann::ordered_json& document) {
+  nlohmann::ordered_json kept = document;
+  auto& fields = kept["Felder"];
+  EXPECT_EQ(fields.size(), 1075u);
+  fields.clear();
+  std::size_t i = 0;
+  for (int x = 1; x <= 43; ++x) {
+    for (int y = 1; y <= 25; ++y) {
+      if (i >= document.at("Felder").size()) return "";
+      const auto& field = document.at("Felder").at(i++);
+      EXPECT_EQ(field.at("x"), x);
+      EXPECT_EQ(field.at("y"), y);
+      const nlohmann::ordered_json untouched = {{"x", x},
+                                                {"y", y},
+                                                {"Typ", 0},
+                                                {"Typname", "Terra Inkognita"},
+                                                {"Ids", nlohmann::ordered_json::array({"Feld"})},
+                                                {"Anzahl", 0},
+                                                {"Wert", 0},
+                                                {"Besitz", 0},
+                                                {"Name", "unbenannt"},
+                                                {"Inhalt", nlohmann::ordered_json::array()}};
+      if (field != untouched) fields.push_back(field);
+    }
+  }
+  return kept.dump(1) + "\n";
+}
+
+TEST(ToolDump, TreeAndJsonOfASmallWorld) {
+  // On U12 a field that wears a camouflage (Typ 7 over Tiefland), named Bärental, owner 2: a
+  // Burg holding a named Reiter troop holding a Heerführer, money, a trade card; on V12 a ship
+  // of owner 3 named Die"Möwe" on water.
+  const fs::path game = Built("small", Script("tool_small.keys"));
+  const Ran tree = Tool({"dump", "--dir", game.string()});
+  EXPECT_EQ(tree.status, 0) << tree.err;
+  test::ExpectGoldenBytes("tool_dump.txt", WithoutUntouchedFields(tree.out));
+
+  const Ran json = Tool({"dump", "--dir", game.string(), "--json"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  const auto document = nlohmann::ordered_json::parse(json.out);
+  EXPECT_EQ(json.out, document.dump(1) + "\n");
+  test::ExpectGoldenBytes("tool_dump.json", WithoutUntouchedFields(document));
+}
+
+TEST(ToolDump, ReadsARealmsMapByItsName) {
+  const Ran ran = Tool({"dump", "--dir", World().string(), "--map", "Südland", "--json"});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  const auto document = nlohmann::ordered_json::parse(ran.out);
+  EXPECT_EQ(document["Datei"], "Südland.dat");
+  // S10, shown to Südland with everything on it but the other realm's value.
+  const auto& s10 = document["Felder"][(19 - 1) * 25 + 10 - 1];
+  EXPECT_EQ(s10["Name"], "Mühlental");
+  EXPECT_EQ(s10["Inhalt"].size(), 4u);
+}
+
+// The numbers of a block of statistics lines, entry by entry: eighteen, since "St" holds the
+// Hauptstadt and Stadt tallies together. An entry is a label, a colon and the number.
+std::vector<long> StatisticsNumbers(const std::vector<std::string>& block) {
+  std::vector<long> numbers;
+  for (const std::string& line : block) {
+    for (std::size_t at = line.find('|'); at != std::string::npos; at = line.find('|', at + 1)) {
+      numbers.push_back(std::stol(line.substr(line.find(':', at) + 1)));
+    }
+  }
+  return numbers;
+}
+
+std::vector<std::string> CsvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+TEST(ToolStats, CsvHasTheStatisticsNumbersOneRowPerPlayerAndTheExtremes) {
+  const fs::path game = CopyOf(World(), "stats");
+  ASSERT_EQ(ReplayKeys(game, "LR<Ret><Ret>").status, 0);
+  const auto statistics = Lines(ReadBytes(game / "Statisti.txt"));
+  const Ran ran = Tool({"stats", "--csv", "--dir", game.string()});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  const auto rows = Lines(ran.out);
+  ASSERT_EQ(rows.size(), 7u) << ran.out;
+  EXPECT_EQ(rows[0],
+            "Zeile,Nummer,Reich,Krieger,Reiter,Schiffe,Gefangen,Sklaven,Heerfuehrer,Geld,Dorf,"
+            "Hauptstadt,Stadt,Handkart,Mine,Zauberer,Spion,Feld,Steuer,Ruestwert,Kleinfel,MGS");
+  ASSERT_EQ(statistics.size(), 3u * 6u);
+  const std::vector<std::vector<std::string>> heads = {
+      {"Spieler", "1", "Nordreich"},   {"Spieler", "2", "Südland"}, {"Spieler", "3", "Piraten"},
+      {"Spieler", "4", "Ost\"Mark\""}, {"Maximum", "", ""},         {"Minimum", "", ""}};
+  for (std::size_t b = 0; b < heads.size(); ++b) {
+    SCOPED_TRACE(heads[b][0] + " " + heads[b][2]);
+    const auto fields = CsvFields(rows[b + 1]);
+    ASSERT_EQ(fields.size(), 22u) << rows[b + 1];
+    EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 3), heads[b]);
+    const std::vector<std::string> block(
+        statistics.begin() + static_cast<std::ptrdiff_t>(3 * b),
+        statistics.begin() + static_cast<std::ptrdiff_t>(3 * b + 3));
+    const std::string title = block[0].substr(0, block[0].find(' '));
+    EXPECT_EQ(Utf8FromCp437(title), b < 4 ? heads[b][2] : heads[b][0]);
+    std::vector<long> csv;
+    for (std::size_t k = 3; k < fields.size(); ++k) csv.push_back(std::stol(fields[k]));
+    // Hauptstadt and Stadt, the tallies after Dorf, are one entry on the screen.
+    csv[8] += csv[9];
+    csv.erase(csv.begin() + 9);
+    EXPECT_EQ(csv, StatisticsNumbers(block));
+  }
+}
+
+// The Typ of every field of a map file, in the file's cell order, read with the record layout
+// alone.
+std::vector<int> FieldTypes(const std::string& file) {
+  std::vector<int> types;
+  int depth = 0;
+  for (std::size_t r = 0; r + kRecord <= file.size(); r += kRecord) {
+    const std::string_view name(file.data() + r + 266, static_cast<unsigned char>(file[r + 265]));
+    if (depth > 0 && name == "0Objekt") {
+      --depth;
+      continue;
+    }
+    if (depth == 0) {
+      types.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(file[r + 2]) |
+                                                static_cast<unsigned char>(file[r + 3]) << 8));
+    }
+    ++depth;
+  }
+  return types;
+}
+
+// What diff must say for a realm: every field the realm's map has as Terra Inkognita where the
+// Master has a terrain is unknown; the lines given are added in their place.
+std::string ExpectedDiff(const fs::path& game, const std::string& realm,
+                         const std::map<std::string, std::string>& others) {
+  const auto master = FieldTypes(ReadBytes(game / "QAMObjek.dat"));
+  const auto known = FieldTypes(ReadBytes(game / (realm + ".dat")));
+  EXPECT_EQ(master.size(), 1075u);
+  EXPECT_EQ(known.size(), 1075u);
+  std::string lines;
+  int count = 0;
+  for (int x = 1; x <= 43; ++x) {
+    for (int y = 1; y <= 25; ++y) {
+      const std::size_t cell = static_cast<std::size_t>((x - 1) * 25 + y - 1);
+      std::string what;
+      if (const auto other = others.find(Label(x, y)); other != others.end()) {
+        what = other->second;
+      } else if (known[cell] == 0 && master[cell] != 0) {
+        what = "unbekannt (im Master " +
+               Utf8FromCp437(TerrainName(static_cast<std::uint8_t>(master[cell]))) + ")";
+      }
+      if (what.empty()) continue;
+      lines += Label(x, y) + ": " + what + "\n";
+      ++count;
+    }
+  }
+  return lines + std::to_string(count) + " Felder anders\n";
+}
+
+TEST(ToolDiff, ShowsWhereARealmsMapIsUnknownOrStale) {
+  const fs::path game = CopyOf(World(), "diff");
+  // Right after the copy: R10, S11 and the fields around S11 are as the Master has them, even
+  // S12 with the pirates' ships whose value Nordreich is not shown and their Heerführer it does
+  // not see. Q11 and S10 lie higher than S11: seen from there, Nordreich knows their terrain
+  // but not what stands on them.
+  const std::map<std::string, std::string> afar = {{"Q11", "nur das Terrain bekannt"},
+                                                   {"S10", "nur das Terrain bekannt"}};
+  Ran ran = Tool({"diff", "--dir", game.string(), "--realm", "Nordreich"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, ExpectedDiff(game, "Nordreich", afar));
+
+  // Then the Master changes: S11 becomes Tiefland-Wald, the Krieger on R10 grows, and the
+  // pirates' ships on S12 get another value, which Nordreich would not see anyway.
+  ASSERT_EQ(Replay(game, Script("tool_world_changes.keys")).status, 0);
+  auto changed = afar;
+  changed["R10"] = "Inhalt anders";
+  changed["S11"] = "Terrain Tiefland, im Master Tiefland-Wald";
+  ran = Tool({"diff", "--dir", game.string(), "--realm", "Nordreich"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, ExpectedDiff(game, "Nordreich", changed));
+}
+
+TEST(ToolDiff, AnUnknownRealmOrOneWithoutAMapIsRefusedInOneLine) {
+  const struct {
+    const char* realm;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"Westreich", 2, "Westreich"},
+      {"nordreich", 2, "nordreich"},    // realms are told apart by case
+      {"Piraten", 2, "Piraten.dat"},    // a player without a map: the missing file's number
+      {"Nord\xE2\x82\xAC", 2, "Nord"},  // not a name of code page 437
+  };
+  for (const auto& c : cases) {
+    const Ran ran = Tool({"diff", "--dir", World().string(), "--realm", c.realm});
+    EXPECT_EQ(ran.status, c.status) << c.realm;
+    EXPECT_EQ(ran.out, "") << c.realm;
+    ASSERT_EQ(Lines(ran.err).size(), 1u) << ran.err;
+    EXPECT_NE(ran.err.find(c.said), std::string::npos) << ran.err;
+  }
+}
+
+// The records of a map file, for crafting damaged ones.
+struct MapBytes {
+  std::string bytes;
+  [[nodiscard]] std::size_t Find(std::string_view ids) const {
+    for (std::size_t r = 0; r + kRecord <= bytes.size(); r += kRecord) {
+      if (std::string_view(bytes.data() + r + 5, static_cast<unsigned char>(bytes[r + 4])) == ids) {
+        return r / kRecord;
+      }
+    }
+    ADD_FAILURE() << "no record with the IDs " << ids;
+    return 0;
+  }
+  void SetIds(std::size_t record, const std::string& ids) {
+    const std::size_t at = record * kRecord + 4;
+    bytes[at] = static_cast<char>(ids.size());
+    bytes.replace(at + 1, ids.size(), ids);
+  }
+};
+
+TEST(ToolCheck, AWholeFileIsWhole) {
+  const std::string master = ReadBytes(World() / "QAMObjek.dat");
+  Ran ran = Tool({"check", "--dir", World().string()});
+  EXPECT_EQ(ran.status, 0) << ran.out;
+  // 1100 Objekte, each with its closing record; R10's Krieger holds a Heerführer.
+  EXPECT_EQ(ran.out,
+            "QAMObjek.dat: " + std::to_string(master.size() / kRecord) +
+                " Datensätze\n1100 Objekte, 25 unter den Feldern, bis 2 Ebenen tief\nganz\n");
+  EXPECT_EQ(master.size(), 2200 * kRecord);
+
+  ran = Tool({"check", "--dir", World().string(), "--map", "Südland"});
+  EXPECT_EQ(ran.status, 0) << ran.out;
+  EXPECT_EQ(Lines(ran.out).back(), "ganz");
+
+  // Without the player file nobody's owner can be checked, and the check says so.
+  const fs::path alone = FreshDir("check-alone");
+  fs::copy(World() / "QAMObjek.dat", alone);
+  ran = Tool({"check", "--dir", alone.string()});
+  EXPECT_EQ(ran.status, 0) << ran.out;
+  EXPECT_NE(ran.out.find("ohne QAMSpiel.dat: die Besitzer sind nicht geprüft\n"), std::string::npos)
+      << ran.out;
+}
+
+TEST(ToolCheck, FindsEachDefectOfACraftedFile) {
+  const MapBytes whole{ReadBytes(World() / "QAMObjek.dat")};
+  // Nordtal's Hauptstadt Nordburg on R10, which the defects are made in.
+  const std::size_t city = whole.Find(*Cp437FromUtf8("Hauptsta|Gebäude|"));
+  const std::string number = std::to_string(city + 1);
+  const std::string closing = whole.bytes.substr(whole.bytes.size() - kRecord);
+  const struct {
+    const char* defect;
+    std::function<void(MapBytes&)> craft;
+    std::vector<std::string> said;  // the defects named, one "Mangel:" line each
+  } cases[] = {
+      {"an empty ID",
+       [&](MapBytes& m) { m.SetIds(city, "Hauptsta||Geb\x84ude|"); },
+       {"Datensatz " + number + ": IDs \"Hauptsta||Gebäude|\" kommen beim Laden anders zurück"}},
+      {"an ID of more than 8 characters",
+       [&](MapBytes& m) { m.SetIds(city, "Hauptstadt|Geb\x84ude|"); },
+       {"Datensatz " + number + ": IDs \"Hauptstadt|Gebäude|\" kommen beim Laden anders zurück"}},
+      {"no bar after the last ID",
+       [&](MapBytes& m) { m.SetIds(city, "Hauptsta|Geb\x84ude"); },
+       {"Datensatz " + number + ": IDs \"Hauptsta|Gebäude\" kommen beim Laden anders zurück"}},
+      {"a column not its field's",
+       [&](MapBytes& m) { m.bytes[city * kRecord] = 19; },
+       {"Objekt \"Nordburg\" im Feld R10 steht auf S10"}},
+      {"a row not its field's",
+       [&](MapBytes& m) { m.bytes[city * kRecord + 1] = 11; },
+       {"Objekt \"Nordburg\" im Feld R10 steht auf R11"}},
+      {"an owner that names no player",
+       [&](MapBytes& m) { m.bytes[city * kRecord + 264] = 5; },
+       {"Objekt \"Nordburg\" auf R10: Besitzer 5 ist kein Spieler"}},
+      {"records after the last field",
+       [&](MapBytes& m) { m.bytes += closing + closing; },
+       {"2 Datensätze nach dem letzten Feld werden nicht gelesen"}},
+      {"a file cut inside a block",
+       [&](MapBytes& m) { m.bytes.resize((city + 1) * kRecord); },
+       {"QAMObjek.dat nicht geladen: Datei endet zu früh, in Datensatz " +
+        std::to_string(city + 2) + " (Fehler 100)"}},
+      {"a file cut inside a record",
+       [&](MapBytes& m) { m.bytes.resize((city + 1) * kRecord + 100); },
+       {"100 Bytes nach dem letzten ganzen Datensatz",
+        "QAMObjek.dat nicht geladen: Datei endet zu früh, in Datensatz " +
+            std::to_string(city + 2) + " (Fehler 100)"}},
+      {"a damaged length byte",
+       [&](MapBytes& m) { m.bytes[city * kRecord + 265] = 21; },
+       {"QAMObjek.dat nicht geladen: Datensatz " + number + " ist beschädigt (Fehler 100)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.defect);
+    const fs::path game = FreshDir("check-defect");
+    fs::copy(World() / "QAMSpiel.dat", game);
+    MapBytes crafted = whole;
+    c.craft(crafted);
+    WriteBytes(game / "QAMObjek.dat", crafted.bytes);
+    const Ran ran = Tool({"check", "--dir", game.string()});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "");
+    std::vector<std::string> named;
+    for (const std::string& line : Lines(ran.out)) {
+      if (line.rfind("Mangel: ", 0) == 0) named.push_back(line.substr(8));
+    }
+    EXPECT_EQ(named, c.said) << ran.out;
+    EXPECT_EQ(Lines(ran.out).back(), "nicht ganz: " + std::to_string(c.said.size()) + " Mängel");
+  }
+}
+
+TEST(ToolCheck, AMissingFileGivesItsErrorNumberInOneLine) {
+  const Ran ran = Tool({"check", "--dir", World().string(), "--map", "Westreich"});
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_EQ(ran.out, "");
+  ASSERT_EQ(Lines(ran.err).size(), 1u) << ran.err;
+  EXPECT_NE(ran.err.find("Westreich.dat"), std::string::npos) << ran.err;
+}
+
+TEST(ToolFiles, AFileFailureGivesTheFileLayersNumberInOneLine) {
+  const std::string players = ReadBytes(World() / "QAMSpiel.dat");
+  const std::string master = ReadBytes(World() / "QAMObjek.dat");
+  const struct {
+    const char* what;
+    const char* file;  // left out when the bytes are empty
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"no map file", "QAMObjek.dat", "", 2},
+      {"no player file", "QAMSpiel.dat", "", 2},
+      {"a cut map file", "QAMObjek.dat", master.substr(0, 1000 * kRecord), 100},
+      {"a cut player file", "QAMSpiel.dat", players.substr(0, 120), 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path game = CopyOf(World(), "file-failure");
+    fs::remove(game / c.file);
+    if (!c.bytes.empty()) WriteBytes(game / c.file, c.bytes);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"reports"},
+          {"stats", "--csv"},
+          {"diff", "--realm", "Nordreich"},
+          {"render", "--all-players", (game / "bilder").string()}}) {
+      std::vector<std::string> args = command;
+      args.insert(args.begin() + 1, {"--dir", game.string()});
+      const Ran ran = Tool(args);
+      EXPECT_EQ(ran.status, c.status) << command[0];
+      EXPECT_EQ(ran.out, "") << command[0];
+      EXPECT_EQ(Lines(ran.err).size(), 1u) << command[0] << ": " << ran.err;
+      EXPECT_NE(ran.err.find(c.file), std::string::npos) << command[0] << ": " << ran.err;
+    }
+    EXPECT_FALSE(fs::exists(game / "Statisti.txt"));
+    EXPECT_FALSE(fs::exists(game / "Nordreich.TXT"));
+  }
+}
+
+TEST(ToolUsage, HelpOnEveryLevelAndTheStatusOfWrongUsage) {
+  for (const char* command : {"", "reports", "render", "dump", "stats", "diff", "check"}) {
+    std::vector<std::string> args;
+    if (*command != '\0') args.emplace_back(command);
+    args.emplace_back("--help");
+    const Ran ran = Tool(args);
+    EXPECT_EQ(ran.status, 0) << command;
+    EXPECT_NE(ran.out.find("Usage:"), std::string::npos) << command;
+    EXPECT_EQ(ran.err, "") << command;
+  }
+  const struct {
+    std::vector<std::string> args;
+    const char* said;  // what the line names
+  } wrong[] = {
+      {{}, "spielleiter-tool: "},
+      {{"auswerten"}, "auswerten"},
+      {{"reports", "--gruen"}, "--gruen"},
+      {{"reports", "dump"}, "dump"},
+      {{"stats"}, "--csv"},
+      {{"diff"}, "--realm"},
+      {{"render"}, "OUT"},
+      {{"render", "--scale", "0", "karte.png"}, "--scale"},
+      {{"render", "--scale", "17", "karte.png"}, "--scale"},
+  };
+  for (const auto& c : wrong) {
+    const Ran ran = Tool(c.args);
+    const std::string shown = c.args.empty() ? "(nothing)" : c.args.back();
+    EXPECT_EQ(ran.status, 2) << shown;
+    EXPECT_EQ(ran.out, "") << shown;
+    EXPECT_EQ(Lines(ran.err).size(), 1u) << shown << ": " << ran.err;
+    EXPECT_NE(ran.err.find(c.said), std::string::npos) << shown << ": " << ran.err;
+  }
+}
+
+TEST(ToolUsage, AMissingFolderGivesThreeInOneLine) {
+  const std::string missing = (TestRoot() / "no-such-folder").string();
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"reports"},
+                                                  {"render", "karte.png"},
+                                                  {"dump"},
+                                                  {"stats", "--csv"},
+                                                  {"diff", "--realm", "Nordreich"},
+                                                  {"check"}}) {
+    std::vector<std::string> args = command;
+    args.insert(args.begin() + 1, {"--dir", missing});
+    const Ran ran = Tool(args);
+    EXPECT_EQ(ran.status, 3) << command[0];
+    EXPECT_EQ(ran.out, "") << command[0];
+    ASSERT_EQ(Lines(ran.err).size(), 1u) << command[0] << ": " << ran.err;
+    EXPECT_NE(ran.err.find(missing), std::string::npos) << ran.err;
+  }
+}
+
+}  // namespace
+}  // namespace sl
