@@ -1,4 +1,6 @@
 // The player report.
+#include <utility>
+
 #include "reports/player_report.h"
 
 #include <array>
@@ -122,12 +124,7 @@ StorageResult WritePlayerReport(const Spieler& spieler, std::string_view fileNam
   }
   if (written.ok()) written = FinishOutputFile(out);
   if (written.ok()) written = ReplaceTarget(out, "");
-  if (!written.ok()) {
-    DiscardOutputFile(out);
-    result.problem = FileProblem::Failed;
-    result.error = written.error;
-  }
-  return result;
+  return Written(std::move(result), out, written);
 }
 
 }  // namespace sl

@@ -1,4 +1,6 @@
 // The statistics.
+#include <utility>
+
 #include "reports/statistics.h"
 
 #include "platform/screen.h"
@@ -138,12 +140,7 @@ StorageResult SaveStatisticsFile(const TallyTable& table) {
   }
   if (written.ok()) written = FinishOutputFile(out);
   if (written.ok()) written = ReplaceTarget(out, "");
-  if (!written.ok()) {
-    DiscardOutputFile(out);
-    result.problem = FileProblem::Failed;
-    result.error = written.error;
-  }
-  return result;
+  return Written(std::move(result), out, written);
 }
 
 void WriteStatistics() {

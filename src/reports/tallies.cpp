@@ -169,7 +169,6 @@ TallyTable Tally(std::vector<const Spieler*> players) {
     return at->second;
   };
 
-  std::vector<const ChildNode*> open;
   for (int x = 1; x <= kColumns; ++x) {
     for (int y = 1; y <= kRows; ++y) {
       const Objekt& f = *world.Master.at(x, y);
@@ -180,25 +179,15 @@ TallyTable Tally(std::vector<const Spieler*> players) {
         row[kKleinfel] = Add(row[kKleinfel], 1);
       }
       // Below the field, to every depth, through Objekte of every owner.
-      open.assign(1, f.Inhalt);
-      while (!open.empty()) {
-        const ChildNode* node = open.back();
-        if (node == nullptr) {
-          open.pop_back();
-          continue;
-        }
-        open.back() = node->next;
-        const Objekt& o = *node->obj;
+      ForEachBelow(f, [&](const Objekt& o) {
         const auto& ownedBy = owners[o.Besitz];
-        if (!ownedBy.empty()) {
-          const TallyRow c = Contribution(o, bits(o));
-          for (const std::size_t i : ownedBy) {
-            TallyRow& row = table.rows[i];
-            for (std::size_t k = 0; k < row.size(); ++k) row[k] = Add(row[k], c[k]);
-          }
+        if (ownedBy.empty()) return;
+        const TallyRow c = Contribution(o, bits(o));
+        for (const std::size_t i : ownedBy) {
+          TallyRow& row = table.rows[i];
+          for (std::size_t k = 0; k < row.size(); ++k) row[k] = Add(row[k], c[k]);
         }
-        open.push_back(o.Inhalt);
-      }
+      });
     }
   }
   return table;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/bell.h"
@@ -113,18 +114,11 @@ Objekt* BuildObjekt(const MapRecord& r, MapReader* reader) {
 
 // The first Objekt below the given one that a reader would take for a closing record.
 const Objekt* NamedLikeTheClosingRecord(const Objekt& objekt) {
-  std::vector<const ChildNode*> open{objekt.Inhalt};
-  while (!open.empty()) {
-    const ChildNode* node = open.back();
-    if (node == nullptr) {
-      open.pop_back();
-      continue;
-    }
-    open.back() = node->next;
-    if (node->obj->Name == "0Objekt") return node->obj;
-    open.push_back(node->obj->Inhalt);
-  }
-  return nullptr;
+  const Objekt* found = nullptr;
+  ForEachBelow(objekt, [&](const Objekt& o) {
+    if (found == nullptr && o.Name == "0Objekt") found = &o;
+  });
+  return found;
 }
 
 // The children block of an Objekt: each child and its own block, then the closing record.
@@ -207,6 +201,15 @@ std::string FailureText(const StorageResult& r, FileAction action) {
     return std::string("Reich \"") + file + "\" taugt nicht als Dateiname, nichts " + what;
   }
   return file + " nicht " + what + ": " + Reason(r) + " (Fehler " + std::to_string(r.error) + ")";
+}
+
+StorageResult Written(StorageResult result, OutputFile& out, const FileResult& written) {
+  if (!written.ok()) {
+    DiscardOutputFile(out);
+    result.problem = FileProblem::Failed;
+    result.error = written.error;
+  }
+  return result;
 }
 
 MapRecord ObjektToRecord(const Objekt& objekt) {
@@ -389,12 +392,7 @@ StorageResult WriteMap(std::string_view base, const Spielfeld& spielfeld, Output
     if (written.ok()) written = WriteBlock(out, feld, closing);
   }
   if (written.ok()) written = FinishOutputFile(out);
-  if (!written.ok()) {
-    DiscardOutputFile(out);
-    result.problem = FileProblem::Failed;
-    result.error = written.error;
-  }
-  return result;
+  return Written(std::move(result), out, written);
 }
 
 StorageResult SaveMap(std::string_view base, const Spielfeld& spielfeld) {
@@ -402,11 +400,7 @@ StorageResult SaveMap(std::string_view base, const Spielfeld& spielfeld) {
   StorageResult result = WriteMap(base, spielfeld, out);
   if (!result.ok()) return result;
   const FileResult replaced = ReplaceTarget(out, DataPath(BackupName(result.file)));
-  if (!replaced.ok()) {
-    result.problem = FileProblem::Failed;
-    result.error = replaced.error;
-  }
-  return result;
+  return Written(std::move(result), out, replaced);
 }
 
 StorageResult LoadMap(std::string_view base, Spielfeld& spielfeld) {

@@ -53,6 +53,10 @@ struct StorageResult {
   [[nodiscard]] bool ok() const { return problem == FileProblem::None; }
 };
 
+// The result of writing a file: after a failure at any step the unfinished file is discarded
+// and the error number noted.
+StorageResult Written(StorageResult result, OutputFile& out, const FileResult& written);
+
 enum class FileAction { Load, Save, Write };
 // The message of a failure, for line 7: the file, what went wrong, the error number.
 std::string FailureText(const StorageResult& result, FileAction action);

@@ -2,6 +2,7 @@
 #include "storage/player_file.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/memory.h"
@@ -95,12 +96,7 @@ StorageResult WritePlayers(OutputFile& out) {
     written = WriteOutput(out, record.data(), record.size());
   }
   if (written.ok()) written = FinishOutputFile(out);
-  if (!written.ok()) {
-    DiscardOutputFile(out);
-    result.problem = FileProblem::Failed;
-    result.error = written.error;
-  }
-  return result;
+  return Written(std::move(result), out, written);
 }
 
 StorageResult SavePlayers() {
@@ -108,11 +104,7 @@ StorageResult SavePlayers() {
   StorageResult result = WritePlayers(out);
   if (!result.ok()) return result;
   const FileResult replaced = ReplaceTarget(out, DataPath(BackupName(result.file)));
-  if (!replaced.ok()) {
-    result.problem = FileProblem::Failed;
-    result.error = replaced.error;
-  }
-  return result;
+  return Written(std::move(result), out, replaced);
 }
 
 StorageResult LoadPlayers() {

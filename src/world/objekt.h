@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -78,6 +79,23 @@ void AddChild(Objekt& container, Objekt& child);
 void RemoveChild(Objekt& container, const Objekt& child);
 void FreeSubtree(Objekt& objekt);
 void SetSubtreePos(ChildNode* list, std::uint8_t x, std::uint8_t y);
+
+// Calls visit(o) for every Objekt below the given one, to every depth, each before what it
+// contains and in the order of the Inhalt lists; without recursion, so any depth is safe.
+template <class Visit>
+void ForEachBelow(const Objekt& objekt, Visit&& visit) {
+  std::vector<const ChildNode*> open{objekt.Inhalt};
+  while (!open.empty()) {
+    const ChildNode* node = open.back();
+    if (node == nullptr) {
+      open.pop_back();
+      continue;
+    }
+    open.back() = node->next;
+    visit(*node->obj);
+    open.push_back(node->obj->Inhalt);
+  }
+}
 
 // The pool: emptied at the world reset, then only growing.
 void EmptyIdListPool();
