@@ -53,19 +53,10 @@ std::string BlockName(const std::string& name, int index) {
   return NameText(name + "." + digits).str();
 }
 
-// The log since entry `from` as "x,y,text", one entry each.
-std::vector<std::string> LogFrom(std::size_t from) {
-  std::vector<std::string> entries;
-  const auto& log = TextLog();
-  for (std::size_t i = from; i < log.size(); ++i) {
-    entries.push_back(std::to_string(log[i].x) + "," + std::to_string(log[i].y) + "," +
-                      log[i].text);
-  }
-  return entries;
-}
+using test::LogFrom;
 
 std::string Entry(int x, int line, std::string_view text) {
-  return std::to_string(x) + "," + std::to_string(Top(line)) + "," + std::string(text);
+  return test::LogEntry(x, line, text);
 }
 
 class Editor : public testing::Test {

@@ -3,7 +3,6 @@
 // its dumps as golden files, its tallies against Statisti.txt, its diff against the realm's own
 // map, its check on damaged map files, and its command line.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <nlohmann/json.hpp>
 
@@ -206,36 +205,8 @@ struct Picture {
   }
 };
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 bool ReadPicture(const fs::path& path, Picture& picture) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_read_info(png, info);
-  const bool palette =
-      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8;
-  if (palette) {
-    picture.width = static_cast<int>(png_get_image_width(png, info));
-    picture.height = static_cast<int>(png_get_image_height(png, info));
-    picture.pixels.assign(
-        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height), 0);
-    for (int y = 0; y < picture.height; ++y) {
-      png_read_row(png, picture.pixels.data() + static_cast<std::ptrdiff_t>(y) * picture.width,
-                   nullptr);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return palette;
+  return sl::ReadPicture(path.string(), picture.width, picture.height, picture.pixels);
 }
 
 // The map area of the screen, which the tool's pictures show.

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
+#include "screen/shell.h"
 
 namespace sl::test {
 
@@ -117,6 +118,20 @@ std::string LastTextAt(int x, int y) {
     if (!it->clear && it->x == x && it->y == y) return it->text;
   }
   return {};
+}
+
+std::vector<std::string> LogFrom(std::size_t from) {
+  std::vector<std::string> entries;
+  const auto& log = TextLog();
+  for (std::size_t i = from; i < log.size(); ++i) {
+    entries.push_back(std::to_string(log[i].x) + "," + std::to_string(log[i].y) + "," +
+                      log[i].text);
+  }
+  return entries;
+}
+
+std::string LogEntry(int x, int line, std::string_view text) {
+  return std::to_string(x) + "," + std::to_string(StatusLineTop(line)) + "," + std::string(text);
 }
 
 bool WasDrawn(int x, int y, std::string_view text) {

@@ -58,6 +58,11 @@ void Keys(std::string_view script);
 
 // The text of the last drawing at this position in the text log, or "" if none.
 std::string LastTextAt(int x, int y);
+// The text log from entry `from` on, one "x,y,text" each (text in code page 437).
+std::vector<std::string> LogFrom(std::size_t from);
+// The "x,y,text" of a text drawn at x on status line n.
+std::string LogEntry(int x, int line, std::string_view text);
+
 // Whether this text (code page 437) was drawn at this position at any time.
 bool WasDrawn(int x, int y, std::string_view text);
 

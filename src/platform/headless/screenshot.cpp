@@ -1,6 +1,7 @@
 // Screenshots: the frame as an 8-bit palette PNG with the 16 colours of the screen.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -59,7 +60,8 @@ bool WritePicture(const std::string& path, const Frame& frame, int left, int top
   return std::fflush(file.get()) == 0;
 }
 
-bool ReadScreenshot(const std::string& path, Frame& frame) {
+bool ReadPicture(const std::string& path, int& width, int& height,
+                 std::vector<std::uint8_t>& pixels) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return false;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -71,18 +73,27 @@ bool ReadScreenshot(const std::string& path, Frame& frame) {
   }
   png_init_io(png, file.get());
   png_read_info(png, info);
-  const bool fits = png_get_image_width(png, info) == kScreenWidth &&
-                    png_get_image_height(png, info) == kScreenHeight &&
-                    png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-                    png_get_bit_depth(png, info) == 8;
-  if (!fits) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  for (int y = 0; y < kScreenHeight; ++y) {
-    png_read_row(png, frame.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth, nullptr);
+  const bool palette =
+      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8;
+  if (palette) {
+    width = static_cast<int>(png_get_image_width(png, info));
+    height = static_cast<int>(png_get_image_height(png, info));
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+      png_read_row(png, pixels.data() + static_cast<std::ptrdiff_t>(y) * width, nullptr);
+    }
   }
   png_destroy_read_struct(&png, &info, nullptr);
+  return palette;
+}
+
+bool ReadScreenshot(const std::string& path, Frame& frame) {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+  if (!ReadPicture(path, width, height, pixels)) return false;
+  if (width != kScreenWidth || height != kScreenHeight) return false;
+  std::copy(pixels.begin(), pixels.end(), frame.begin());
   return true;
 }
 
