@@ -15,12 +15,15 @@
 namespace sl {
 namespace {
 
+// The world this benchmark builds and works on.
+World world;
+
 constexpr int kObjekte = 200000;
 
 Objekt& Child(Objekt& container, std::initializer_list<std::string_view> ids, std::uint8_t owner) {
   Objekt* o = AllocateObjekt();
   InitObjekt(*o);
-  for (const std::string_view id : ids) AddId(*o, id);
+  for (const std::string_view id : ids) AddId(world.pool, *o, id);
   o->Besitz = owner;
   o->Anzahl = 10;
   o->Wert = 3;
@@ -31,14 +34,14 @@ Objekt& Child(Objekt& container, std::initializer_list<std::string_view> ids, st
   return *o;
 }
 
-Spieler& World() {
+Spieler& GameOfAnna() {
   static Spieler* player = [] {
-    ResetWorld();
+    ResetWorld(world);
     Spieler* anna = AllocateSpieler();
     anna->Name = "Anna";
     anna->Reich = "Nordmark";
-    NewSpielfeld(anna->spielfeld);
-    AppendSpieler(*anna);
+    NewSpielfeld(world, anna->spielfeld);
+    AppendSpieler(world, *anna);
     world.AktiverSpieler = anna;
     // Every field Tiefland with buildings holding troops holding persons, of three owners.
     int made = kColumns * kRows;
@@ -70,7 +73,7 @@ void CopyCursorField(Spielfeld& target, int x, int y) {
 }
 
 void LiteralReveal(const Spielfeld& master, Spielfeld& target, std::uint8_t x, std::uint8_t y,
-                   std::uint8_t sight) {
+                   std::uint8_t sight, const Ownership& own) {
   for (std::uint8_t d = 1; d <= 6; ++d) {
     const std::uint8_t nx = NeighbourX(x, y, d);
     const std::uint8_t ny = NeighbourY(x, y, d);
@@ -78,27 +81,27 @@ void LiteralReveal(const Spielfeld& master, Spielfeld& target, std::uint8_t x, s
     const Objekt& m = *master.at(nx, ny);
     Objekt& p = *target.at(nx, ny);
     const std::uint8_t h = TerrainHeight(CatalogueNumber(m.Typ));
-    if (h <= sight) CopySeen(m, p, nullptr, 2);
-    if (h > sight && p.Typ == 0) CopySeen(m, p, nullptr, 1);
-    if (h < sight) LiteralReveal(master, target, nx, ny, static_cast<std::uint8_t>(sight - 1));
+    if (h <= sight) CopySeen(m, p, nullptr, 2, own);
+    if (h > sight && p.Typ == 0) CopySeen(m, p, nullptr, 1, own);
+    if (h < sight) LiteralReveal(master, target, nx, ny, static_cast<std::uint8_t>(sight - 1), own);
   }
 }
 
 void BM_ReturnOnGebirge(benchmark::State& state) {
-  Spieler& anna = World();
+  Spieler& anna = GameOfAnna();
   for (auto _ : state) {
     CopyCursorField(anna.spielfeld, 21, 12);
-    RevealAround(world.Master, anna.spielfeld, 21, 12, 4);
+    RevealAround(world.Master, anna.spielfeld, 21, 12, 4, OwnershipOf(world, anna.Reich.view()));
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_ReturnOnGebirge)->Unit(benchmark::kMillisecond);
 
 void BM_ReturnOnGebirgeRevealedLiterally(benchmark::State& state) {
-  Spieler& anna = World();
+  Spieler& anna = GameOfAnna();
   for (auto _ : state) {
     CopyCursorField(anna.spielfeld, 21, 12);
-    LiteralReveal(world.Master, anna.spielfeld, 21, 12, 4);
+    LiteralReveal(world.Master, anna.spielfeld, 21, 12, 4, OwnershipOf(world, anna.Reich.view()));
     benchmark::ClobberMemory();
   }
 }

@@ -9,10 +9,13 @@
 namespace sl {
 namespace {
 
+// The world this benchmark builds and works on.
+World world;
+
 Objekt& Child(Objekt& feld, std::string_view id, std::int16_t typ, std::uint8_t owner) {
   Objekt* o = AllocateObjekt();
   InitObjekt(*o);
-  AddId(*o, id);
+  AddId(world.pool, *o, id);
   o->Typ = typ;
   o->Besitz = owner;
   o->x = feld.x;
@@ -28,7 +31,7 @@ void BuildWorld() {
   static bool built = false;
   if (built) return;
   built = true;
-  ResetWorld();
+  ResetWorld(world);
   for (int x = 1; x <= kColumns; ++x) {
     for (int y = 1; y <= kRows; ++y) {
       Objekt& feld = *world.Master.at(x, y);

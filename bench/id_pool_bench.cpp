@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "world/objekt.h"
+#include "world/spielfeld.h"
 
 namespace sl {
 namespace {
+
+// The world this benchmark builds and works on.
+World world;
 
 constexpr std::size_t kObjekte = 200000;
 
@@ -70,18 +74,18 @@ void BM_InternObjektIds(benchmark::State& state) {
     state.PauseTiming();
     // Lists are never released, so dropping the references is enough for a fresh pass; the
     // store keeps the old lists, which bounds the benchmark by its fixed iteration count.
-    EmptyIdListPool();
+    EmptyIdListPool(world.pool);
     Objekt filler;
     InitObjekt(filler);
     for (const std::string& id : fillers) {
       filler.Ids = nullptr;
-      AddId(filler, id);
+      AddId(world.pool, filler, id);
     }
     for (Objekt& o : objekte) o.Ids = nullptr;
     state.ResumeTiming();
 
     for (std::size_t i = 0; i < kObjekte; ++i) {
-      for (const std::string& id : *assigned[i]) AddId(objekte[i], id);
+      for (const std::string& id : *assigned[i]) AddId(world.pool, objekte[i], id);
     }
     benchmark::DoNotOptimize(objekte.data());
     benchmark::ClobberMemory();
@@ -90,7 +94,7 @@ void BM_InternObjektIds(benchmark::State& state) {
   state.counters["per_AddId"] = benchmark::Counter(
       static_cast<double>(addIdsPerPass),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["pool_entries"] = static_cast<double>(IdListPoolSize());
+  state.counters["pool_entries"] = static_cast<double>(world.pool.size);
 }
 
 // A pass allocates at most a few MiB of lists (plus 100,000 filler lists of 48 bytes each),

@@ -34,6 +34,9 @@
 namespace sl {
 namespace {
 
+// The world this benchmark builds and works on.
+World world;
+
 constexpr std::size_t kObjekteInAll = 200000;  // the fields included
 constexpr std::size_t kFields = static_cast<std::size_t>(kColumns) * kRows;
 constexpr std::string_view kBase = "QAMObjek";
@@ -125,7 +128,7 @@ class WorldMaker {
   }
 
   void Build() {
-    ResetWorld();
+    ResetWorld(world);
     const std::size_t below = kObjekteInAll - kFields;
     for (std::size_t cell = 0; cell < kFields; ++cell) {
       left_ = below / kFields + (cell < below % kFields ? 1 : 0);
@@ -153,7 +156,7 @@ class WorldMaker {
     --left_;
     Objekt* o = AllocateObjekt();
     InitObjekt(*o);
-    for (const std::string& id : ids) AddId(*o, id);
+    for (const std::string& id : ids) AddId(world.pool, *o, id);
     o->Typ = typ;
     o->Anzahl = anzahl;
     o->Wert = wert;
@@ -169,7 +172,7 @@ class WorldMaker {
   void Field(Objekt& feld) {
     const Listed& listed = Pick(fieldLists_);
     feld.Ids = nullptr;
-    for (const std::string& id : listed.ids) AddId(feld, id);
+    for (const std::string& id : listed.ids) AddId(world.pool, feld, id);
     feld.Typ = Small(static_cast<std::uint32_t>(listed.sort) + 1);
     feld.Besitz = Owner();
     feld.Name = terrains_[listed.sort];
@@ -288,7 +291,7 @@ struct Scene {
       problem = "built " + std::to_string(objekte) + " Objekte";
       return;
     }
-    const StorageResult saved = SaveMap(kBase, world.Master);
+    const StorageResult saved = SaveMap(world, kBase, world.Master);
     if (!saved.ok()) {
       problem = "first save failed, error " + std::to_string(saved.error);
       return;
@@ -314,10 +317,10 @@ struct Scene {
         Spieler* spieler = AllocateSpieler();
         spieler->Name = "Spieler " + std::to_string(n);
         spieler->Reich = "Reich " + std::to_string(n);
-        AppendSpieler(*spieler);
+        AppendSpieler(world, *spieler);
       }
       SetDataDirectory(keep);
-      SavePlayers();
+      SavePlayers(world);
     }
     std::filesystem::remove_all(directory, ec);
   }
@@ -339,7 +342,7 @@ void BM_SaveMap(benchmark::State& state) {
   const Scene* scene = TheScene(state);
   if (scene == nullptr) return;
   for (auto _ : state) {
-    const StorageResult result = SaveMap(kBase, world.Master);
+    const StorageResult result = SaveMap(world, kBase, world.Master);
     if (!result.ok()) {
       state.SkipWithError("SaveMap failed");
       break;
@@ -354,7 +357,7 @@ void BM_LoadMap(benchmark::State& state) {
   const Scene* scene = TheScene(state);
   if (scene == nullptr) return;
   for (auto _ : state) {
-    const StorageResult result = LoadMap(kBase, world.Master);
+    const StorageResult result = LoadMap(world, kBase, world.Master);
     if (!result.ok()) {
       state.SkipWithError("LoadMap failed");
       break;
@@ -363,7 +366,7 @@ void BM_LoadMap(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * scene->mapBytes));
   state.counters["objekte"] = static_cast<double>(scene->objekte);
   state.counters["id_texts"] = static_cast<double>(scene->idTexts);
-  state.counters["pool_entries"] = static_cast<double>(IdListPoolSize());
+  state.counters["pool_entries"] = static_cast<double>(world.pool.size);
 }
 
 // The raw write: the bytes of the map file in chunks of 1 MiB straight to a file of their own,

@@ -25,6 +25,9 @@
 namespace sl {
 namespace {
 
+// The world this benchmark builds and works on.
+World world;
+
 constexpr std::size_t kObjekte = 200000;  // below the fields
 constexpr int kPlayers = 50;
 
@@ -33,14 +36,14 @@ using Ids = std::vector<std::string_view>;
 class WorldMaker {
  public:
   void Build() {
-    ResetWorld();
+    ResetWorld(world);
     for (int n = 1; n <= kPlayers; ++n) {
       Spieler* spieler = AllocateSpieler();
       spieler->Name = "Spieler " + std::to_string(n);
       spieler->Reich = n == 10 || n == 40 ? std::string("Piraten")
                        : n == 25          ? std::string("Non-Player-Char")
                                           : "Reich " + std::to_string(n);
-      AppendSpieler(*spieler);
+      AppendSpieler(world, *spieler);
     }
     // Every field gets its share; the fields are visited round and round until all are made.
     for (std::size_t pass = 0; left_ > 0; ++pass) {
@@ -78,7 +81,7 @@ class WorldMaker {
     --left_;
     Objekt* o = AllocateObjekt();
     InitObjekt(*o);
-    for (const std::string_view id : ids) AddId(*o, id);
+    for (const std::string_view id : ids) AddId(world.pool, *o, id);
     o->Typ = typ;
     o->Anzahl = anzahl;
     o->Wert = wert;
@@ -161,10 +164,10 @@ void BM_StatisticsLiteral(benchmark::State& state) {
   for (auto _ : state) {
     std::int32_t sum = 0;
     for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
-      for (const std::string_view key : kTallyKeyText) sum += TallyPlayer(*s, key) & 1;
+      for (const std::string_view key : kTallyKeyText) sum += TallyPlayer(world, *s, key) & 1;
     }
     for (const std::string_view key : kTallyKeyText)
-      sum += (TallyMax(key) & 1) + (TallyMin(key) & 1);
+      sum += (TallyMax(world, key) & 1) + (TallyMin(world, key) & 1);
     benchmark::DoNotOptimize(sum);
   }
   int real = 0;
@@ -176,7 +179,7 @@ BENCHMARK(BM_StatisticsLiteral)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_StatisticsFast(benchmark::State& state) {
   TheWorld();
   for (auto _ : state) {
-    const TallyTable table = TallyAll();
+    const TallyTable table = TallyAll(world);
     std::int32_t sum = 0;
     for (int k = 0; k < kTallyKeys; ++k) {
       sum += (TableMax(table, static_cast<TallyKey>(k)) & 1) +

@@ -9,10 +9,12 @@
 
 namespace {
 
+sl::World world;  // the world each input is read into
+
 bool Prepare() {
   // The bell of a bad IDs text goes to standard output; the fuzzer's report is enough.
   std::freopen("/dev/null", "w", stdout);
-  sl::ResetWorld();
+  sl::ResetWorld(world);
   return true;
 }
 
@@ -23,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)prepared;
   // Every input starts from an empty pool, so that one input's result does not depend on
   // the inputs before it.
-  sl::EmptyIdListPool();
+  sl::EmptyIdListPool(world.pool);
   sl::LoadedMap map;
-  if (sl::ParseMap(std::span<const std::uint8_t>(data, size), map).ok()) {
-    sl::InstallMap(map, sl::world.Master);
+  if (sl::ParseMap(world.pool, std::span<const std::uint8_t>(data, size), map).ok()) {
+    sl::InstallMap(map, world.Master);
   }
   return 0;
 }

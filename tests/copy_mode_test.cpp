@@ -21,8 +21,17 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+History& history = test::TestHistory();
+
 using test::MasterFeld;
 using test::Put;
+
+// What the active player owns, by the ownership rule.
+Ownership Own() {
+  return OwnershipOf(world, world.AktiverSpieler->Reich.view());
+}
 
 // One line per Objekt with everything a copy carries, children indented.
 void Dump(const Objekt& o, int depth, std::string& out) {
@@ -97,17 +106,17 @@ TEST_F(CopyModeTest, CopySeenHidesOthersValuesAndPersonsAndGoesOneLevelDown) {
 
   Objekt& dest = Known(5, 5);
   Put(dest, {"Wahlding"}, {.Name = "Alt"});  // what the player had is discarded
-  CopySeen(feld, dest, nullptr, 2);
+  CopySeen(feld, dest, nullptr, 2, Own());
   EXPECT_EQ(DumpField(dest),
             "5,5 2 [Feld|] 1200/0 0 unbenannt\n"
             "  5,5 0 [Krieger|Truppe|] 10/4 1 unbenannt\n"
             "  5,5 0 [Krieger|Truppe|] 20/0 2 unbenannt\n"
             "  5,5 0 [Spion|Person|Truppe|] 0/0 1 Eigener\n");
-  CopySeen(feld, dest, nullptr, 1);
+  CopySeen(feld, dest, nullptr, 1, Own());
   EXPECT_EQ(DumpField(dest), "5,5 2 [Feld|] 1200/0 0 unbenannt\n");
 
   feld.Besitz = 1;  // the player's own field keeps its value
-  CopySeen(feld, dest, nullptr, 1);
+  CopySeen(feld, dest, nullptr, 1, Own());
   EXPECT_EQ(dest.Wert, 50);
 }
 
@@ -118,7 +127,7 @@ TEST_F(CopyModeTest, FromAGebirgeInTieflandTheViewReachesFourFieldsWithContents)
        std::vector<std::pair<int, int>>{{21, 8}, {21, 7}, {25, 12}, {26, 12}}) {
     Put(MasterFeld(x, y), {"Burg", "Gebäude"_cp}, {.Typ = 4});
   }
-  RevealAround(world.Master, anna->spielfeld, 21, 12, 4);
+  RevealAround(world.Master, anna->spielfeld, 21, 12, 4, Own());
   // Four steps up (21,8) is seen with its Burg; five steps up (21,7) not at all.
   EXPECT_EQ(Known(21, 8).Typ, 2);
   ASSERT_NE(Known(21, 8).Inhalt, nullptr);
@@ -138,7 +147,7 @@ TEST_F(CopyModeTest, FromLowLandAmongHigherTheNeighboursArriveAsTerrainOnlyWhere
   }
   Known(21, 11).Typ = 9;  // up: already known, however old
   Known(21, 11).Name = "Alt";
-  RevealAround(world.Master, anna->spielfeld, 21, 12, 1);
+  RevealAround(world.Master, anna->spielfeld, 21, 12, 1, Own());
   EXPECT_EQ(Known(21, 11).Typ, 9);
   EXPECT_EQ(Known(21, 11).Name, "Alt");
   EXPECT_EQ(Known(21, 13).Typ, 6);  // down: terrain only
@@ -153,7 +162,7 @@ TEST_F(CopyModeTest, FromWaterOnlyWaterIsSeenWithContents) {
   MasterFeld(21, 11).Typ = 1;
   Put(MasterFeld(21, 11), {"Schiffe", "Truppe"}, {.Typ = 4, .Besitz = 2});
   Put(MasterFeld(21, 13), {"Krieger", "Truppe"}, {.Typ = 2, .Besitz = 2});
-  RevealAround(world.Master, anna->spielfeld, 21, 12, 0);
+  RevealAround(world.Master, anna->spielfeld, 21, 12, 0, Own());
   EXPECT_NE(Known(21, 11).Inhalt, nullptr);
   EXPECT_EQ(Known(21, 13).Typ, 2);
   EXPECT_EQ(Known(21, 13).Inhalt, nullptr);
@@ -170,8 +179,8 @@ void LiteralRevealAround(const Spielfeld& master, Spielfeld& target, std::uint8_
     const Objekt& m = *master.at(nx, ny);
     Objekt& p = *target.at(nx, ny);
     const std::uint8_t h = TerrainHeight(CatalogueNumber(m.Typ));
-    if (h <= sight) CopySeen(m, p, nullptr, 2);
-    if (h > sight && p.Typ == 0) CopySeen(m, p, nullptr, 1);
+    if (h <= sight) CopySeen(m, p, nullptr, 2, Own());
+    if (h > sight && p.Typ == 0) CopySeen(m, p, nullptr, 1, Own());
     if (h < sight)
       LiteralRevealAround(master, target, nx, ny, static_cast<std::uint8_t>(sight - 1));
   }
@@ -204,9 +213,9 @@ void ModelRevealAround(const Spielfeld& master, Spielfeld& target, int x, int y,
     Objekt& p = *target.at(field.first, field.second);
     const int h = TerrainHeight(CatalogueNumber(m.Typ));
     if (h <= s) {
-      CopySeen(m, p, nullptr, 2);
+      CopySeen(m, p, nullptr, 2, Own());
     } else if (p.Typ == 0) {
-      CopySeen(m, p, nullptr, 1);
+      CopySeen(m, p, nullptr, 1, Own());
     }
   }
 }
@@ -256,7 +265,7 @@ TEST_F(CopyModeTest, TheRevealEqualsTheLiteralWalkAndTheModelOnRandomWorlds) {
       const auto sight = TerrainHeight(CatalogueNumber(MasterFeld(x, y).Typ));
       const auto cx = static_cast<std::uint8_t>(x);
       const auto cy = static_cast<std::uint8_t>(y);
-      if (way == 0) RevealAround(world.Master, anna->spielfeld, cx, cy, sight);
+      if (way == 0) RevealAround(world.Master, anna->spielfeld, cx, cy, sight, Own());
       if (way == 1) LiteralRevealAround(world.Master, anna->spielfeld, cx, cy, sight);
       if (way == 2) ModelRevealAround(world.Master, anna->spielfeld, x, y, sight);
       results[way] = DumpAll(anna->spielfeld);
@@ -277,7 +286,7 @@ TEST_F(CopyModeTest, ReturnCopiesTheFieldWholeAndRevealsFCopiesItAlone) {
   Put(Known(21, 12), {"Wahlding"}, {.Name = "Notiz"});  // the game master's own note: gone
 
   test::Keys("<Ret>t");
-  EXPECT_EQ(CopyMode(kCellSize, world.Master, world.Master, anna->spielfeld), 'T');
+  EXPECT_EQ(CopyMode(world, history, kCellSize, MapRef{}), 'T');
   // The cursor's field with everything: the troop in the Burg, the other's person, values.
   EXPECT_EQ(DumpField(Known(21, 12)), DumpField(here));
   // The neighbour with its Burg; the Burg's contents are never part of it.
@@ -290,7 +299,7 @@ TEST_F(CopyModeTest, ReturnCopiesTheFieldWholeAndRevealsFCopiesItAlone) {
   world.AktiverSpieler = anna;
   AllTerrain(2);
   test::Keys("<Down>F<Esc>");
-  EXPECT_EQ(CopyMode(kCellSize, world.Master, world.Master, anna->spielfeld), kEsc);
+  EXPECT_EQ(CopyMode(world, history, kCellSize, MapRef{}), kEsc);
   EXPECT_EQ(Known(21, 13).Typ, 2);
   EXPECT_EQ(Known(21, 12).Typ, 0);  // no neighbour changes
   EXPECT_EQ(Known(21, 14).Typ, 0);
@@ -313,8 +322,7 @@ TEST_F(CopyModeTest, TheModeShowsTheMasterAndEndsOnItsLeavingKeysOnly) {
   for (const auto& c : cases) {
     ClearTextLog();
     test::Keys(c.keys);
-    EXPECT_EQ(CopyMode(kCellSize, anna->spielfeld, world.Master, anna->spielfeld), c.returned)
-        << c.keys;
+    EXPECT_EQ(CopyMode(world, history, kCellSize, MapRef{anna}), c.returned) << c.keys;
   }
   EXPECT_TRUE(test::WasDrawn(5, 379, "1) Name : Quelle    2) Pos : U12    4) Besitz :herrenlos"));
   EXPECT_TRUE(test::WasDrawn(5, 454, "Copy-Mode: Master -> Nordmark"));

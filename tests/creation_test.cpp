@@ -21,6 +21,10 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+History& history = test::TestHistory();
+
 constexpr int Top(int line) {
   return 364 + 15 * line;
 }
@@ -44,7 +48,7 @@ class Creation : public testing::Test {
 
   static Objekt* Create(std::string_view keys) {
     test::Keys(keys);
-    return CreateObjekt();
+    return CreateObjekt(world);
   }
 };
 
@@ -161,7 +165,7 @@ TEST_F(Creation, TheLongestMenuLineIsDrawnWholeWithinTheScreen) {
       "1-Herrscher 2-Krieger  3-Reiter  4-Schiffe  5-Sklaven  6-Pferde  7-Gefangene";
   ClearScreen();
   test::Keys("2<Ret>");
-  EXPECT_THROW(CreateObjekt(), ProgramEnd);  // the troop menu waits for its number
+  EXPECT_THROW(CreateObjekt(world), ProgramEnd);  // the troop menu waits for its number
   ASSERT_TRUE(test::WasDrawn(5, Top(2), line));
   const int lastX = 5 + 8 * static_cast<int>(line.size() - 1);
   const auto& glyph = kFont8x8[static_cast<unsigned char>(line.back())];
@@ -182,7 +186,7 @@ class NewSpieler : public testing::Test {
 
   static void Add(std::string_view keys) {
     test::Keys(keys);
-    AddSpieler();
+    AddSpieler(world, history);
   }
 
   static std::vector<const Spieler*> Players() {
@@ -239,15 +243,15 @@ TEST_F(NewSpieler, TheThirdPlayerAddedIsNumberThreeAndTheActivePlayerStays) {
   ASSERT_EQ(players.size(), 3u);
   EXPECT_EQ(players[0], &aktiv);
   EXPECT_EQ(players[2]->Name, "Bert");
-  EXPECT_EQ(SpielerByNumber(3), players[2]);
-  EXPECT_EQ(OwnerLabel(3), "Nord");
-  EXPECT_EQ(OwnerLabel(2), "Nord");
+  EXPECT_EQ(SpielerByNumber(world, 3), players[2]);
+  EXPECT_EQ(OwnerLabel(world, 3), "Nord");
+  EXPECT_EQ(OwnerLabel(world, 2), "Nord");
   EXPECT_EQ(world.AktiverSpieler, &aktiv);
 
   world.AktiverSpieler = nullptr;
   Add("Cora<Ret>Sued<Ret>");
   EXPECT_EQ(world.AktiverSpieler, nullptr);
-  EXPECT_EQ(OwnerLabel(4), "Sued");
+  EXPECT_EQ(OwnerLabel(world, 4), "Sued");
 }
 
 TEST_F(NewSpieler, TheDialogueClearsTheLinesAndReadsAtFortyFiveAndFiftyFive) {

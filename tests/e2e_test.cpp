@@ -22,6 +22,7 @@ struct LogLine {
   int x = 0, y = 0, colour = 0;
   std::string text;  // UTF-8
   bool clear = false;
+  bool title = false;  // the window title set, the text the title
 };
 
 struct Replayed {
@@ -77,6 +78,9 @@ Replayed Replay(const std::string& script, const std::string& game = "") {
     LogLine entry;
     if (line == "clear") {
       entry.clear = true;
+    } else if (line.rfind("title\t", 0) == 0) {
+      entry.title = true;
+      entry.text = line.substr(6);
     } else {
       std::istringstream fields(line);
       std::string x, y, colour;

@@ -21,6 +21,10 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+History& history = test::TestHistory();
+
 using test::MasterFeld;
 using test::Put;
 
@@ -68,7 +72,8 @@ class Editor : public testing::Test {
   static std::uint8_t Edit(Objekt& objekt, char command, std::string_view keys) {
     test::Keys(keys);
     auto key = static_cast<std::uint8_t>(command);
-    EditObjekt(objekt, key, world.Master);
+    ObjektPath at = *PathOf(world, MapRef{}, objekt);
+    EditObjekt(world, history, at, key);
     return key;
   }
 };
@@ -463,6 +468,7 @@ TEST_F(Editor, DestroyingInTheChildEditorEndsOnlyThatEditorAndReleasesTheChild) 
   EXPECT_EQ(key, '3');
   EXPECT_EQ(ChildrenOf(gebaeude), std::vector<const Objekt*>{&erste});
   EXPECT_EQ(gebaeude.Besitz, 7);
+  ClearHistory(history);  // the history held the destroyed child until now
   EXPECT_EQ(StoreTotalFree(), freeBefore);
   EXPECT_EQ(ScriptedKeysLeft(), 0u);
 }
@@ -518,7 +524,7 @@ TEST_F(Editor, NumberCommandsStoreTheNumberAndEscOrNothingStoresZero) {
 // "8": a new ID -----------------------------------------------------------------------------
 
 bool InPool(IdList list) {
-  for (const PoolEntry* entry = IdListPoolHead(); entry != nullptr; entry = entry->next) {
+  for (const PoolEntry* entry = world.pool.head; entry != nullptr; entry = entry->next) {
     if (entry->list == list) return true;
   }
   return false;
@@ -544,14 +550,14 @@ TEST_F(Editor, ANewIdGoesInFrontOrBehindInAFreshListOfThatObjektAlone) {
     Objekt& other = Put(feld, {"Geld", "Tragbar"});
     const IdList shared = other.Ids;
     ASSERT_EQ(edited.Ids, shared);
-    const std::size_t poolSize = IdListPoolSize();
+    const std::size_t poolSize = world.pool.size;
 
     Edit(edited, '8', c.keys);
 
     EXPECT_EQ(JoinIds(edited.Ids), c.ids) << c.keys;
     EXPECT_NE(edited.Ids, shared) << c.keys;
     EXPECT_FALSE(InPool(edited.Ids)) << c.keys;
-    EXPECT_EQ(IdListPoolSize(), poolSize) << c.keys;
+    EXPECT_EQ(world.pool.size, poolSize) << c.keys;
     EXPECT_EQ(other.Ids, shared) << c.keys;
     EXPECT_EQ(JoinIds(shared), "Geld|Tragbar|") << c.keys;
     EXPECT_EQ(ScriptedKeysLeft(), 0u) << c.keys;
@@ -652,7 +658,9 @@ TEST_F(Editor, AFieldIsIndestructibleAndTheKeyStillBecomesReturn) {
   EXPECT_EQ(ChildrenOf(feld), std::vector<const Objekt*>{&truppe});
 }
 
-TEST_F(Editor, DestroyingReleasesTheObjektWithItsSubtreeAndTheKeyBecomesReturn) {
+// The subtree goes out of the world at once; its records go back to the store when the step
+// leaves the history (undo can bring it back until then).
+TEST_F(Editor, DestroyingTakesOutTheObjektWithItsSubtreeAndTheKeyBecomesReturn) {
   for (const char* keys : {"<Ret>", "x<Esc>"}) {
     test::FreshWorld();
     // The lists pooled before counting, so that only Objekte and nodes come and go.
@@ -668,8 +676,10 @@ TEST_F(Editor, DestroyingReleasesTheObjektWithItsSubtreeAndTheKeyBecomesReturn) 
 
     EXPECT_EQ(Edit(truppe, '@', keys), kReturn) << keys;
 
-    EXPECT_EQ(StoreTotalFree(), freeBefore) << keys;
     EXPECT_EQ(ChildrenOf(feld), std::vector<const Objekt*>{&vorher}) << keys;
+    EXPECT_LT(StoreTotalFree(), freeBefore) << keys;
+    ClearHistory(history);
+    EXPECT_EQ(StoreTotalFree(), freeBefore) << keys;
     EXPECT_EQ(LogFrom(0), std::vector<std::string>{Entry(5, 7, "*** Objekt zerstört ***"_cp)});
     EXPECT_EQ(ScriptedKeysLeft(), 0u) << keys;
   }

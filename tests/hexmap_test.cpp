@@ -21,6 +21,9 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+
 using test::FillScreen;
 using test::Pixel;
 using test::PixelsNot;
@@ -363,7 +366,7 @@ TEST(DrawObjektSymbol, DrawsNothingForOtherBuildingsAndOtherKinds) {
   for (const Case& c : cases) {
     test::FreshWorld();
     Objekt& o = test::Put(test::MasterFeld(5, 3), {}, {.Typ = c.typ});
-    for (const std::string_view id : c.ids) AddId(o, id);
+    for (const std::string_view id : c.ids) AddId(world.pool, o, id);
     FillScreen(9);
     DrawObjektSymbol(o, S);
     EXPECT_TRUE(PixelsNot(9).empty()) << c.ids[0] << " " << c.typ;

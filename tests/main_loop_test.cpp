@@ -12,6 +12,10 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+History& history = test::TestHistory();
+
 using test::Keys;
 
 class MainLoop : public testing::Test {
@@ -32,19 +36,19 @@ TEST_F(MainLoop, ModesHandOverToTheNextModeKey) {
   };
   for (const auto& c : cases) {
     Keys(c.keys);
-    EXPECT_EQ(RunMode(c.mode, playerView), c.next) << c.mode;
+    EXPECT_EQ(RunMode(world, history, c.mode, playerView), c.next) << c.mode;
   }
 }
 
 TEST_F(MainLoop, SSwitchesThePlayerViewOnlyWithAnActivePlayer) {
   bool playerView = false;
-  RunMode('S', playerView);
+  RunMode(world, history, 'S', playerView);
   EXPECT_FALSE(playerView);
 
   world.AktiverSpieler = &test::AddPlayer("Anna", "Nordmark");
-  RunMode('S', playerView);
+  RunMode(world, history, 'S', playerView);
   EXPECT_TRUE(playerView);
-  RunMode('S', playerView);
+  RunMode(world, history, 'S', playerView);
   EXPECT_FALSE(playerView);
 }
 
@@ -53,14 +57,14 @@ TEST_F(MainLoop, ThePlayerViewShowsTheActivePlayersSpielfeld) {
   world.AktiverSpieler = &player;
   bool playerView = true;
   Keys("*p");
-  RunMode('T', playerView);
+  RunMode(world, history, 'T', playerView);
   EXPECT_EQ(player.spielfeld.at(21, 12)->Typ, 1);
   EXPECT_EQ(test::MasterFeld(21, 12).Typ, 0);
 
   // Without an active player the view falls back to the Master.
   world.AktiverSpieler = nullptr;
   Keys("*p");
-  RunMode('T', playerView);
+  RunMode(world, history, 'T', playerView);
   EXPECT_FALSE(playerView);
   EXPECT_EQ(test::MasterFeld(21, 12).Typ, 1);
 }
@@ -70,26 +74,30 @@ TEST_F(MainLoop, EscThenAnyKeyButCapitalJStartsOverInTheMastersTerrainView) {
   world.AktiverSpieler = &player;
   // Into the player view, Esc, "j": back in the Master's terrain view, where "*" changes the
   // Master; then Esc and "J" end the loop.
-  Keys("s<Esc>j*<Esc>J");
-  RunModeLoop();
+  // The change is unsaved: the end asks once more, and "J" ends.
+  Keys("s<Esc>j*<Esc>JJ");
+  RunModeLoop(world, history);
   EXPECT_EQ(test::MasterFeld(21, 12).Typ, 1);
   EXPECT_EQ(player.spielfeld.at(21, 12)->Typ, 0);
   EXPECT_EQ(ScriptedKeysLeft(), 0u);
 
   // The player view is switched on, but Esc and an extended key start over in the Master.
-  Keys("s*<Esc><Down>*<Esc>J");
-  RunModeLoop();
+  Keys("s*<Esc><Down>*<Esc>JJ");
+  RunModeLoop(world, history);
   EXPECT_EQ(player.spielfeld.at(21, 12)->Typ, 1);
   EXPECT_EQ(test::MasterFeld(21, 12).Typ, 2);
 }
 
-TEST_F(MainLoop, TheWorkbenchStartsWithAFreshWorldAndEndsWithStatusZero) {
-  test::AddPlayer("Anna", "Nordmark");
-  test::MasterFeld(1, 1).Typ = 5;
+TEST_F(MainLoop, TheWorkbenchStartsWithAFreshWorldOfItsOwnAndEndsWithStatusZero) {
+  Spieler& anna = test::AddPlayer("Anna", "Nordmark");
+  test::MasterFeld(21, 12).Typ = 5;
   Keys("<Esc>J");
   EXPECT_EQ(RunWorkbench(), 0);
-  EXPECT_EQ(world.SpielerList, nullptr);
-  EXPECT_EQ(test::MasterFeld(1, 1).Typ, 0);
+  EXPECT_TRUE(
+      test::WasDrawn(5, 379, "1) Name : unbenannt    2) Pos : U12    4) Besitz :herrenlos"));
+  // The world it works on is its own: the one built here is as it was.
+  EXPECT_EQ(world.SpielerList, &anna);
+  EXPECT_EQ(test::MasterFeld(21, 12).Typ, 5);
 }
 
 }  // namespace
@@ -108,13 +116,13 @@ class StorageModes : public testing::Test {
 TEST_F(StorageModes, BackslashSavesTheMasterWithThePlayersAndLLoadsBothBack) {
   test::AddPlayer("Anna", "Nordmark");
   test::MasterFeld(3, 3).Typ = 6;
-  EXPECT_EQ(RunMode('\\', playerView), 'T');
+  EXPECT_EQ(RunMode(world, history, '\\', playerView), 'T');
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"QAMObjek.dat", "QAMSpiel.dat"}));
   EXPECT_EQ(dir.Read("QAMSpiel.dat").size(), 50u);
 
   test::FreshWorld();
   Keys("p");  // the terrain view that follows is not part of this mode; "L" returns at once
-  EXPECT_EQ(RunMode('L', playerView), 'T');
+  EXPECT_EQ(RunMode(world, history, 'L', playerView), 'T');
   EXPECT_EQ(test::MasterFeld(3, 3).Typ, 6);
   ASSERT_NE(world.SpielerList, nullptr);
   EXPECT_EQ(world.SpielerList->Reich, "Nordmark");
@@ -123,12 +131,12 @@ TEST_F(StorageModes, BackslashSavesTheMasterWithThePlayersAndLLoadsBothBack) {
 }
 
 TEST_F(StorageModes, LoadingNothingUnlessBothFilesAreWhole) {
-  ASSERT_TRUE(SaveMap("QAMObjek", world.Master).ok());  // no player file beside it
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());  // no player file beside it
   Spieler& anna = test::AddPlayer("Anna", "Nordmark");
   test::MasterFeld(3, 3).Typ = 6;
   const auto cells = world.Master.cells;
   Keys("x<Ret>");  // the message waits for Return or Esc
-  RunMode('L', playerView);
+  RunMode(world, history, 'L', playerView);
   EXPECT_EQ(world.Master.cells, cells);
   EXPECT_EQ(test::MasterFeld(3, 3).Typ, 6);
   EXPECT_EQ(world.SpielerList, &anna);
@@ -143,10 +151,10 @@ TEST_F(StorageModes, ThePlayerViewSavesAndLoadsOnlyThePlayersOwnMap) {
   world.AktiverSpieler = &anna;
   playerView = true;
   anna.spielfeld.at(2, 2)->Typ = 3;
-  RunMode('\\', playerView);
+  RunMode(world, history, '\\', playerView);
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"Nordmark.dat"}));
   anna.spielfeld.at(2, 2)->Typ = 0;
-  RunMode('L', playerView);
+  RunMode(world, history, 'L', playerView);
   EXPECT_EQ(anna.spielfeld.at(2, 2)->Typ, 3);
   EXPECT_EQ(test::MasterFeld(2, 2).Typ, 0);
   EXPECT_FALSE(test::WasDrawn(5, 379, "Objekte geladen"));
@@ -157,7 +165,7 @@ TEST_F(StorageModes, ARealmThatIsNoPlainFileNameIsRefusedWithAMessage) {
   world.AktiverSpieler = &pirat;
   playerView = true;
   Keys("<Esc>");
-  RunMode('\\', playerView);
+  RunMode(world, history, '\\', playerView);
   EXPECT_TRUE(dir.Files().empty());
   EXPECT_TRUE(
       test::WasDrawn(5, 469, "Reich \"../Piraten\" taugt nicht als Dateiname, nichts gespeichert"));

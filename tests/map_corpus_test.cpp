@@ -14,6 +14,9 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+
 namespace fs = std::filesystem;
 
 const fs::path kCorpus = fs::path(SPIELLEITER_TEST_SOURCE_DIR) / "corpus" / "map";
@@ -45,7 +48,7 @@ TEST(MapCorpus, EveryCraftedFileEndsAsItWasMadeTo) {
     const auto bytes = Bytes(entry.path());
     LoadedMap map;
     testing::internal::CaptureStdout();  // the bell of odd IDs texts
-    const StorageResult result = ParseMap(bytes, map);
+    const StorageResult result = ParseMap(world.pool, bytes, map);
     testing::internal::GetCapturedStdout();
     if (result.ok()) InstallMap(map, world.Master);
     const auto known = expected.find(name);
@@ -64,7 +67,7 @@ TEST(MapCorpus, EveryCraftedFileEndsAsItWasMadeTo) {
 TEST(MapCorpus, TheLivedInWorldHasItsTree) {
   test::FreshWorld();
   LoadedMap map;
-  ASSERT_TRUE(ParseMap(Bytes(kCorpus / "world.dat"), map).ok());
+  ASSERT_TRUE(ParseMap(world.pool, Bytes(kCorpus / "world.dat"), map).ok());
   InstallMap(map, world.Master);
   const Objekt& feld = test::MasterFeld(5, 5);
   ASSERT_NE(feld.Inhalt, nullptr);
@@ -82,7 +85,7 @@ TEST(MapCorpus, OddIdsTextsRingTheBellAndKeepWhatRebuilds) {
   test::FreshWorld();
   LoadedMap map;
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(ParseMap(Bytes(kCorpus / "odd_ids.dat"), map).ok());
+  ASSERT_TRUE(ParseMap(world.pool, Bytes(kCorpus / "odd_ids.dat"), map).ok());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a\a\a");
   InstallMap(map, world.Master);
   const ChildNode* child = test::MasterFeld(2, 2).Inhalt;

@@ -17,6 +17,9 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+
 using test::MasterFeld;
 using test::Put;
 
@@ -95,7 +98,7 @@ TEST(ObjektToRecord, PutsEveryFieldAtItsOffsetAndZerosBehindTheTexts) {
   std::memcpy(&want[266], "Schatz", 6);
   EXPECT_EQ(ObjektToRecord(o), want);
 
-  const Objekt* back = RecordToObjekt(want);
+  const Objekt* back = RecordToObjekt(world.pool, want);
   EXPECT_EQ(back->x, 3);
   EXPECT_EQ(back->y, 4);
   EXPECT_EQ(back->Typ, -2);
@@ -114,13 +117,13 @@ TEST(RecordToObjekt, CutsTheNameToFifteenAndRefusesLengthsBeyondTheField) {
   r[265] = 20;
   std::memcpy(&r[266], "Zwanzig Zeichen lang", 20);
   EXPECT_TRUE(RecordIsSound(r));
-  EXPECT_EQ(RecordToObjekt(r)->Name, "Zwanzig Zeichen");
+  EXPECT_EQ(RecordToObjekt(world.pool, r)->Name, "Zwanzig Zeichen");
   r[265] = 21;
   EXPECT_FALSE(RecordIsSound(r));
 }
 
 TEST_F(MapFile, AnEmptyWorldIsTwoRecordsPerFieldAndComesBackWhole) {
-  ASSERT_TRUE(SaveMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   const std::string file = dir.Read("QAMObjek.dat");
   ASSERT_EQ(file.size(), 2 * 1075 * kRecord);
   EXPECT_EQ(NameOf(RecordAt(file, 0)), "unbenannt");
@@ -129,8 +132,8 @@ TEST_F(MapFile, AnEmptyWorldIsTwoRecordsPerFieldAndComesBackWhole) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&closing[5]), closing[4]), "0Objekt|");
 
   Spielfeld loaded;
-  NewSpielfeld(loaded);
-  ASSERT_TRUE(LoadMap("QAMObjek", loaded).ok());
+  NewSpielfeld(world, loaded);
+  ASSERT_TRUE(LoadMap(world, "QAMObjek", loaded).ok());
   for (int x = 1; x <= kColumns; ++x) {
     for (int y = 1; y <= kRows; ++y) {
       const Objekt& feld = *loaded.at(x, y);
@@ -147,7 +150,7 @@ TEST_F(MapFile, AnEmptyWorldIsTwoRecordsPerFieldAndComesBackWhole) {
 TEST_F(MapFile, AFieldWithAChildWithAChildIsSixRecordsInBlockOrder) {
   Objekt& child = Put(MasterFeld(1, 1), {"Truppe"}, {.Name = "Kind"});
   Put(child, {"Person"}, {.Name = "Enkel"});
-  ASSERT_TRUE(SaveMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   const std::string file = dir.Read("QAMObjek.dat");
   ASSERT_EQ(file.size(), (2 * 1075 + 4) * kRecord);
   const char* names[] = {"unbenannt", "Kind", "Enkel", "0Objekt", "0Objekt", "0Objekt"};
@@ -160,14 +163,14 @@ TEST_F(MapFile, AFieldWithAChildWithAChildIsSixRecordsInBlockOrder) {
 TEST_F(MapFile, AWorldComesBackAsItWasSaved) {
   BuildWorld();
   const std::string before = DumpAll(world.Master);
-  ASSERT_TRUE(SaveMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   Spielfeld loaded;
-  NewSpielfeld(loaded);
-  ASSERT_TRUE(LoadMap("QAMObjek", loaded).ok());
+  NewSpielfeld(world, loaded);
+  ASSERT_TRUE(LoadMap(world, "QAMObjek", loaded).ok());
   EXPECT_EQ(DumpAll(loaded), before);
   // Saving the loaded world gives the same bytes.
   const std::string first = dir.Read("QAMObjek.dat");
-  ASSERT_TRUE(SaveMap("QAMObjek", loaded).ok());
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", loaded).ok());
   EXPECT_EQ(dir.Read("QAMObjek.dat"), first);
 }
 
@@ -177,15 +180,15 @@ TEST_F(MapFile, EqualIdsShareOneListAfterLoading) {
   a.Ids = ParseIdText("Geld|Tragbar|");  // equal but separate lists, outside the pool
   b.Ids = ParseIdText("Geld|Tragbar|");
   ASSERT_NE(a.Ids, b.Ids);
-  ASSERT_TRUE(SaveMap("QAMObjek", world.Master).ok());
-  ASSERT_TRUE(LoadMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
+  ASSERT_TRUE(LoadMap(world, "QAMObjek", world.Master).ok());
   const Objekt& la = *MasterFeld(2, 2).Inhalt->obj;
   const Objekt& lb = *MasterFeld(3, 3).Inhalt->obj;
   EXPECT_EQ(la.Ids, lb.Ids);
   Objekt fresh;
   InitObjekt(fresh);
-  AddId(fresh, "Geld");
-  AddId(fresh, "Tragbar");
+  AddId(world.pool, fresh, "Geld");
+  AddId(world.pool, fresh, "Tragbar");
   EXPECT_EQ(fresh.Ids, la.Ids);  // the pool's own list
   // Every field shares the one list of "Feld" as well.
   EXPECT_EQ(MasterFeld(1, 1).Ids, MasterFeld(43, 25).Ids);
@@ -194,9 +197,9 @@ TEST_F(MapFile, EqualIdsShareOneListAfterLoading) {
 TEST_F(MapFile, AnEmptyIdIsLostOnLoadingAndRingsTheBellOnce) {
   Objekt& o = Put(MasterFeld(2, 2), {});
   o.Ids = ParseIdText("|Geld|");  // the editor can put an empty ID in front
-  ASSERT_TRUE(SaveMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(LoadMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(LoadMap(world, "QAMObjek", world.Master).ok());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a");
   EXPECT_EQ(JoinIds(MasterFeld(2, 2).Inhalt->obj->Ids), "Geld|");
 }
@@ -211,7 +214,7 @@ TEST_F(MapFile, AChildNamedLikeTheClosingRecordEndsItsBlockOnLoading) {
   };
   Objekt misnamed;
   InitObjekt(misnamed);
-  AddId(misnamed, "Truppe");
+  AddId(world.pool, misnamed, "Truppe");
   misnamed.Name = "0Objekt";
   for (std::size_t cell = 0; cell < world.Master.cells.size(); ++cell) {
     add(*world.Master.cells[cell]);
@@ -222,7 +225,7 @@ TEST_F(MapFile, AChildNamedLikeTheClosingRecordEndsItsBlockOnLoading) {
     add(*world.Sentinel);
   }
   dir.Write("QAMObjek.dat", file);
-  ASSERT_TRUE(LoadMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(LoadMap(world, "QAMObjek", world.Master).ok());
   EXPECT_EQ(MasterFeld(1, 1).Inhalt, nullptr);
   // The closing record of the misnamed child became the next field, and so on.
   EXPECT_EQ(MasterFeld(1, 2).Name, "0Objekt");
@@ -230,11 +233,11 @@ TEST_F(MapFile, AChildNamedLikeTheClosingRecordEndsItsBlockOnLoading) {
 }
 
 TEST_F(MapFile, AWorldWithAnObjektNamedLikeTheClosingRecordIsNotWritten) {
-  ASSERT_TRUE(SaveMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   const std::string before = dir.Read("QAMObjek.dat");
   Objekt& troop = Put(MasterFeld(7, 3), {"Truppe"});
   Put(troop, {"Person"}, {.Name = "0Objekt"});
-  const StorageResult result = SaveMap("QAMObjek", world.Master);
+  const StorageResult result = SaveMap(world, "QAMObjek", world.Master);
   EXPECT_EQ(result.problem, FileProblem::ClosingName);
   EXPECT_EQ(result.x, 7);
   EXPECT_EQ(result.y, 3);
@@ -242,7 +245,7 @@ TEST_F(MapFile, AWorldWithAnObjektNamedLikeTheClosingRecordIsNotWritten) {
   // A field of that name is read as a field all the same, so it may be written.
   FreeSubtree(MasterFeld(7, 3));
   MasterFeld(7, 3).Name = "0Objekt";
-  EXPECT_TRUE(SaveMap("QAMObjek", world.Master).ok());
+  EXPECT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
 }
 
 // A map file built record by record: the empty world, with changes.
@@ -263,7 +266,7 @@ std::string NestedFile(int levels) {
   const std::string empty = EmptyWorldFile();
   Objekt deep;
   InitObjekt(deep);
-  AddId(deep, "Truppe");
+  AddId(world.pool, deep, "Truppe");
   const MapRecord r = ObjektToRecord(deep);
   const std::string record(reinterpret_cast<const char*>(r.data()), kRecord);
   std::string file = empty.substr(0, kRecord);  // the field
@@ -297,7 +300,7 @@ TEST_F(MapFile, AFileThatCannotBeReadWholeLeavesTheWorldAsItWas) {
     MasterFeld(9, 9).Typ = 13;
     const auto cells = world.Master.cells;
     dir.Write("QAMObjek.dat", c.bytes);
-    const StorageResult result = LoadMap("QAMObjek", world.Master);
+    const StorageResult result = LoadMap(world, "QAMObjek", world.Master);
     EXPECT_EQ(result.problem, c.problem) << c.what;
     EXPECT_EQ(result.error, kReadError) << c.what;
     EXPECT_EQ(result.record, c.record) << c.what;
@@ -307,7 +310,7 @@ TEST_F(MapFile, AFileThatCannotBeReadWholeLeavesTheWorldAsItWas) {
   }
   // As deep as the limit allows still loads.
   dir.Write("QAMObjek.dat", NestedFile(kDeepestNesting));
-  ASSERT_TRUE(LoadMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(LoadMap(world, "QAMObjek", world.Master).ok());
   int depth = 0;
   for (const Objekt* o = &MasterFeld(1, 1); o->Inhalt != nullptr; o = o->Inhalt->obj) ++depth;
   EXPECT_EQ(depth, kDeepestNesting);
@@ -315,17 +318,17 @@ TEST_F(MapFile, AFileThatCannotBeReadWholeLeavesTheWorldAsItWas) {
 
 TEST_F(MapFile, AMissingFileIsErrorTwoAndAMissingDirectoryErrorThree) {
   const auto cells = world.Master.cells;
-  StorageResult result = LoadMap("QAMObjek", world.Master);
+  StorageResult result = LoadMap(world, "QAMObjek", world.Master);
   EXPECT_EQ(result.problem, FileProblem::Failed);
   EXPECT_EQ(result.error, kFileNotFound);
   EXPECT_EQ(world.Master.cells, cells);
   SetDataDirectory(dir.Path("fehlt"));
-  EXPECT_EQ(LoadMap("QAMObjek", world.Master).error, kPathNotFound);
-  EXPECT_EQ(SaveMap("QAMObjek", world.Master).error, kPathNotFound);
+  EXPECT_EQ(LoadMap(world, "QAMObjek", world.Master).error, kPathNotFound);
+  EXPECT_EQ(SaveMap(world, "QAMObjek", world.Master).error, kPathNotFound);
 }
 
 TEST_F(MapFile, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
-  ASSERT_TRUE(SaveMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   const std::string before = dir.Read("QAMObjek.dat");
   MasterFeld(1, 1).Typ = 2;
   rlimit old{};
@@ -334,7 +337,7 @@ TEST_F(MapFile, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
   rlimit small = old;
   small.rlim_cur = 100000;  // less than the file
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const StorageResult result = SaveMap("QAMObjek", world.Master);
+  const StorageResult result = SaveMap(world, "QAMObjek", world.Master);
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(result.problem, FileProblem::Failed);
@@ -344,41 +347,41 @@ TEST_F(MapFile, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
 }
 
 TEST_F(MapFile, SavingKeepsTheReplacedFileAsBackup) {
-  ASSERT_TRUE(SaveMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   const std::string first = dir.Read("QAMObjek.dat");
   MasterFeld(1, 1).Typ = 2;
-  ASSERT_TRUE(SaveMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   const std::string second = dir.Read("QAMObjek.dat");
   EXPECT_NE(second, first);
   EXPECT_EQ(dir.Read("QAMObjek.bak"), first);
   MasterFeld(1, 1).Typ = 3;
-  ASSERT_TRUE(SaveMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   EXPECT_EQ(dir.Read("QAMObjek.bak"), second);  // one generation only
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"QAMObjek.bak", "QAMObjek.dat"}));
 }
 
 TEST_F(MapFile, ARealmNameThatWouldLeaveTheDataDirectoryIsRefused) {
   for (const char* base : {"../Nordmark", "a/b", "a\\b", ".", "..", "Tab\tReich", "\x7f"}) {
-    EXPECT_EQ(SaveMap(base, world.Master).problem, FileProblem::BadName) << base;
-    EXPECT_EQ(LoadMap(base, world.Master).problem, FileProblem::BadName) << base;
+    EXPECT_EQ(SaveMap(world, base, world.Master).problem, FileProblem::BadName) << base;
+    EXPECT_EQ(LoadMap(world, base, world.Master).problem, FileProblem::BadName) << base;
   }
   EXPECT_TRUE(dir.Files().empty());
   // Umlauts, blanks and dots inside are fine: the file name is the realm in UTF-8.
-  EXPECT_TRUE(SaveMap("Süd-Mark 2.0"_cp, world.Master).ok());
+  EXPECT_TRUE(SaveMap(world, "Süd-Mark 2.0"_cp, world.Master).ok());
   EXPECT_TRUE(dir.Has("Süd-Mark 2.0.dat"));
 }
 
 TEST_F(MapFile, AFileFromADosDiskIsFoundWhateverTheCaseAndSavedUnderItsName) {
   MasterFeld(4, 4).Typ = 5;
-  ASSERT_TRUE(SaveMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   dir.Write("QAMOBJEK.DAT", dir.Read("QAMObjek.dat"));
   std::filesystem::remove(dir.Path("QAMObjek.dat"));
   test::FreshWorld();
-  const StorageResult loaded = LoadMap("QAMObjek", world.Master);
+  const StorageResult loaded = LoadMap(world, "QAMObjek", world.Master);
   ASSERT_TRUE(loaded.ok());
   EXPECT_EQ(loaded.file, "QAMOBJEK.DAT");
   EXPECT_EQ(MasterFeld(4, 4).Typ, 5);
-  ASSERT_TRUE(SaveMap("QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"QAMOBJEK.DAT", "QAMOBJEK.bak"}));
 }
 

@@ -17,6 +17,13 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+
+IdListPool& Pool() {
+  return test::TestWorld().pool;
+}
+
 std::vector<std::string> IdsOf(IdList list) {
   std::vector<std::string> ids;
   for (const IdNode* node = list; node != nullptr; node = node->next) {
@@ -37,7 +44,7 @@ std::vector<const Objekt*> ChildrenOf(const Objekt& container) {
 Objekt WithIds(std::initializer_list<std::string_view> ids) {
   Objekt o;
   InitObjekt(o);
-  for (const std::string_view id : ids) AddId(o, id);
+  for (const std::string_view id : ids) AddId(Pool(), o, id);
   return o;
 }
 
@@ -47,7 +54,7 @@ Objekt WithLongIds(int count) {
   InitObjekt(o);
   for (int i = 0; i < count; ++i) {
     std::string id = "Ding" + std::to_string(1000 + i);
-    AddId(o, id);
+    AddId(Pool(), o, id);
   }
   return o;
 }
@@ -86,12 +93,12 @@ TEST(ParseIdText, ReadsOnlyPiecesClosedByABar) {
       {"Handkarte|Geld|", {"Handkart", "Geld"}},  // pieces are cut to 8
   };
   test::FreshWorld();
-  const std::size_t poolSize = IdListPoolSize();
+  const std::size_t poolSize = Pool().size;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     EXPECT_EQ(IdsOf(ParseIdText(c.text)), c.ids);
   }
-  EXPECT_EQ(IdListPoolSize(), poolSize);  // parsed lists are not entered in the pool
+  EXPECT_EQ(Pool().size, poolSize);  // parsed lists are not entered in the pool
 }
 
 TEST(ParseIdText, BuildsAFreshListEvenForAPooledText) {
@@ -144,8 +151,8 @@ TEST(AddId, SplitsTheCutIdAtItsBars) {
     test::FreshWorld();  // each case on the pool of a fresh world; see the next test
     Objekt o;
     InitObjekt(o);
-    for (const std::string_view id : c.before) AddId(o, id);
-    AddId(o, c.id);
+    for (const std::string_view id : c.before) AddId(Pool(), o, id);
+    AddId(Pool(), o, c.id);
     EXPECT_EQ(IdsOf(o.Ids), c.after);
   }
 }
@@ -168,7 +175,7 @@ TEST(AddId, KeepsTheJoinedTextWithin255Characters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.id));
     Objekt o = base;
-    AddId(o, c.id);
+    AddId(Pool(), o, c.id);
     EXPECT_EQ(JoinIds(o.Ids).str(), baseText + c.added);
     EXPECT_EQ(JoinIds(base.Ids).str(), baseText);  // the shared list itself is never changed
   }
@@ -186,14 +193,14 @@ TEST(AddId, SameIdsInTheSameOrderShareOneList) {
   EXPECT_NE(a.Ids, reversed.Ids);
   EXPECT_EQ(IdsOf(reversed.Ids), (std::vector<std::string>{"Tragbar", "Geld"}));
   // Geld alone is the list a had after its first AddId, the pool's third entry.
-  EXPECT_EQ(geld.Ids, IdListPoolHead()->next->next->list);
+  EXPECT_EQ(geld.Ids, Pool().head->next->next->list);
   EXPECT_EQ(feld.Ids, test::MasterFeld(43, 25).Ids);
   // 0Objekt, Feld, then Geld, Geld|Tragbar, Tragbar, Tragbar|Geld.
-  EXPECT_EQ(IdListPoolSize(), 6u);
+  EXPECT_EQ(Pool().size, 6u);
 
   // Adding to b points b at another list; a keeps the list they shared, unchanged.
   const IdList shared = a.Ids;
-  AddId(b, "Truppe");
+  AddId(Pool(), b, "Truppe");
   EXPECT_EQ(a.Ids, shared);
   EXPECT_EQ(JoinIds(a.Ids), "Geld|Tragbar|");
   EXPECT_EQ(JoinIds(b.Ids), "Geld|Tragbar|Truppe|");
@@ -204,10 +211,10 @@ TEST(AddId, AKeyMatchesTheOldestEntryOfItsText) {
   Objekt o = WithIds({"Geld"});
   const IdList first = o.Ids;
   // The key Geld|| joins no entry, so it gets an entry of its own whose list reads Geld again.
-  AddId(o, "");
+  AddId(Pool(), o, "");
   EXPECT_EQ(JoinIds(o.Ids), "Geld|");
   EXPECT_NE(o.Ids, first);
-  EXPECT_EQ(IdListPoolSize(), 4u);
+  EXPECT_EQ(Pool().size, 4u);
   // Two entries now join to Geld|; the older one is the match.
   EXPECT_EQ(WithIds({"Geld"}).Ids, first);
 
@@ -223,7 +230,7 @@ TEST(AddId, FindsWhatAWalkFromTheOldestEntryFinds) {
   // A reference model of the pool: walk it from the head, joining each list, and take the
   // first entry whose text equals the key; with no match a new entry goes to the tail.
   const auto walk = [](std::string_view key) -> const PoolEntry* {
-    for (const PoolEntry* e = IdListPoolHead(); e != nullptr; e = e->next) {
+    for (const PoolEntry* e = Pool().head; e != nullptr; e = e->next) {
       if (JoinIds(e->list).view() == key) return e;
     }
     return nullptr;
@@ -247,19 +254,19 @@ TEST(AddId, FindsWhatAWalkFromTheOldestEntryFinds) {
     std::string key = JoinIds(o.Ids).str() + std::string(id.substr(0, 8)) + "|";
     if (key.size() > 255) key.resize(255);
     const PoolEntry* match = walk(key);
-    const std::size_t sizeBefore = IdListPoolSize();
+    const std::size_t sizeBefore = Pool().size;
 
-    AddId(o, id);
+    AddId(Pool(), o, id);
     SCOPED_TRACE("step " + std::to_string(step) + ", key " + key);
     if (match != nullptr) {
       ASSERT_EQ(o.Ids, match->list);
-      ASSERT_EQ(IdListPoolSize(), sizeBefore);
+      ASSERT_EQ(Pool().size, sizeBefore);
     } else {
-      ASSERT_EQ(IdListPoolSize(), sizeBefore + 1);
-      const PoolEntry* tail = IdListPoolHead();
+      ASSERT_EQ(Pool().size, sizeBefore + 1);
+      const PoolEntry* tail = Pool().head;
       std::size_t length = 1;
       for (; tail->next != nullptr; tail = tail->next) ++length;
-      ASSERT_EQ(length, IdListPoolSize());
+      ASSERT_EQ(length, Pool().size);
       ASSERT_EQ(o.Ids, tail->list);
       ASSERT_EQ(IdsOf(o.Ids), IdsOf(ParseIdText(key)));
     }
@@ -269,13 +276,13 @@ TEST(AddId, FindsWhatAWalkFromTheOldestEntryFinds) {
 TEST(AddId, SharingStartsAfreshWhenThePoolIsEmptied) {
   test::FreshWorld();
   const Objekt before = WithIds({"Geld", "Tragbar"});
-  EmptyIdListPool();
-  EXPECT_EQ(IdListPoolSize(), 0u);
-  EXPECT_EQ(IdListPoolHead(), nullptr);
+  EmptyIdListPool(Pool());
+  EXPECT_EQ(Pool().size, 0u);
+  EXPECT_EQ(Pool().head, nullptr);
   const Objekt after = WithIds({"Geld", "Tragbar"});
   EXPECT_NE(after.Ids, before.Ids);
   EXPECT_EQ(JoinIds(before.Ids), "Geld|Tragbar|");  // the old lists stay readable
-  EXPECT_EQ(JoinIds(IdListPoolHead()->list), "Geld|");
+  EXPECT_EQ(JoinIds(Pool().head->list), "Geld|");
 }
 
 TEST(HasId, ComparesTheFirstEightCharactersOfTheFirstTenIds) {

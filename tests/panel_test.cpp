@@ -15,6 +15,9 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+
 const std::string kMore = "               : ";  // 15 blanks, a colon and a blank
 
 std::string MemoryPart() {
@@ -38,7 +41,7 @@ TEST_F(Panel, AnObjektWithoutChildrenShowsSixExactLines) {
   feld.Name = "Ebene";
   feld.Anzahl = 7;
   feld.Wert = -12;
-  const auto lines = PanelLines(feld);
+  const auto lines = PanelLines(world, feld);
   EXPECT_EQ(lines[0], "1) Name : Ebene    2) Pos : U12    4) Besitz :Nordreich");
   EXPECT_EQ(lines[1], "3) Inhalt      : ");
   EXPECT_EQ(lines[2], " ");
@@ -49,19 +52,21 @@ TEST_F(Panel, AnObjektWithoutChildrenShowsSixExactLines) {
 
 TEST_F(Panel, OwnerZeroIsHerrenlosAndOtherOwnersTheirReich) {
   Objekt& feld = test::MasterFeld(1, 1);
-  EXPECT_EQ(PanelLines(feld)[0], "1) Name : unbenannt    2) Pos : A1    4) Besitz :herrenlos");
+  EXPECT_EQ(PanelLines(world, feld)[0],
+            "1) Name : unbenannt    2) Pos : A1    4) Besitz :herrenlos");
   feld.Besitz = 2;
-  EXPECT_EQ(PanelLines(feld)[0], "1) Name : unbenannt    2) Pos : A1    4) Besitz :Südmark"_cp);
+  EXPECT_EQ(PanelLines(world, feld)[0],
+            "1) Name : unbenannt    2) Pos : A1    4) Besitz :Südmark"_cp);
 }
 
 TEST_F(Panel, MemoryFiguresAreTheLiveFiguresOfTheObjectStore) {
   Objekt& feld = test::MasterFeld(3, 3);
-  const std::string before = PanelLines(feld)[4];
+  const std::string before = PanelLines(world, feld)[4];
   EXPECT_EQ(before, "5) Typ         : Terra Inkognita" + MemoryPart());
   const std::size_t totalBefore = StoreTotalFree();
   for (int i = 0; i < 3; ++i) test::Put(feld, {"Geld"}, {.Anzahl = 1});
   ASSERT_NE(StoreTotalFree(), totalBefore);
-  const std::string after = PanelLines(feld)[4];
+  const std::string after = PanelLines(world, feld)[4];
   EXPECT_EQ(after, "5) Typ         : Terra Inkognita" + MemoryPart());
   EXPECT_NE(after, before);
 }
@@ -72,9 +77,9 @@ TEST_F(Panel, ContentsListTypeLabelAndCountOfEachDirectChild) {
   test::Put(krieger, {"Geld"}, {.Anzahl = 99});  // a child of a child is not listed
   test::Put(feld, {"Geld"}, {.Typ = 7, .Anzahl = -5});
   test::Put(feld, {"Handkart"}, {.Typ = 6, .Anzahl = 1});
-  EXPECT_EQ(PanelLines(feld)[1],
+  EXPECT_EQ(PanelLines(world, feld)[1],
             "3) Inhalt      : Krieger        (120),Goldmuenzen    (-5),Käse           (1),"_cp);
-  EXPECT_EQ(PanelLines(feld)[2], " ");
+  EXPECT_EQ(PanelLines(world, feld)[2], " ");
 }
 
 struct ContentsCase {
@@ -96,7 +101,7 @@ TEST_P(PanelContents, SplitsTheContentsTextOverThreeLinesOfSixtyOne) {
     contents += "Goldmuenzen    (" + std::to_string(n) + "),";
   }
   ASSERT_EQ(contents.size(), c.length);
-  const auto lines = PanelLines(feld);
+  const auto lines = PanelLines(world, feld);
   EXPECT_EQ(lines[1], "3) Inhalt      : " + contents.substr(0, 61));
   EXPECT_EQ(lines[2], c.length > 61 ? kMore + contents.substr(61, 61) : " ");
   EXPECT_EQ(lines[3], c.length > 122 ? kMore + contents.substr(122, 61) : " ");
@@ -124,7 +129,7 @@ TEST_P(PanelNumbers, CountAndValueAreRightAlignedInFiveOrWrittenInFull) {
   Objekt& feld = test::MasterFeld(2, 2);
   feld.Anzahl = c.anzahl;
   feld.Wert = c.wert;
-  EXPECT_EQ(PanelLines(feld)[5], c.line);
+  EXPECT_EQ(PanelLines(world, feld)[5], c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,13 +145,13 @@ TEST_F(Panel, ACamouflagedObjektShowsItsCamouflageButItsOwnPositionAndContents) 
       test::Put(feld, {"Truppe"}, {.Typ = 2, .Anzahl = 50, .Wert = 3, .Besitz = 1, .Name = "Heer"});
   test::Put(troop, {"Tarnung"},
             {.Typ = 5, .Anzahl = 7, .Wert = -12, .Besitz = 0, .Name = "Bauern"});
-  const auto lines = PanelLines(troop);
+  const auto lines = PanelLines(world, troop);
   EXPECT_EQ(lines[0], "1) Name : Bauern    2) Pos : DD7    4) Besitz :herrenlos");
   EXPECT_EQ(lines[1], "3) Inhalt      : 5              (7),");
   EXPECT_EQ(lines[4], "5) Typ         : Sklaven        " + MemoryPart());
   EXPECT_EQ(lines[5], "6) Anz/Wert (7):     7/  -12");
   // The field lists the troop as it appears, with the camouflage's count.
-  EXPECT_EQ(PanelLines(feld)[1], "3) Inhalt      : Sklaven        (7),");
+  EXPECT_EQ(PanelLines(world, feld)[1], "3) Inhalt      : Sklaven        (7),");
 }
 
 TEST_F(Panel, ShowObjektWritesTheSixLinesOnStatusLinesOneToSixAndLeavesLineSeven) {
@@ -155,8 +160,8 @@ TEST_F(Panel, ShowObjektWritesTheSixLinesOnStatusLinesOneToSixAndLeavesLineSeven
   SetColour(9);
   for (int y = 0; y <= MaxY(); ++y) DrawLine(0, y, MaxX(), y);
   ClearTextLog();
-  const auto expected = PanelLines(feld);
-  ShowObjekt(feld);
+  const auto expected = PanelLines(world, feld);
+  ShowObjekt(world, feld);
   const std::vector<TextLogEntry>& log = TextLog();
   ASSERT_EQ(log.size(), 6u);
   for (std::size_t i = 0; i < 6; ++i) {

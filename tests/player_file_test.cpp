@@ -12,6 +12,9 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+
 using test::AddPlayer;
 
 class PlayerFile : public testing::Test {
@@ -35,11 +38,11 @@ TEST_F(PlayerFile, PlayersComeBackInTheirOrderWithoutASpielfeld) {
   AddPlayer("Anna", "Nordmark");
   AddPlayer("Bert", "Südland"_cp);
   AddPlayer("Carl", "Piraten");
-  ASSERT_TRUE(SavePlayers().ok());
+  ASSERT_TRUE(SavePlayers(world).ok());
   EXPECT_EQ(dir.Read("QAMSpiel.dat").size(), 150u);
 
   world.SpielerList = nullptr;
-  ASSERT_TRUE(LoadPlayers().ok());
+  ASSERT_TRUE(LoadPlayers(world).ok());
   const char* reiche[] = {"Nordmark",
                           "S\x81"
                           "dland",
@@ -53,25 +56,25 @@ TEST_F(PlayerFile, PlayersComeBackInTheirOrderWithoutASpielfeld) {
     EXPECT_FALSE(HasSpielfeld(*s));
   }
   EXPECT_EQ(s, nullptr);
-  EXPECT_EQ(OwnerLabel(2),
+  EXPECT_EQ(OwnerLabel(world, 2),
             "S\x81"
             "dland");
 }
 
 TEST_F(PlayerFile, NoPlayersIsAnEmptyFileAndAnEmptyList) {
-  ASSERT_TRUE(SavePlayers().ok());
+  ASSERT_TRUE(SavePlayers(world).ok());
   EXPECT_TRUE(dir.Has("QAMSpiel.dat"));
   EXPECT_EQ(dir.Read("QAMSpiel.dat"), "");
   AddPlayer("Anna", "Nordmark");
-  ASSERT_TRUE(LoadPlayers().ok());
+  ASSERT_TRUE(LoadPlayers(world).ok());
   EXPECT_EQ(world.SpielerList, nullptr);
 }
 
 TEST_F(PlayerFile, LoadingLeavesTheActivePlayerAlone) {
   Spieler& anna = AddPlayer("Anna", "Nordmark");
-  ASSERT_TRUE(SavePlayers().ok());
+  ASSERT_TRUE(SavePlayers(world).ok());
   world.AktiverSpieler = &anna;
-  ASSERT_TRUE(LoadPlayers().ok());
+  ASSERT_TRUE(LoadPlayers(world).ok());
   EXPECT_EQ(world.AktiverSpieler, &anna);  // the record of before, kept with its Spielfeld
   EXPECT_NE(world.SpielerList, &anna);
   EXPECT_TRUE(HasSpielfeld(anna));
@@ -84,7 +87,7 @@ TEST_F(PlayerFile, NamesAreCutToFifteenOnLoading) {
   r[29] = 3;
   std::memcpy(&r[30], "Ost", 3);
   dir.Write("QAMSpiel.dat", std::string(reinterpret_cast<const char*>(r.data()), r.size()));
-  ASSERT_TRUE(LoadPlayers().ok());
+  ASSERT_TRUE(LoadPlayers(world).ok());
   EXPECT_EQ(world.SpielerList->Name, "Zwanzig Zeichen");
   EXPECT_EQ(world.SpielerList->Reich, "Ost");
 }
@@ -92,7 +95,7 @@ TEST_F(PlayerFile, NamesAreCutToFifteenOnLoading) {
 TEST_F(PlayerFile, AFileThatCannotBeReadWholeLeavesThePlayersAsTheyWere) {
   AddPlayer("Anna", "Nordmark");
   AddPlayer("Bert", "Ostmark");
-  ASSERT_TRUE(SavePlayers().ok());
+  ASSERT_TRUE(SavePlayers(world).ok());
   const std::string good = dir.Read("QAMSpiel.dat");
   std::string damaged = good;
   damaged[50 + 29] = 21;  // the realm of the second player
@@ -108,14 +111,14 @@ TEST_F(PlayerFile, AFileThatCannotBeReadWholeLeavesThePlayersAsTheyWere) {
   Spieler* before = world.SpielerList;
   for (const auto& c : cases) {
     dir.Write("QAMSpiel.dat", c.bytes);
-    const StorageResult result = LoadPlayers();
+    const StorageResult result = LoadPlayers(world);
     EXPECT_EQ(result.problem, c.problem) << c.what;
     EXPECT_EQ(result.record, c.record) << c.what;
     EXPECT_EQ(result.file, "QAMSpiel.dat") << c.what;
     EXPECT_EQ(world.SpielerList, before) << c.what;
   }
   std::filesystem::remove(dir.Path("QAMSpiel.dat"));
-  EXPECT_EQ(LoadPlayers().error, 2);
+  EXPECT_EQ(LoadPlayers(world).error, 2);
   EXPECT_EQ(world.SpielerList, before);
 }
 

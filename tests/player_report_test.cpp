@@ -20,6 +20,9 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+
 using test::MasterFeld;
 using test::Put;
 
@@ -48,7 +51,7 @@ class PlayerReport : public ::testing::Test {
     test::AddPlayer("Bert", "Sued", test::Grid::None);
   }
 
-  std::vector<std::string> Report() const { return PlayerReportLines(*nord); }
+  std::vector<std::string> Report() const { return PlayerReportLines(world, *nord); }
 
   // The lines after the one equal to `after` up to the one equal to `until` (or the end).
   std::vector<std::string> Between(const std::string& after, const std::string& until) const {
@@ -124,7 +127,7 @@ TEST_F(PlayerReport, TradeCardsOfThePlayerFoundThroughThePlayersObjekte) {
 
   EXPECT_EQ(Cards(), (std::vector<std::string>{"Salz (-2)", "Ocker (1)", "Baumwoll (3)"}));
   // The tally counts every card of the player, wherever it lies: -2 + 1 + 1 + 1 + 3 + 1.
-  EXPECT_EQ(TallyPlayer(*nord, "Handkart"), 5);
+  EXPECT_EQ(TallyPlayer(world, *nord, "Handkart"), 5);
 }
 
 TEST_F(PlayerReport, FieldsOfThePlayerWithTheBuildingsOnThemWhoeverOwnsThem) {
@@ -232,7 +235,7 @@ TEST_F(PlayerReport, TheFileHoldsTheLinesEachEndingInReturnAndLineFeed) {
   dir.Write("Nord.TXT", std::string(5000, 'x'));
   ClearTextLog();
 
-  const StorageResult result = WritePlayerReport(*nord, "Nord.TXT");
+  const StorageResult result = WritePlayerReport(world, *nord, "Nord.TXT");
   EXPECT_TRUE(result.ok());
   std::string expected;
   for (const std::string& line : Report()) expected += line + "\r\n";
@@ -245,7 +248,7 @@ TEST_F(PlayerReport, TheFileHoldsTheLinesEachEndingInReturnAndLineFeed) {
                                   "S\x81"
                                   "d",
                                   test::Grid::None);
-  EXPECT_TRUE(WritePlayerReport(sued,
+  EXPECT_TRUE(WritePlayerReport(world, sued,
                                 "S\x81"
                                 "d.TXT")
                   .ok());
@@ -356,7 +359,7 @@ TEST(ReportGolden, TheReportsOfTheSampleWorld) {
   for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
     if (!IsRealPlayer(*s)) continue;
     const std::string file = s->Reich.str() + ".TXT";
-    ASSERT_TRUE(WritePlayerReport(*s, file).ok());
+    ASSERT_TRUE(WritePlayerReport(world, *s, file).ok());
     test::ExpectGoldenBytes("report_" + s->Reich.str() + ".txt", dir.Read(file));
   }
 }
@@ -378,7 +381,7 @@ TEST(StatisticsGolden, TheStatisticsOfTheSampleWorld) {
   SampleWorld();
   test::ScratchDirectory dir{"golden"};
   test::Keys("<Ret><Ret>");
-  WriteStatistics();
+  WriteStatistics(world);
   test::ExpectGoldenBytes("Statisti.txt", dir.Read("Statisti.txt"));
 }
 

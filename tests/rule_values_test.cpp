@@ -10,6 +10,9 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+
 using test::MasterFeld;
 using test::Put;
 

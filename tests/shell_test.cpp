@@ -125,8 +125,7 @@ TEST_P(NumberField, ShowsTheDigitsTakenAndYieldsTheirNumber) {
   test::FreshWorld();
   StatusLine(2, "Anzahl : ");
   test::Keys(c.keys);
-  std::int16_t value = 555;
-  ReadNumber(kFieldX, kFieldY, value);
+  const std::int16_t value = ReadNumber(kFieldX, kFieldY);
   EXPECT_EQ(value, c.value);
   EXPECT_EQ(ScriptedKeysLeft(), 0u);
   const std::string shown = c.shown;
@@ -159,8 +158,7 @@ TEST(ReadNumber, BackspaceRedrawsTheLastDigitInBlack) {
   ClearScreen();
   test::FreshWorld();
   test::Keys("12<BS>3<Ret>");
-  std::int16_t value = 0;
-  ReadNumber(kFieldX, kFieldY, value);
+  ReadNumber(kFieldX, kFieldY);
   const std::vector<TextLogEntry>& log = TextLog();
   ASSERT_EQ(log.size(), 4u);
   const struct {
@@ -180,8 +178,7 @@ TEST(ReadNumber, BackspaceInAnEmptyFieldDrawsNothing) {
   ClearScreen();
   test::FreshWorld();
   test::Keys("<BS><BS><Ret>");
-  std::int16_t value = 9;
-  ReadNumber(kFieldX, kFieldY, value);
+  const std::int16_t value = ReadNumber(kFieldX, kFieldY);
   EXPECT_EQ(value, 0);
   EXPECT_TRUE(TextLog().empty());
 }
@@ -189,11 +186,9 @@ TEST(ReadNumber, BackspaceInAnEmptyFieldDrawsNothing) {
 TEST(ReadNumber, LeavesTheKeysAfterReturnAndEndsTheProgramWhenKeysRunOut) {
   test::FreshWorld();
   test::Keys("7<Ret>8");
-  std::int16_t value = 0;
-  ReadNumber(kFieldX, kFieldY, value);
-  EXPECT_EQ(value, 7);
+  EXPECT_EQ(ReadNumber(kFieldX, kFieldY), 7);
   EXPECT_EQ(ScriptedKeysLeft(), 1u);
-  EXPECT_THROW(ReadNumber(kFieldX, kFieldY, value), ProgramEnd);
+  EXPECT_THROW(ReadNumber(kFieldX, kFieldY), ProgramEnd);
 }
 
 struct TextCase {
@@ -209,8 +204,8 @@ TEST_P(TextField, ShowsTheCharactersTakenAndStoresTheFirstFifteen) {
   ClearScreen();
   test::FreshWorld();
   test::Keys(c.keys);
-  Text<15> text("alt");
-  ReadText(kFieldX, kFieldY, text);
+  // Esc gives nothing: the destination ("alt") stays as it was.
+  const Text<15> text = ReadText(kFieldX, kFieldY).value_or(Text<15>("alt"));
   EXPECT_EQ(text.view(), c.result);
   EXPECT_EQ(ScriptedKeysLeft(), 0u);
   for (std::size_t i = 0; i < 21; ++i) {
@@ -244,8 +239,7 @@ TEST(ReadText, BackspaceRedrawsTheLastCharacterInBlackAndDoesNothingWhenEmpty) {
   ClearScreen();
   test::FreshWorld();
   test::Keys("<BS>Ö<BS><Ret>");
-  Text<15> text("alt");
-  ReadText(kFieldX, kFieldY, text);
+  const Text<15> text = ReadText(kFieldX, kFieldY).value_or(Text<15>("alt"));
   EXPECT_EQ(text.view(), "");
   const std::vector<TextLogEntry>& log = TextLog();
   ASSERT_EQ(log.size(), 2u);

@@ -14,6 +14,9 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+
 TEST(ResetWorld, LeavesAMasterOfFreshFieldsAndNoPlayers) {
   test::FreshWorld();
   // Some state of an earlier world that the reset must not carry over.
@@ -22,13 +25,13 @@ TEST(ResetWorld, LeavesAMasterOfFreshFieldsAndNoPlayers) {
   test::Put(test::MasterFeld(3, 4), {"Truppe"}, {.Besitz = 1});
   test::MasterFeld(5, 6).Typ = 7;
 
-  ResetWorld();
+  ResetWorld(world);
   EXPECT_EQ(world.SpielerList, nullptr);
   EXPECT_EQ(world.AktiverSpieler, nullptr);
 
   // The pool holds 0Objekt, then Feld, and nothing else.
-  ASSERT_EQ(IdListPoolSize(), 2u);
-  const PoolEntry* first = IdListPoolHead();
+  ASSERT_EQ(world.pool.size, 2u);
+  const PoolEntry* first = world.pool.head;
   ASSERT_NE(first, nullptr);
   ASSERT_NE(first->next, nullptr);
   EXPECT_EQ(JoinIds(first->list), "0Objekt|");
@@ -69,11 +72,11 @@ TEST(NewSpielfeld, GivesAPlayerFieldsOfTheirOwnSharingTheFeldList) {
   test::FreshWorld();
   Spieler& spieler = test::AddPlayer("Anna", "Nordmark", test::Grid::None);
   EXPECT_FALSE(HasSpielfeld(spieler));
-  const std::size_t poolSize = IdListPoolSize();
+  const std::size_t poolSize = world.pool.size;
 
-  NewSpielfeld(spieler.spielfeld);
+  NewSpielfeld(world, spieler.spielfeld);
   EXPECT_TRUE(HasSpielfeld(spieler));
-  EXPECT_EQ(IdListPoolSize(), poolSize);
+  EXPECT_EQ(world.pool.size, poolSize);
   for (const auto& [x, y] :
        {std::pair{1, 1}, std::pair{1, 25}, std::pair{43, 1}, std::pair{20, 13}}) {
     const Objekt* feld = spieler.spielfeld.at(x, y);
@@ -93,7 +96,7 @@ TEST(OwnerLabel, IsTheRealmOfThePlayerOrTheNumberOrHerrenlos) {
   test::FreshWorld();
   for (const Case& c : {Case{0, "herrenlos"}, Case{1, "1"}, Case{2, "2"}, Case{-1, "-1"}}) {
     SCOPED_TRACE(c.n);
-    EXPECT_EQ(OwnerLabel(c.n), c.label);
+    EXPECT_EQ(OwnerLabel(world, c.n), c.label);
   }
 
   test::AddPlayer("Anna", "Nordmark", test::Grid::None);
@@ -105,14 +108,14 @@ TEST(OwnerLabel, IsTheRealmOfThePlayerOrTheNumberOrHerrenlos) {
   };
   for (const Case& c : withPlayers) {
     SCOPED_TRACE(c.n);
-    EXPECT_EQ(OwnerLabel(c.n), c.label);
+    EXPECT_EQ(OwnerLabel(world, c.n), c.label);
   }
 }
 
 TEST(SpielerByNumber, FallsBackToTheFirstPlayer) {
   test::FreshWorld();
-  EXPECT_EQ(SpielerByNumber(1), nullptr);
-  EXPECT_EQ(SpielerByNumber(0), nullptr);
+  EXPECT_EQ(SpielerByNumber(world, 1), nullptr);
+  EXPECT_EQ(SpielerByNumber(world, 0), nullptr);
 
   Spieler& anna = test::AddPlayer("Anna", "Nordmark", test::Grid::None);
   Spieler& bert = test::AddPlayer("Bert", "Ostmark", test::Grid::None);
@@ -123,7 +126,7 @@ TEST(SpielerByNumber, FallsBackToTheFirstPlayer) {
   const Case cases[] = {{1, &anna}, {2, &bert}, {0, &anna}, {3, &anna}, {-4, &anna}, {300, &anna}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
-    EXPECT_EQ(SpielerByNumber(c.n), c.spieler);
+    EXPECT_EQ(SpielerByNumber(world, c.n), c.spieler);
   }
 }
 

@@ -17,6 +17,9 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+
 using test::MasterFeld;
 using test::Put;
 
@@ -117,7 +120,7 @@ void TwoRealmsAndPirates() {
 
 TEST_F(Statistics, BlocksInListOrderThenMaximumAndMinimumOfTheRealPlayers) {
   TwoRealmsAndPirates();
-  const std::vector<std::string> lines = StatisticsLines(TallyAll());
+  const std::vector<std::string> lines = StatisticsLines(TallyAll(world));
   ASSERT_EQ(lines.size(), 15u);
   const std::string kr = "|Re:     0|Sc:     0|Ge:     0|Sk:       0|Hf:  0";
   EXPECT_EQ(lines[0], "Nord                |Kr:    40" + kr);
@@ -140,11 +143,11 @@ TEST_F(Statistics, BlocksInListOrderThenMaximumAndMinimumOfTheRealPlayers) {
 TEST_F(Statistics, WithoutPlayersOnlyTheMaximumAndMinimumLinesAllZero) {
   std::vector<std::string> expected = ZeroBlock("Maximum");
   for (const std::string& line : ZeroBlock("Minimum")) expected.push_back(line);
-  EXPECT_EQ(StatisticsLines(TallyAll()), expected);
+  EXPECT_EQ(StatisticsLines(TallyAll(world)), expected);
 
   test::ScratchDirectory dir{"statistics"};
   test::Keys("<Ret><Ret>");
-  WriteStatistics();
+  WriteStatistics(world);
   std::vector<TextLogEntry> drawn = TextLog();
   ASSERT_EQ(drawn.size(), 9u);
   EXPECT_TRUE(drawn[0].clear);
@@ -157,7 +160,7 @@ TEST_F(Statistics, WithoutPlayersOnlyTheMaximumAndMinimumLinesAllZero) {
 TEST_F(Statistics, TwoPagesOnTheScreenEachWaitingThenTheScreenCleared) {
   TwoRealmsAndPirates();
   test::ScratchDirectory dir{"statistics"};
-  const std::vector<std::string> lines = StatisticsLines(TallyAll());
+  const std::vector<std::string> lines = StatisticsLines(TallyAll(world));
   // The player blocks from y 45 on, 45 pixels apart; then the maximum at y 0 and the minimum
   // at y 45, every line at x 5 in colour 14.
   const int ys[] = {45, 60, 75, 90, 105, 120, 135, 150, 165, 0, 15, 30, 45, 60, 75};
@@ -184,21 +187,21 @@ TEST_F(Statistics, TwoPagesOnTheScreenEachWaitingThenTheScreenCleared) {
   };
 
   // No key: the first page waits, and nothing is written.
-  EXPECT_THROW(WriteStatistics(), ProgramEnd);
+  EXPECT_THROW(WriteStatistics(world), ProgramEnd);
   same(TextLog(), {expected.begin(), expected.begin() + 10});
   EXPECT_EQ(dir.Files(), std::vector<std::string>{}) << "no temporary file stays behind";
 
   // One key: the second page waits, with the file already complete.
   ClearTextLog();
   test::Keys("<Ret>");
-  EXPECT_THROW(WriteStatistics(), ProgramEnd);
+  EXPECT_THROW(WriteStatistics(world), ProgramEnd);
   same(TextLog(), {expected.begin(), expected.end() - 1});
   EXPECT_EQ(dir.Read("Statisti.txt"), FileBytes(lines));
 
   // Other keys do not end a wait; Esc does as well as Return.
   ClearTextLog();
   test::Keys("x <Esc>j<Ret>");
-  WriteStatistics();
+  WriteStatistics(world);
   same(TextLog(), expected);
   EXPECT_EQ(ScriptedKeysLeft(), 0u);
 }
@@ -208,7 +211,7 @@ TEST_F(Statistics, TheFileIsReplacedOnEveryRun) {
   dir.Write("Statisti.txt", std::string(20000, 'x'));
   test::AddPlayer("Anna", "Nord", test::Grid::None);
   test::Keys("<Ret><Ret>");
-  WriteStatistics();
+  WriteStatistics(world);
   std::vector<std::string> expected = ZeroBlock("Nord");
   for (const std::string& line : ZeroBlock("Maximum")) expected.push_back(line);
   for (const std::string& line : ZeroBlock("Minimum")) expected.push_back(line);
@@ -218,8 +221,8 @@ TEST_F(Statistics, TheFileIsReplacedOnEveryRun) {
 
   Put(MasterFeld(1, 1), {"Krieger", "Truppe"}, {.Anzahl = 40, .Besitz = 1});
   test::Keys("<Ret><Ret>");
-  WriteStatistics();
-  EXPECT_EQ(dir.Read("Statisti.txt"), FileBytes(StatisticsLines(TallyAll())));
+  WriteStatistics(world);
+  EXPECT_EQ(dir.Read("Statisti.txt"), FileBytes(StatisticsLines(TallyAll(world))));
   EXPECT_NE(dir.Read("Statisti.txt"), first);
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"Statisti.txt"});
 }
@@ -230,7 +233,7 @@ TEST_F(Statistics, BlocksBelowTheScreenAreInTheFileOnly) {
   test::ScratchDirectory dir{"statistics"};
   // The first page as it waits: the tenth block starts at y 450, its third line at 480 lies
   // below the last pixel row, and so does the whole eleventh block.
-  EXPECT_THROW(WriteStatistics(), ProgramEnd);
+  EXPECT_THROW(WriteStatistics(world), ProgramEnd);
   EXPECT_TRUE(test::WasDrawn(5, 480, ZeroBlock("")[2]));
   EXPECT_TRUE(test::WasDrawn(5, 495, ZeroBlock("Reich11")[0]));
   bool secondLineShows = false;
@@ -239,8 +242,8 @@ TEST_F(Statistics, BlocksBelowTheScreenAreInTheFileOnly) {
   EXPECT_EQ(MaxY(), 479);
 
   test::Keys("<Ret><Ret>");
-  WriteStatistics();
-  const std::vector<std::string> lines = StatisticsLines(TallyAll());
+  WriteStatistics(world);
+  const std::vector<std::string> lines = StatisticsLines(TallyAll(world));
   ASSERT_EQ(lines.size(), 39u);
   EXPECT_EQ(lines[30], ZeroBlock("Reich11")[0]);
   EXPECT_EQ(dir.Read("Statisti.txt"), FileBytes(lines));
@@ -251,7 +254,7 @@ TEST_F(Statistics, AFileThatCannotBeWrittenIsNamedOnLineSeven) {
   std::filesystem::create_directories(dir.Path("Statisti.txt"));  // a directory has its name
   dir.Write("Statisti.txt/inside", "");
   test::Keys("<Ret><Ret><Ret>");
-  WriteStatistics();
+  WriteStatistics(world);
   EXPECT_EQ(ScriptedKeysLeft(), 0u);  // the message waited too
   EXPECT_EQ(test::LastTextAt(5, StatusLineTop(7)).rfind("Statisti.txt nicht geschrieben", 0), 0u)
       << test::LastTextAt(5, StatusLineTop(7));

@@ -18,6 +18,9 @@
 namespace sl {
 namespace {
 
+// The world (and history) these tests build and work on.
+World& world = test::TestWorld();
+
 using test::MasterFeld;
 using test::Put;
 
@@ -65,9 +68,9 @@ TEST_F(Tallies, MaximumAndMinimumOverTheRealPlayersOnly) {
       ++n;
       Warriors(n, realm.krieger, n);
     }
-    EXPECT_EQ(TallyMax("Krieger"), c.max);
-    EXPECT_EQ(TallyMin("Krieger"), c.min);
-    const TallyTable table = TallyAll();
+    EXPECT_EQ(TallyMax(world, "Krieger"), c.max);
+    EXPECT_EQ(TallyMin(world, "Krieger"), c.min);
+    const TallyTable table = TallyAll(world);
     EXPECT_EQ(TableMax(table, kKrieger), c.max);
     EXPECT_EQ(TableMin(table, kKrieger), c.min);
   }
@@ -174,8 +177,8 @@ TEST_F(Tallies, WhatEachKeyCounts) {
     const Spieler& nord = test::AddPlayer("Anna", "Nord", test::Grid::None);
     test::AddPlayer("Bert", "Sued", test::Grid::None);
     c.build();
-    EXPECT_EQ(TallyPlayer(nord, kTallyKeyText[c.key]), c.nord);
-    EXPECT_EQ(TallyAll().rows[0][c.key], c.nord);
+    EXPECT_EQ(TallyPlayer(world, nord, kTallyKeyText[c.key]), c.nord);
+    EXPECT_EQ(TallyAll(world).rows[0][c.key], c.nord);
   }
 }
 
@@ -187,11 +190,11 @@ TEST_F(Tallies, AnObjektCountsForItsOwnerWhereverItLies) {
   Objekt& troop = Put(feld, {"Krieger", "Truppe"}, {.Anzahl = 30, .Besitz = 2});
   Put(troop, {"Ocker", "Handkart", "Tragbar"}, {.Typ = 1, .Anzahl = 1, .Wert = 3000, .Besitz = 1});
 
-  EXPECT_EQ(TallyPlayer(nord, "Krieger"), 0);
-  EXPECT_EQ(TallyPlayer(sued, "Krieger"), 30);
-  EXPECT_EQ(TallyPlayer(nord, "Handkart"), 1);
-  EXPECT_EQ(TallyPlayer(sued, "Handkart"), 0);
-  const TallyTable table = TallyAll();
+  EXPECT_EQ(TallyPlayer(world, nord, "Krieger"), 0);
+  EXPECT_EQ(TallyPlayer(world, sued, "Krieger"), 30);
+  EXPECT_EQ(TallyPlayer(world, nord, "Handkart"), 1);
+  EXPECT_EQ(TallyPlayer(world, sued, "Handkart"), 0);
+  const TallyTable table = TallyAll(world);
   EXPECT_EQ(table.rows[0][kKrieger], 0);
   EXPECT_EQ(table.rows[1][kKrieger], 30);
   EXPECT_EQ(table.rows[0][kHandkart], 1);
@@ -213,19 +216,19 @@ TEST_F(Tallies, OwnershipIsTheRealmTextNotThePlaceInTheList) {
 
   const std::int32_t expected[] = {1100, 1, 10, 1100, 0};
   const std::int32_t fields[] = {0, 1074, 1, 0, 0};
-  const TallyTable table = TallyAll();
+  const TallyTable table = TallyAll(world);
   int i = 0;
   for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next, ++i) {
     SCOPED_TRACE(s->Name.str());
-    EXPECT_EQ(TallyPlayer(*s, "Mine"), expected[i]);
+    EXPECT_EQ(TallyPlayer(world, *s, "Mine"), expected[i]);
     EXPECT_EQ(table.rows[static_cast<std::size_t>(i)][kMine], expected[i]);
-    EXPECT_EQ(TallyPlayer(*s, "Kleinfel"), fields[i]);
+    EXPECT_EQ(TallyPlayer(world, *s, "Kleinfel"), fields[i]);
     EXPECT_EQ(table.rows[static_cast<std::size_t>(i)][kKleinfel], fields[i]);
   }
   // A record outside the list (the active player of before the last load) goes by its realm.
   Spieler loose;
   loose.Reich = "Nord";
-  EXPECT_EQ(TallyFor(loose)[kMine], 1100);
+  EXPECT_EQ(TallyFor(world, loose)[kMine], 1100);
 }
 
 TEST_F(Tallies, SumsWrapInThirtyTwoBits) {
@@ -234,8 +237,8 @@ TEST_F(Tallies, SumsWrapInThirtyTwoBits) {
   for (int i = 0; i < 2; ++i) {
     Put(MasterFeld(1, 1), {"Krieger", "Truppe"}, {.Anzahl = 4, .Wert = 32765, .Besitz = 1});
   }
-  EXPECT_EQ(TallyPlayer(nord, "Rüstwert"_cp), -131096);  // 4294836200 - 2^32
-  EXPECT_EQ(TallyAll().rows[0][kRuestwert], -131096);
+  EXPECT_EQ(TallyPlayer(world, nord, "Rüstwert"_cp), -131096);  // 4294836200 - 2^32
+  EXPECT_EQ(TallyAll(world).rows[0][kRuestwert], -131096);
 }
 
 // Random worlds for comparing the one-walk table with the literal walk.
@@ -319,7 +322,7 @@ class RandomWorld {
                        .Anzahl = Value(),
                        .Wert = Value(),
                        .Besitz = Owner()});
-      for (const std::string_view id : Ids()) AddId(o, id);
+      for (const std::string_view id : Ids()) AddId(world.pool, o, id);
       Fill(o, depth + 1);
     }
   }
@@ -332,23 +335,23 @@ TEST_F(Tallies, OneWalkGivesWhatTheLiteralWalkGivesOnRandomWorlds) {
     SCOPED_TRACE(seed);
     test::FreshWorld();
     RandomWorld(seed).Build();
-    const TallyTable table = TallyAll();
+    const TallyTable table = TallyAll(world);
     std::size_t i = 0;
     for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next, ++i) {
       ASSERT_LT(i, table.players.size());
       EXPECT_EQ(table.players[i], s);
-      EXPECT_EQ(TallyFor(*s), table.rows[i]);
+      EXPECT_EQ(TallyFor(world, *s), table.rows[i]);
       for (int k = 0; k < kTallyKeys; ++k) {
         EXPECT_EQ(table.rows[i][static_cast<std::size_t>(k)],
-                  TallyPlayer(*s, kTallyKeyText[static_cast<std::size_t>(k)]))
+                  TallyPlayer(world, *s, kTallyKeyText[static_cast<std::size_t>(k)]))
             << s->Reich.str() << " " << kTallyKeyText[static_cast<std::size_t>(k)];
       }
     }
     EXPECT_EQ(table.players.size(), i);
     for (int k = 0; k < kTallyKeys; ++k) {
       const auto key = static_cast<TallyKey>(k);
-      EXPECT_EQ(TableMax(table, key), TallyMax(kTallyKeyText[key])) << kTallyKeyText[key];
-      EXPECT_EQ(TableMin(table, key), TallyMin(kTallyKeyText[key])) << kTallyKeyText[key];
+      EXPECT_EQ(TableMax(table, key), TallyMax(world, kTallyKeyText[key])) << kTallyKeyText[key];
+      EXPECT_EQ(TableMin(table, key), TallyMin(world, kTallyKeyText[key])) << kTallyKeyText[key];
     }
   }
 }

@@ -14,12 +14,12 @@ namespace {
 
 constexpr int kMenuInputX = 10;  // the number after ">" on line 7
 
-Objekt* Make(std::int16_t typ, std::initializer_list<std::string_view> ids, std::int16_t wert,
-             std::int16_t anzahl) {
+Objekt* Make(World& world, std::int16_t typ, std::initializer_list<std::string_view> ids,
+             std::int16_t wert, std::int16_t anzahl) {
   Objekt* o = AllocateObjekt();
   InitObjekt(*o);
   o->Typ = typ;
-  for (const std::string_view id : ids) AddId(*o, id);
+  for (const std::string_view id : ids) AddId(world.pool, *o, id);
   o->Wert = wert;
   o->Anzahl = anzahl;
   return o;
@@ -30,9 +30,7 @@ std::int16_t Ask(std::initializer_list<std::string_view> lines) {
   std::int16_t line = 1;
   for (const std::string_view text : lines) StatusLine(line++, text);
   StatusLine(7, ">");
-  std::int16_t n = 0;
-  ReadNumber(kMenuInputX, StatusLineTop(7), n);
-  return n;
+  return ReadNumber(kMenuInputX, StatusLineTop(7));
 }
 
 bool IsPerson(std::int16_t troop) {
@@ -41,7 +39,7 @@ bool IsPerson(std::int16_t troop) {
 
 }  // namespace
 
-Objekt* CreateObjekt() {
+Objekt* CreateObjekt(World& world) {
   const std::int16_t m =
       Ask({"Was soll hinzugefügt werden?"_cp,
            "1-Aufbauten  2-Armee  3-Geld  4-Handelskarte 5-Tarnung", "6-Benutzer definiertes"});
@@ -51,7 +49,7 @@ Objekt* CreateObjekt() {
           Ask({"Was soll hinzugefügt werden?"_cp,
                "1-Haupstadt  2-Stadt  3-Dorf  4-Burg  5-Dipi-Schule  6-Forschungsinstitut"});
       if (n < 1 || n > 6) return nullptr;
-      return Make(n, {BuildingName(static_cast<std::uint8_t>(n)), "Gebäude"_cp}, 0, 0);
+      return Make(world, n, {BuildingName(static_cast<std::uint8_t>(n)), "Gebäude"_cp}, 0, 0);
     }
     case 2: {
       const std::int16_t n =
@@ -60,43 +58,42 @@ Objekt* CreateObjekt() {
                "8-Siedler 9-Heerführer  10-Zauberer  11-Spion  12-Diplomat  13-Archeologe"_cp});
       if (n < 1 || n > 13) return nullptr;
       const std::string_view name = TroopName(static_cast<std::uint8_t>(n));
-      return IsPerson(n) ? Make(n, {name, "Person", "Truppe"}, 0, 0)
-                         : Make(n, {name, "Truppe"}, 0, 0);
+      return IsPerson(n) ? Make(world, n, {name, "Person", "Truppe"}, 0, 0)
+                         : Make(world, n, {name, "Truppe"}, 0, 0);
     }
     case 3:
-      return Make(0, {"Geld", "Tragbar"}, 1, 0);
+      return Make(world, 0, {"Geld", "Tragbar"}, 1, 0);
     case 4: {
       ClearStatusLines();
       StatusLine(1, "Handelskarte Typ-Nr?");
       StatusLine(3, ">");
-      std::int16_t n = 0;
-      ReadNumber(14, StatusLineTop(3), n);
+      const std::int16_t n = ReadNumber(14, StatusLineTop(3));
       if (n < 1 || n > 36) return nullptr;
       const auto good = static_cast<std::uint8_t>(n);
-      return Make(n, {GoodName(good), "Handkarte", "Tragbar"}, TradeCardValue(good), 1);
+      return Make(world, n, {GoodName(good), "Handkarte", "Tragbar"}, TradeCardValue(good), 1);
     }
     case 5:
-      return Make(0, {"Tarnung", "Hidden"}, 0, 0);
+      return Make(world, 0, {"Tarnung", "Hidden"}, 0, 0);
     case 6:
-      return Make(0, {"Wahlding"}, 0, 0);
+      return Make(world, 0, {"Wahlding"}, 0, 0);
     default:
       return nullptr;
   }
 }
 
-void AddSpieler() {
+void AddSpieler(World& world, History& history) {
   ClearStatusLines();
   StatusLine(1, "Neuen Spieler hinzufügen"_cp);
   StatusLine(2, "Name>");
-  Text<15> name;
-  ReadText(45, StatusLineTop(2), name);
+  const NameText name = ReadText(45, StatusLineTop(2)).value_or(NameText{});
   if (name.empty()) return;
+  StatusLine(3, "Reich>");
+  const NameText reich = ReadText(55, StatusLineTop(3)).value_or(NameText{});
   Spieler* spieler = AllocateSpieler();
   spieler->Name = name;
-  AppendSpieler(*spieler);
-  StatusLine(3, "Reich>");
-  ReadText(55, StatusLineTop(3), spieler->Reich);
-  NewSpielfeld(spieler->spielfeld);
+  spieler->Reich = reich;
+  NewSpielfeld(world, spieler->spielfeld);
+  Record(world, history, "Neuer Spieler " + reich.str(), MapRef{}, {AddPlayer{spieler, false}});
 }
 
 }  // namespace sl

@@ -1,6 +1,9 @@
 // The object editor.
 #include "editing/editor.h"
 
+#include <optional>
+#include <utility>
+
 #include "editing/creation.h"
 #include "platform/keyboard.h"
 #include "screen/panel.h"
@@ -29,6 +32,16 @@ std::uint8_t UpperCase(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
+std::string At(const ObjektPath& at) {
+  return " auf " + PositionLabel(at.x, at.y);
+}
+
+std::size_t ChildCount(const Objekt& o) {
+  std::size_t n = 0;
+  for (const ChildNode* node = o.Inhalt; node != nullptr; node = node->next) ++n;
+  return n;
+}
+
 // Whether a name reads completely as a whole number other than 0: blanks in front, an
 // optional minus, digits, nothing after them. Digits of any length count: the name is only
 // looked at, never turned into a number.
@@ -45,23 +58,45 @@ bool NamesANumberOtherThanZero(std::string_view name) {
   return nonZero;
 }
 
-void Rename(Objekt& objekt, const Spielfeld& spielfeld) {
+void RenameCommand(World& world, History& history, const ObjektPath& at) {
   StatusLine(1, "1) Name    >");
-  ReadText(104, Top(1), objekt.Name);
-  if (objekt.parent == nullptr && NamesANumberOtherThanZero(objekt.Name.view())) {
-    NameBlock(objekt.x, objekt.y, objekt.Name.view(), spielfeld);
+  const std::optional<NameText> typed = ReadText(104, Top(1));
+  const Objekt& objekt = Find(world, at);
+  const NameText name = typed.value_or(objekt.Name);
+  Rename change;
+  if (typed) change.names.push_back({at, name});
+  bool block = false;
+  if (objekt.parent == nullptr && NamesANumberOtherThanZero(name.view())) {
+    block = true;
+    for (const BlockName& field : BlockNames(objekt.x, objekt.y, name.view())) {
+      change.names.push_back({FieldPath(at.map, field.x, field.y), field.name});
+    }
   }
+  // A step only where some Objekt ends up with another name than it had: the last name given
+  // to each is the one it keeps.
+  bool changes = false;
+  for (std::size_t i = 0; i < change.names.size() && !changes; ++i) {
+    const Rename::Name& entry = change.names[i];
+    bool namedAgain = false;
+    for (std::size_t j = i + 1; j < change.names.size(); ++j) {
+      namedAgain = namedAgain || change.names[j].at == entry.at;
+    }
+    changes = !namedAgain && !(Find(world, entry.at).Name == entry.name);
+  }
+  if (!changes) return;
+  const std::string what = block ? "Namen ab " + PositionLabel(at.x, at.y) : "Name" + At(at);
+  Record(world, history, what, at.map, {std::move(change)});
 }
 
-void Move(Objekt& objekt, const Spielfeld& spielfeld) {
+void MoveCommand(World& world, History& history, ObjektPath& at) {
+  const Objekt& objekt = Find(world, at);
   if (objekt.parent == nullptr) {
     StatusLine(2, "2) Das Feld bleibt wo es ist!");
     WaitKey();
     return;
   }
   StatusLine(2, "2) Neue Position (0..6) >");
-  std::int16_t d = 0;
-  ReadNumber(208, Top(2), d);
+  const std::int16_t d = ReadNumber(208, Top(2));
   if (d <= 0) return;
   // A direction above 6 has no neighbour, whatever its low bits would say.
   const auto direction = static_cast<std::uint8_t>(d > 6 ? 0 : d);
@@ -72,75 +107,90 @@ void Move(Objekt& objekt, const Spielfeld& spielfeld) {
     WaitKey();
     return;
   }
-  Objekt& feld = *spielfeld.at(nx, ny);
-  RemoveChild(*objekt.parent, objekt);
-  AddChild(feld, objekt);
-  objekt.x = nx;
-  objekt.y = ny;
-  SetSubtreePos(objekt.Inhalt, nx, ny);
-  objekt.parent = &feld;
+  const ObjektPath to = FieldPath(at.map, nx, ny);
+  Record(world, history,
+         "Bewegung von " + PositionLabel(at.x, at.y) + " nach " + PositionLabel(nx, ny), at.map,
+         {Move{at, to, kAtTheEnd, {}}});
+  // It went to the end of the field's Inhalt.
+  at = ChildPath(to, ChildCount(Find(world, to)) - 1);
 }
 
-void EditChild(Objekt& objekt, const Spielfeld& spielfeld) {
+void EditChild(World& world, History& history, const ObjektPath& at) {
   StatusLine(4, "Edit Nummer>");
-  std::int16_t k = 0;
-  ReadNumber(104, Top(4), k);
-  ChildNode* node = objekt.Inhalt;
-  for (int i = 1; i < k && node != nullptr; ++i) node = node->next;
-  if (node == nullptr) return;
-  Objekt& child = *node->obj;
+  const std::int16_t k = ReadNumber(104, Top(4));
+  const std::size_t index = k <= 1 ? 0 : static_cast<std::size_t>(k - 1);
+  if (index >= ChildCount(Find(world, at))) return;
   // The child editor keeps its own key: Return or Esc ends it, and the level above goes on.
   // A destroyed child turns the key into Return, so the loop never sees it again.
+  ObjektPath child = ChildPath(at, index);
   std::uint8_t key = 0;
   do {
-    ShowObjekt(child);
+    ShowObjekt(world, Find(world, child));
     key = UpperCase(ReadKey());
-    EditObjekt(child, key, spielfeld);
+    EditObjekt(world, history, child, key);
   } while (key != kReturn && key != kEsc);
 }
 
-void SetNumber(int line, std::string_view prompt, std::int16_t& value) {
+void SetNumberCommand(World& world, History& history, const ObjektPath& at, int line,
+                      std::string_view prompt, NumberField field, std::string_view what) {
   StatusLine(static_cast<std::int16_t>(line), prompt);
-  ReadNumber(104, Top(line), value);
+  std::int16_t value = ReadNumber(104, Top(line));
+  const Objekt& o = Find(world, at);
+  std::int16_t old = 0;
+  switch (field) {
+    case NumberField::Besitz:
+      old = o.Besitz;
+      value = static_cast<std::int16_t>(static_cast<std::uint16_t>(value) & 0xFFu);
+      break;
+    case NumberField::Typ:
+      old = o.Typ;
+      break;
+    case NumberField::Anzahl:
+      old = o.Anzahl;
+      break;
+    case NumberField::Wert:
+      old = o.Wert;
+      break;
+  }
+  if (value == old) return;
+  Record(world, history, std::string(what) + At(at), at.map, {SetNumber{at, field, value}});
 }
 
-void AddIdCommand(Objekt& objekt) {
+void AddIdCommand(World& world, History& history, const ObjektPath& at) {
   ClearStatusLines();
   StatusLine(2, "1 - ID vorne hinzufügen"_cp);
   StatusLine(3, "2 - ID hinten hinzufügen"_cp);
   StatusLine(5, "Nr.    >");
-  std::int16_t choice = 0;
-  ReadNumber(104, Top(5), choice);
+  const std::int16_t choice = ReadNumber(104, Top(5));
   if (choice == 1 || choice == 2) {
     StatusLine(5, "Neue ID>");
-    Text<15> id;
-    ReadText(104, Top(5), id);
+    const NameText id = ReadText(104, Top(5)).value_or(NameText{});
+    const Objekt& objekt = Find(world, at);
     const std::string joined = JoinIds(objekt.Ids).str();
     std::string text = choice == 1 ? id.str() + "|" + joined : joined + id.str() + "|";
     if (text.size() > 255) text.resize(255);
-    // A fresh list of this Objekt alone: the others that shared the old list keep it.
-    objekt.Ids = ParseIdText(text);
+    // A fresh list of this Objekt alone (also when it holds the same IDs): the others that
+    // shared the old list keep it.
+    Record(world, history, "ID" + At(at), at.map, {SetIds{at, ParseIdText(text)}});
   }
   WaitKey();
 }
 
-void CreateChild(Objekt& objekt) {
-  Objekt* made = CreateObjekt();
+void CreateChild(World& world, History& history, const ObjektPath& at) {
+  Objekt* made = CreateObjekt(world);
   if (made == nullptr) return;
-  AddChild(objekt, *made);
-  made->parent = &objekt;
+  const Objekt& objekt = Find(world, at);
   made->x = objekt.x;
   made->y = objekt.y;
   made->Besitz = objekt.Besitz;
+  Record(world, history, "Neues Objekt" + At(at), at.map, {Create{at, kAtTheEnd, made}});
 }
 
-void Destroy(Objekt& objekt, std::uint8_t& key) {
-  if (objekt.parent == nullptr) {
+void DestroyCommand(World& world, History& history, const ObjektPath& at, std::uint8_t& key) {
+  if (Find(world, at).parent == nullptr) {
     StatusLine(7, "*** Objekt unzerstörbar ***"_cp);
   } else {
-    RemoveChild(*objekt.parent, objekt);
-    FreeSubtree(objekt);
-    ReleaseObjekt(&objekt);
+    Record(world, history, std::string("Zerstörung"_cp) + At(at), at.map, {Destroy{at}});
     StatusLine(7, "*** Objekt zerstört ***"_cp);
   }
   WaitKey();
@@ -149,40 +199,37 @@ void Destroy(Objekt& objekt, std::uint8_t& key) {
 
 }  // namespace
 
-void EditObjekt(Objekt& objekt, std::uint8_t& key, const Spielfeld& spielfeld) {
+void EditObjekt(World& world, History& history, ObjektPath& at, std::uint8_t& key) {
   switch (key) {
     case '1':
-      Rename(objekt, spielfeld);
+      RenameCommand(world, history, at);
       break;
     case '2':
-      Move(objekt, spielfeld);
+      MoveCommand(world, history, at);
       break;
     case '3':
-      EditChild(objekt, spielfeld);
+      EditChild(world, history, at);
       break;
-    case '4': {
-      std::int16_t owner = 0;
-      SetNumber(4, "4) Besitz  >", owner);
-      objekt.Besitz = static_cast<std::uint8_t>(static_cast<std::uint16_t>(owner) & 0xFFu);
+    case '4':
+      SetNumberCommand(world, history, at, 4, "4) Besitz  >", NumberField::Besitz, "Besitz");
       break;
-    }
     case '5':
-      SetNumber(5, "5) Typ     >", objekt.Typ);
+      SetNumberCommand(world, history, at, 5, "5) Typ     >", NumberField::Typ, "Typ");
       break;
     case '6':
-      SetNumber(6, "6) Anzahl  >", objekt.Anzahl);
+      SetNumberCommand(world, history, at, 6, "6) Anzahl  >", NumberField::Anzahl, "Anzahl");
       break;
     case '7':
-      SetNumber(6, "7) Wert    >", objekt.Wert);
+      SetNumberCommand(world, history, at, 6, "7) Wert    >", NumberField::Wert, "Wert");
       break;
     case '8':
-      AddIdCommand(objekt);
+      AddIdCommand(world, history, at);
       break;
     case '9':
-      CreateChild(objekt);
+      CreateChild(world, history, at);
       break;
     case '@':
-      Destroy(objekt, key);  // the Objekt is gone now
+      DestroyCommand(world, history, at, key);  // the path leads nowhere now
       break;
     default:
       break;
@@ -235,12 +282,21 @@ std::uint8_t NeighbourY(std::uint8_t x, std::uint8_t y, std::uint8_t direction) 
   return static_cast<std::uint8_t>(ny >= 1 && ny <= kRows ? ny : 0);
 }
 
-void NameBlock(std::uint8_t x, std::uint8_t y, std::string_view name, const Spielfeld& spielfeld) {
+std::vector<BlockName> BlockNames(std::uint8_t x, std::uint8_t y, std::string_view name) {
+  std::vector<BlockName> names;
   for (std::size_t i = 0; i < kBlock.size(); ++i) {
     const int cx = x + kBlock[i].dx;
     const int cy = y + kBlock[i].dy;
     if (cx < 1 || cx > kColumns || cy < 1 || cy > kRows) continue;
-    spielfeld.at(cx, cy)->Name = std::string(name) + "." + TwoDigits(static_cast<int>(i) + 1);
+    names.push_back(
+        {cx, cy, NameText(std::string(name) + "." + TwoDigits(static_cast<int>(i) + 1))});
+  }
+  return names;
+}
+
+void NameBlock(std::uint8_t x, std::uint8_t y, std::string_view name, Spielfeld& spielfeld) {
+  for (const BlockName& field : BlockNames(x, y, name)) {
+    spielfeld.at(field.x, field.y)->Name = field.name;
   }
 }
 

@@ -7,15 +7,19 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "editing/change.h"
+#include "editing/history.h"
 #include "world/objekt.h"
 #include "world/spielfeld.h"
 
 namespace sl {
 
-// Carries out the key if it is an editor command on the Objekt; the key may come back changed
-// ("@" turns it into Return). After "@" the Objekt may be gone: the caller must not touch it.
-void EditObjekt(Objekt& objekt, std::uint8_t& key, const Spielfeld& spielfeld);
+// Carries out the key if it is an editor command on the Objekt at the path, each change it
+// makes one step of the history. The key may come back changed ("@" turns it into Return);
+// the path follows the Objekt when "2" moves it. After "@" the path leads nowhere.
+void EditObjekt(World& world, History& history, ObjektPath& at, std::uint8_t& key);
 
 // The neighbour of column x, row y in direction 1..6 (clockwise from up): its column and row,
 // 0 when it lies off the map or the direction is none of the six.
@@ -28,8 +32,15 @@ struct BlockOffset {
 };
 extern const std::array<BlockOffset, 48> kBlock;
 
-// Names every field of the block at (x, y) that lies on the map: name, ".", its index.
-void NameBlock(std::uint8_t x, std::uint8_t y, std::string_view name, const Spielfeld& spielfeld);
+// The field of the block at (x, y) with the index i (1..48), and the name it gets.
+struct BlockName {
+  int x = 0, y = 0;
+  NameText name;
+};
+// Every field of the block at (x, y) that lies on the map, in index order: name, ".", index.
+std::vector<BlockName> BlockNames(std::uint8_t x, std::uint8_t y, std::string_view name);
+// Names every field of the block at (x, y) that lies on the map.
+void NameBlock(std::uint8_t x, std::uint8_t y, std::string_view name, Spielfeld& spielfeld);
 // 1 to 9 as 01 to 09, then the number itself.
 std::string TwoDigits(int n);
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cassert>
 
+#include <utility>
+
 #include "editing/editor.h"
 #include "modes/map_views.h"
 #include "platform/keyboard.h"
@@ -17,12 +19,6 @@
 namespace sl {
 
 namespace {
-
-// Whether an Objekt is the active player's own: the label of its owner is the player's realm.
-bool OwnedByActivePlayer(const Objekt& objekt) {
-  assert(world.AktiverSpieler != nullptr && "the copy mode needs an active player");
-  return OwnerLabel(objekt.Besitz) == world.AktiverSpieler->Reich;
-}
 
 Objekt* NewCopy() {
   Objekt* copy = AllocateObjekt();
@@ -42,29 +38,30 @@ void Append(Objekt& container, ChildNode*& last, Objekt& child) {
   last = node;
 }
 
-// The field under the cursor, copied whole into the target in a record of its own.
-void CopyCursorField(const Spielfeld& master, Spielfeld& target, int c, int r) {
-  Objekt*& cell = target.at(c, r);
-  if (cell != nullptr) {
-    FreeSubtree(*cell);
-    ReleaseObjekt(cell);
-  }
-  cell = NewCopy();
-  CopyFull(*master.at(c, r), *cell, nullptr);
+// The Master's field under the cursor, copied whole into a record of its own.
+SwapFields::Field WholeCopy(const Spielfeld& master, int c, int r) {
+  Objekt* copy = NewCopy();
+  CopyFull(*master.at(c, r), *copy, nullptr);
+  return {CellIndex(c, r), copy};
 }
 
-bool EndsCopyMode(const ViewKey& key) {
-  switch (key.key) {
-    case kEsc:
-    case '\\':
-    case 'S':
-    case 'T':
-      return true;
-    case 'P':
-      return !key.extended;
-    default:
-      return false;
+void Copy(ModeState& state, bool reveal) {
+  World& world = state.world;
+  Spieler& player = *world.AktiverSpieler;
+  const Spielfeld& master = world.Master;
+  SwapFields change{MapRef{&player}, {WholeCopy(master, state.column, state.row)}};
+  if (reveal) {
+    const std::uint8_t height =
+        TerrainHeight(CatalogueNumber(master.at(state.column, state.row)->Typ));
+    const auto seen =
+        RevealedFields(master, player.spielfeld, static_cast<std::uint8_t>(state.column),
+                       static_cast<std::uint8_t>(state.row), height,
+                       OwnershipOf(world, player.Reich.view()), CellIndex(state.column, state.row));
+    change.fields.insert(change.fields.end(), seen.begin(), seen.end());
   }
+  Record(world, state.history,
+         "Kopie nach " + player.Reich.str() + " auf " + PositionLabel(state.column, state.row),
+         change.map, {std::move(change)});
 }
 
 }  // namespace
@@ -89,7 +86,7 @@ void CopyFull(const Objekt& source, Objekt& dest, Objekt* parent) {
   }
 }
 
-void CopySeen(const Objekt& source, Objekt& dest, Objekt* parent, int depth) {
+void CopySeen(const Objekt& source, Objekt& dest, Objekt* parent, int depth, const Ownership& own) {
   dest.x = source.x;
   dest.y = source.y;
   dest.Typ = source.Typ;
@@ -97,23 +94,23 @@ void CopySeen(const Objekt& source, Objekt& dest, Objekt* parent, int depth) {
   dest.parent = parent;
   dest.Ids = source.Ids;
   dest.Anzahl = source.Anzahl;
-  const bool own = OwnedByActivePlayer(source);
-  dest.Wert = own ? source.Wert : std::int16_t{0};
+  dest.Wert = own(source) ? source.Wert : std::int16_t{0};
   dest.Besitz = source.Besitz;
   dest.Name = source.Name;
   if (depth - 1 <= 0) return;
   ChildNode* last = nullptr;
   for (const ChildNode* node = source.Inhalt; node != nullptr; node = node->next) {
     const Objekt& child = *node->obj;
-    if (HasId(child, "Person") && !OwnedByActivePlayer(child)) continue;
+    if (!SeenFromAfar(child, own)) continue;
     Objekt* copy = NewCopy();
-    CopySeen(child, *copy, &dest, depth - 1);
+    CopySeen(child, *copy, &dest, depth - 1, own);
     Append(dest, last, *copy);
   }
 }
 
-void RevealAround(const Spielfeld& master, Spielfeld& target, std::uint8_t x, std::uint8_t y,
-                  std::uint8_t sight) {
+std::vector<SwapFields::Field> RevealedFields(const Spielfeld& master, const Spielfeld& target,
+                                              std::uint8_t x, std::uint8_t y, std::uint8_t sight,
+                                              const Ownership& own, int copied) {
   // The walk outwards visits a field once for every path that reaches it, up to 6^4 of them,
   // and its end result does not depend on the order of the visits: a field ends as the
   // depth-2 copy if any visit came with a sight at least its height, else as the depth-1 copy
@@ -145,7 +142,11 @@ void RevealAround(const Spielfeld& master, Spielfeld& target, std::uint8_t x, st
       if (nx == 0 || ny == 0) continue;
       const std::size_t i = index(nx, ny);
       const std::uint8_t h = TerrainHeight(CatalogueNumber(master.at(nx, ny)->Typ));
-      if (best[i] == kUnreached) unknownAtFirst[i] = target.at(nx, ny)->Typ == 0;
+      if (best[i] == kUnreached) {
+        const Objekt& known =
+            static_cast<int>(i) == copied ? *master.at(nx, ny) : *target.at(nx, ny);
+        unknownAtFirst[i] = known.Typ == 0;
+      }
       if (v.sight > best[i]) best[i] = v.sight;
       if (h < v.sight && v.sight - 1 > walkedWith[i]) {
         walkedWith[i] = v.sight - 1;
@@ -153,44 +154,43 @@ void RevealAround(const Spielfeld& master, Spielfeld& target, std::uint8_t x, st
       }
     }
   }
+  std::vector<SwapFields::Field> fields;
   for (int cx = 1; cx <= kColumns; ++cx) {
     for (int cy = 1; cy <= kRows; ++cy) {
       const std::size_t i = index(cx, cy);
       if (best[i] == kUnreached) continue;
       const Objekt& m = *master.at(cx, cy);
-      Objekt& p = *target.at(cx, cy);
       const std::uint8_t h = TerrainHeight(CatalogueNumber(m.Typ));
-      if (h <= best[i]) {
-        CopySeen(m, p, nullptr, 2);
-      } else if (unknownAtFirst[i]) {
-        CopySeen(m, p, nullptr, 1);
-      }
+      // The reached field is copied anew over whatever it held: a record of its own.
+      const int depth = h <= best[i] ? 2 : unknownAtFirst[i] ? 1 : 0;
+      if (depth == 0) continue;
+      Objekt* copy = NewCopy();
+      CopySeen(m, *copy, nullptr, depth, own);
+      fields.push_back({static_cast<std::uint16_t>(i), copy});
     }
+  }
+  return fields;
+}
+
+void RevealAround(const Spielfeld& master, Spielfeld& target, std::uint8_t x, std::uint8_t y,
+                  std::uint8_t sight, const Ownership& own) {
+  for (SwapFields::Field& field : RevealedFields(master, target, x, y, sight, own)) {
+    std::swap(target.cells[field.cell], field.feld);
+    FreeSubtree(*field.feld);
+    ReleaseObjekt(field.feld);
   }
 }
 
-std::uint8_t CopyMode(std::int16_t S, Spielfeld& shown, const Spielfeld& master,
-                      Spielfeld& target) {
-  std::int16_t column = kStartColumn;
-  std::int16_t row = kStartRow;
-  for (;;) {
-    DrawHex(column, row, S, 15);
-    ShowObjekt(*master.at(column, row));
-    StatusLine(6, "Copy-Mode: Master -> " + world.AktiverSpieler->Reich.str());
-    StatusLine(7, "Feld kopieren mit <Return>");
-    const ViewKey key = ReadViewKey();
-    DrawTerrainCell(shown, column, row, S);
-    MoveCursor(key, column, row);
-    if (key.key == kReturn || key.key == 'F') {
-      CopyCursorField(master, target, column, row);
-      if (key.key == kReturn) {
-        const std::uint8_t height = TerrainHeight(CatalogueNumber(master.at(column, row)->Typ));
-        RevealAround(master, target, static_cast<std::uint8_t>(column),
-                     static_cast<std::uint8_t>(row), height);
-      }
-    }
-    if (EndsCopyMode(key)) return key.key;
-  }
+std::uint8_t CopyMode(World& world, History& history, std::int16_t S, MapRef shown) {
+  return RunCursorMode(world, history, CursorMode::Copy, S, shown);
+}
+
+void CopyAndRevealCommand(ModeState& state) {
+  Copy(state, true);
+}
+
+void CopyFieldCommand(ModeState& state) {
+  Copy(state, false);
 }
 
 }  // namespace sl

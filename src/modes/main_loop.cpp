@@ -2,8 +2,10 @@
 #include "modes/main_loop.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "modes/copy_mode.h"
+#include "modes/game_files.h"
 #include "modes/map_views.h"
 #include "platform/backend.h"
 #include "platform/errors.h"
@@ -12,89 +14,21 @@
 #include "screen/hexmap.h"
 #include "screen/panel.h"
 #include "screen/shell.h"
-#include "storage/map_file.h"
-#include "storage/player_file.h"
 #include "world/spielfeld.h"
 
 namespace sl {
 
-namespace {
-
-inline constexpr std::string_view kMasterBase = "QAMObjek";
-
-// A file failure costs nothing: the world stays as it was, and this says why on line 7 and
-// waits for Return or Esc.
-void ShowFailure(const StorageResult& r, FileAction action) {
-  StatusLine(7, FailureText(r, action));
-  WaitKey();
-}
-
-// "L" with the player view off: the Master and the players together, or neither.
-void LoadWorld() {
-  LoadedMap map;
-  StorageResult result = ReadMap(kMasterBase, map);
-  if (!result.ok()) return ShowFailure(result, FileAction::Load);
-  LoadedPlayers players;
-  result = ReadPlayers(players);
-  if (!result.ok()) {
-    DiscardMap(map);
-    return ShowFailure(result, FileAction::Load);
-  }
-  InstallMap(map, world.Master);
-  StatusLine(1, "Objekte geladen");
-  InstallPlayers(players);
-  StatusLine(2, "Spieler geladen");
-}
-
-// "\" with the player view off: both files are written in full before either replaces its
-// old one.
-void SaveWorld() {
-  OutputFile mapFile;
-  StorageResult result = WriteMap(kMasterBase, world.Master, mapFile);
-  if (!result.ok()) return ShowFailure(result, FileAction::Save);
-  OutputFile playerFile;
-  const StorageResult players = WritePlayers(playerFile);
-  if (!players.ok()) {
-    DiscardOutputFile(mapFile);
-    return ShowFailure(players, FileAction::Save);
-  }
-  FileResult replaced = ReplaceTarget(mapFile, DataPath(BackupName(result.file)));
-  if (replaced.ok()) {
-    result = players;
-    replaced = ReplaceTarget(playerFile, DataPath(BackupName(players.file)));
-  } else {
-    DiscardOutputFile(playerFile);
-  }
-  if (!replaced.ok()) {
-    result.problem = FileProblem::Failed;
-    result.error = replaced.error;
-    ShowFailure(result, FileAction::Save);
-  }
-}
-
-void LoadPlayerMap(Spieler& spieler) {
-  const StorageResult result = LoadMap(spieler.Reich.view(), spieler.spielfeld);
-  if (!result.ok()) ShowFailure(result, FileAction::Load);
-}
-
-void SavePlayerMap(const Spieler& spieler) {
-  const StorageResult result = SaveMap(spieler.Reich.view(), spieler.spielfeld);
-  if (!result.ok()) ShowFailure(result, FileAction::Save);
-}
-
-}  // namespace
-
-std::uint8_t RunMode(std::uint8_t modeKey, bool& playerView) {
+std::uint8_t RunMode(World& world, History& history, std::uint8_t modeKey, bool& playerView) {
   // The player view needs an active player; without one the Master is shown.
   if (world.AktiverSpieler == nullptr) playerView = false;
-  Spielfeld& shown = playerView ? world.AktiverSpieler->spielfeld : world.Master;
+  const MapRef shown = playerView ? MapRef{world.AktiverSpieler} : MapRef{};
   switch (modeKey) {
     case 'T':
-      DrawTerrainMap(kModeCellSize, shown);
-      return TerrainView(kModeCellSize, shown);
+      DrawTerrainMap(kModeCellSize, MapOf(world, shown));
+      return TerrainView(world, history, kModeCellSize, shown);
     case 'P':
-      DrawPoliticalMap(kModeCellSize, shown);
-      return PoliticalView(kModeCellSize, shown);
+      DrawPoliticalMap(kModeCellSize, MapOf(world, shown));
+      return PoliticalView(world, history, kModeCellSize, shown);
     case 'C':
       // The copy mode copies into the active player's Spielfeld; without one it is not entered.
       if (world.AktiverSpieler == nullptr) {
@@ -102,21 +36,21 @@ std::uint8_t RunMode(std::uint8_t modeKey, bool& playerView) {
         WaitKey();
         return 'T';
       }
-      if (!HasSpielfeld(*world.AktiverSpieler)) NewSpielfeld(world.AktiverSpieler->spielfeld);
-      DrawTerrainMap(kModeCellSize, shown);
-      return CopyMode(kModeCellSize, shown, world.Master, world.AktiverSpieler->spielfeld);
+      if (!HasSpielfeld(*world.AktiverSpieler)) GiveFirstMap(world, history, *world.AktiverSpieler);
+      DrawTerrainMap(kModeCellSize, MapOf(world, shown));
+      return CopyMode(world, history, kModeCellSize, shown);
     case 'L':
       if (playerView) {
-        LoadPlayerMap(*world.AktiverSpieler);
+        LoadPlayerMapStep(world, history, *world.AktiverSpieler);
       } else {
-        LoadWorld();
+        LoadWorldStep(world, history);
       }
       return 'T';
     case '\\':
       if (playerView) {
-        SavePlayerMap(*world.AktiverSpieler);
+        SavePlayerMapAsked(world, history, *world.AktiverSpieler);
       } else {
-        SaveWorld();
+        SaveWorldAsked(world, history);
       }
       return 'T';
     case 'S':
@@ -129,13 +63,32 @@ std::uint8_t RunMode(std::uint8_t modeKey, bool& playerView) {
   }
 }
 
-void RunModeLoop() {
+bool ConfirmEnd(const World& world, const History& history) {
+  std::string names;
+  for (const std::string& name : UnsavedNames(world, history)) {
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  StatusLine(7, "Nicht gespeichert: " + names + ". Ende mit J, weiter mit jeder anderen Taste");
+  try {
+    return AskYes();
+  } catch (const CloseRequest&) {
+    return true;  // closed again while asked: the game master means it
+  }
+}
+
+void RunModeLoop(World& world, History& history) {
   for (;;) {
     std::uint8_t modeKey = 'T';
     bool playerView = false;
-    while (modeKey != kEsc) modeKey = RunMode(modeKey, playerView);
-    // Only a capital J ends the program; any other key starts over in the Master's terrain view.
-    if (ReadKey() == 'J') return;
+    try {
+      while (modeKey != kEsc) modeKey = RunMode(world, history, modeKey, playerView);
+      // Only a capital J ends the program; any other key starts over in the Master's terrain
+      // view.
+      if (ReadKey() != 'J') continue;
+    } catch (const CloseRequest&) {
+      // The window's close button ends the program as Esc and "J" do.
+    }
+    if (!AnythingUnsaved(world, history) || ConfirmEnd(world, history)) return;
   }
 }
 
@@ -154,9 +107,22 @@ int RunProgram() {
 
 int RunWorkbench() {
   GraphStart();
-  ResetWorld();
+  const auto bench = std::make_unique<Workbench>();
+  World& world = bench->world;
+  History& history = bench->history;
+  ResetWorld(world);
+  history.budget = HistoryBudgetFromEnvironment();
   ResetRandom();
-  RunModeLoop();
+  CatchEndSignals();
+  try {
+    ShowUnsavedInTitle(world, history);
+    OfferRecoveryCopies(world, history);
+    RunModeLoop(world, history);
+  } catch (const EndSignal&) {
+    // Told to end, the program cannot ask: what is unsaved goes into recovery copies beside
+    // the game, and the program ends.
+    if (AnythingUnsaved(world, history)) WriteRecoveryCopies(world, history);
+  }
   GraphEnd();
   return 0;
 }

@@ -3,16 +3,29 @@
 
 #include <cstdint>
 
+#include "editing/history.h"
+#include "world/spielfeld.h"
+
 namespace sl {
 
 // The cell size the main loop gives every mode and every drawing of the whole map.
 constexpr std::int16_t kModeCellSize = 14;
 
-// Carries out one mode key and returns the next one. PlayerView is the loop's own switch.
-std::uint8_t RunMode(std::uint8_t modeKey, bool& playerView);
+// What the program owns for the whole run: the world and the history of its changes.
+struct Workbench {
+  World world;
+  History history;
+};
 
-// The mode loop from the terrain view of the Master until Esc is followed by "J".
-void RunModeLoop();
+// Carries out one mode key and returns the next one. PlayerView is the loop's own switch.
+std::uint8_t RunMode(World& world, History& history, std::uint8_t modeKey, bool& playerView);
+
+// The mode loop from the terrain view of the Master until Esc is followed by "J" (or the window
+// is closed); with anything unsaved the end asks first.
+void RunModeLoop(World& world, History& history);
+
+// Asks on line 7 whether to end with what is unsaved; true on "J".
+bool ConfirmEnd(const World& world, const History& history);
 
 // The whole program: start-up, the mode loop, and the end after Esc and "J". Returns the exit
 // code; fatal errors are thrown.

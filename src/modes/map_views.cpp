@@ -1,9 +1,14 @@
-// The map views: the cursor loop with the panel, the view commands, and the hand-over of every
-// key to the object editor.
+// The map views and the cursor loop they share with the copy mode: the table of commands, by
+// key, extended mark and mode, each with what it does, whether the map is drawn anew after it
+// and whether it ends the mode.
 #include "modes/map_views.h"
+
+#include <array>
 
 #include "editing/creation.h"
 #include "editing/editor.h"
+#include "modes/copy_mode.h"
+#include "modes/game_files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "reports/player_report.h"
@@ -12,42 +17,67 @@
 #include "screen/hexmap.h"
 #include "screen/panel.h"
 #include "screen/shell.h"
+#include "storage/map_file.h"
 
 namespace sl {
 
 namespace {
 
-enum class View { Terrain, Political };
-
 std::uint8_t UpperCase(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
-void ChooseActivePlayer() {
+// The modes a command belongs to.
+enum Modes : unsigned {
+  kTerrainView = 1u << static_cast<unsigned>(CursorMode::Terrain),
+  kPoliticalView = 1u << static_cast<unsigned>(CursorMode::Political),
+  kCopyMode = 1u << static_cast<unsigned>(CursorMode::Copy),
+  kViews = kTerrainView | kPoliticalView,
+  kEveryMode = kViews | kCopyMode,
+};
+
+// Which keys a command is: by character alone, or only as a plain or an extended key.
+enum class Mark { Any, Plain, Extended };
+enum class Redraw { No, Map };
+enum class Leaves { No, Yes };
+
+using Action = void (*)(ModeState&);
+
+struct Command {
+  std::uint8_t key;
+  Mark mark;
+  unsigned modes;
+  Action action;  // none: the key only ends the mode
+  Redraw redraw;
+  Leaves leaves;
+};
+
+// "?": the active player by number. A player chosen for the first time gets its map, from its
+// map file when there is one.
+void ChooseActivePlayer(World& world, History& history) {
   StatusLine(6, "Aktiver Spieler>"_cp);
-  std::int16_t n = 0;
-  ReadNumber(136, StatusLineTop(6), n);
-  world.AktiverSpieler = SpielerByNumber(n);
+  const std::int16_t n = ReadNumber(136, StatusLineTop(6));
+  world.AktiverSpieler = SpielerByNumber(world, n);
   if (world.AktiverSpieler != nullptr && !HasSpielfeld(*world.AktiverSpieler)) {
-    NewSpielfeld(world.AktiverSpieler->spielfeld);
+    GiveFirstMap(world, history, *world.AktiverSpieler);
   }
 }
 
-// The report of the active player into its realm followed by ".TXT"; without an active player
-// there is no report to write, and the game master is told so.
-void WriteReportOfActivePlayer() {
+// "!": the report of the active player into its realm followed by ".TXT"; without an active
+// player there is no report to write, and the game master is told so.
+void WriteReportOfActivePlayer(const World& world) {
   const Spieler* spieler = world.AktiverSpieler;
-  StorageResult result;
   if (spieler == nullptr) {
     StatusLine(7, "Kein aktiver Spieler: erst mit ? einen Spieler wählen"_cp);
     WaitKey();
     return;
   }
+  StorageResult result;
   if (!UsableAsBaseName(spieler->Reich.view())) {
     result.problem = FileProblem::BadName;
     result.file = Utf8FromCp437(spieler->Reich.view());
   } else {
-    result = WritePlayerReport(*spieler, spieler->Reich.str() + ".TXT");
+    result = WritePlayerReport(world, *spieler, spieler->Reich.str() + ".TXT");
   }
   if (!result.ok()) {
     StatusLine(7, FailureText(result, FileAction::Write));
@@ -55,85 +85,156 @@ void WriteReportOfActivePlayer() {
   }
 }
 
-void CycleTerrain(Objekt& feld) {
+void CursorCommand(ModeState& s) {
+  MoveCursor(s.key, s.column, s.row);
+}
+
+void ReportCommand(ModeState& s) {
+  WriteReportOfActivePlayer(s.world);
+}
+
+void PlayerCommand(ModeState& s) {
+  AddSpieler(s.world, s.history);
+}
+
+void SeedCommand(ModeState& s) {
+  SetPopulations change{s.shown, {}};
+  for (const SeededField& field : DrawPopulations(MapOf(s.world, s.shown))) {
+    change.fields.push_back({CellIndex(field.x, field.y), field.anzahl});
+  }
+  if (change.fields.empty()) return;
+  Record(s.world, s.history, std::string("Bevölkerung"_cp), s.shown, {std::move(change)});
+}
+
+void TerrainCommand(ModeState& s) {
+  const Objekt& feld = *MapOf(s.world, s.shown).at(s.column, s.row);
   // Counted without a 16-bit wrap: 32767 goes on to 0 like every number above 15.
   const int next = feld.Typ + 1;
-  feld.Typ = static_cast<std::int16_t>(next > 15 ? 0 : next);
+  const ObjektPath at = FieldPath(s.shown, s.column, s.row);
+  Record(s.world, s.history, "Terrain auf " + PositionLabel(s.column, s.row), s.shown,
+         {SetNumber{at, NumberField::Typ, static_cast<std::int16_t>(next > 15 ? 0 : next)}});
 }
 
-void RunCommand(View view, std::int16_t S, const ViewKey& key, Spielfeld& spielfeld,
-                std::int16_t& column, std::int16_t& row) {
-  if (MoveCursor(key, column, row)) return;
-  switch (key.key) {
-    case '!':
-      if (view == View::Terrain) WriteReportOfActivePlayer();
-      break;
-    case '$':
-      AddSpieler();
-      break;
-    case '&':
-      if (view == View::Terrain) SeedPopulation(spielfeld);
-      break;
-    case '*':
-      CycleTerrain(*spielfeld.at(column, row));
-      break;
-    case '?':
-      ChooseActivePlayer();
-      break;
-    case 'R':
-      WriteStatistics();
-      if (view == View::Terrain) {
-        DrawTerrainMap(S, spielfeld);
-      } else {
-        DrawPoliticalMap(S, spielfeld);
-      }
-      break;
-    default:
-      break;
-  }
+void ChooseCommand(ModeState& s) {
+  ChooseActivePlayer(s.world, s.history);
 }
 
-bool EndsView(View view, const ViewKey& key) {
-  switch (key.key) {
-    case kEsc:
-    case '\\':
-    case 'S':
-    case 'L':
-    case 'C':
+void StatisticsCommand(ModeState& s) {
+  WriteStatistics(s.world);
+}
+
+void EditCommand(ModeState& s) {
+  ObjektPath at = FieldPath(s.shown, s.column, s.row);
+  std::uint8_t key = s.key.key;
+  EditObjekt(s.world, s.history, at, key);
+}
+
+// Each key carries out at most one command; a key without one does nothing. The editor's
+// keys are known by their character alone, as are the other commands but the cursor keys and
+// the plain "P" and "T" that end a view; the keys of undo and redo are plain control keys.
+constexpr std::array<Command, 32> kCommands = {{
+    {kScanUp, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
+    {kScanDown, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
+    {kScanLeft, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
+    {kScanRight, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
+    {'!', Mark::Any, kTerrainView, ReportCommand, Redraw::No, Leaves::No},
+    {'$', Mark::Any, kViews, PlayerCommand, Redraw::No, Leaves::No},
+    {'&', Mark::Any, kTerrainView, SeedCommand, Redraw::No, Leaves::No},
+    {'*', Mark::Any, kViews, TerrainCommand, Redraw::No, Leaves::No},
+    {'?', Mark::Any, kViews, ChooseCommand, Redraw::No, Leaves::No},
+    {'R', Mark::Any, kViews, StatisticsCommand, Redraw::Map, Leaves::No},
+    {'1', Mark::Any, kViews, EditCommand, Redraw::No, Leaves::No},
+    // The move: the map is drawn anew whether or not the Objekt went anywhere.
+    {'2', Mark::Any, kViews, EditCommand, Redraw::Map, Leaves::No},
+    {'3', Mark::Any, kViews, EditCommand, Redraw::No, Leaves::No},
+    {'4', Mark::Any, kViews, EditCommand, Redraw::No, Leaves::No},
+    {'5', Mark::Any, kViews, EditCommand, Redraw::No, Leaves::No},
+    {'6', Mark::Any, kViews, EditCommand, Redraw::No, Leaves::No},
+    {'7', Mark::Any, kViews, EditCommand, Redraw::No, Leaves::No},
+    {'8', Mark::Any, kViews, EditCommand, Redraw::No, Leaves::No},
+    {'9', Mark::Any, kViews, EditCommand, Redraw::No, Leaves::No},
+    {'@', Mark::Any, kViews, EditCommand, Redraw::No, Leaves::No},
+    {kReturn, Mark::Any, kCopyMode, CopyAndRevealCommand, Redraw::No, Leaves::No},
+    {'F', Mark::Any, kCopyMode, CopyFieldCommand, Redraw::No, Leaves::No},
+    {kUndo, Mark::Plain, kEveryMode, UndoCommand, Redraw::No, Leaves::No},
+    {kRedo, Mark::Plain, kEveryMode, RedoCommand, Redraw::No, Leaves::No},
+    {'P', Mark::Plain, kTerrainView | kCopyMode, nullptr, Redraw::No, Leaves::Yes},
+    {'T', Mark::Plain, kPoliticalView, nullptr, Redraw::No, Leaves::Yes},
+    {'T', Mark::Any, kCopyMode, nullptr, Redraw::No, Leaves::Yes},
+    {kEsc, Mark::Any, kEveryMode, nullptr, Redraw::No, Leaves::Yes},
+    {'\\', Mark::Any, kEveryMode, nullptr, Redraw::No, Leaves::Yes},
+    {'S', Mark::Any, kEveryMode, nullptr, Redraw::No, Leaves::Yes},
+    {'L', Mark::Any, kViews, nullptr, Redraw::No, Leaves::Yes},
+    {'C', Mark::Any, kViews, nullptr, Redraw::No, Leaves::Yes},
+}};
+
+bool Matches(const Command& c, CursorMode mode, const ViewKey& key) {
+  if (c.key != key.key || (c.modes & (1u << static_cast<unsigned>(mode))) == 0) return false;
+  switch (c.mark) {
+    case Mark::Any:
       return true;
-    case 'P':
-      return view == View::Terrain && !key.extended;
-    case 'T':
-      return view == View::Political && !key.extended;
-    default:
-      return false;
+    case Mark::Plain:
+      return !key.extended;
+    case Mark::Extended:
+      return key.extended;
+  }
+  return false;
+}
+
+const Command* Lookup(CursorMode mode, const ViewKey& key) {
+  for (const Command& c : kCommands) {
+    if (Matches(c, mode, key)) return &c;
+  }
+  return nullptr;
+}
+
+void DrawMap(const ModeState& s) {
+  const Spielfeld& spielfeld = MapOf(s.world, s.shown);
+  if (s.mode == CursorMode::Political) {
+    DrawPoliticalMap(s.S, spielfeld);
+  } else {
+    DrawTerrainMap(s.S, spielfeld);
   }
 }
 
-std::uint8_t RunView(View view, std::int16_t S, Spielfeld& spielfeld) {
-  const int cursorColour = view == View::Terrain ? 15 : 14;
-  std::int16_t column = kStartColumn;
-  std::int16_t row = kStartRow;
-  for (;;) {
-    DrawHex(column, row, S, static_cast<std::int16_t>(cursorColour));
-    ShowObjekt(*spielfeld.at(column, row));
-    ViewKey key = ReadViewKey();
-    if (view == View::Terrain) {
-      DrawTerrainCell(spielfeld, column, row, S);
-    } else {
-      DrawPoliticalCell(spielfeld, column, row, S);
-    }
-    RunCommand(view, S, key, spielfeld, column, row);
-    EditObjekt(*spielfeld.at(column, row), key.key, spielfeld);
-    if (key.key == '2') {
-      if (view == View::Terrain) {
-        DrawTerrainMap(S, spielfeld);
-      } else {
-        DrawPoliticalMap(S, spielfeld);
-      }
-    }
-    if (EndsView(view, key)) return key.key;
+void RestoreCell(const ModeState& s) {
+  const Spielfeld& spielfeld = MapOf(s.world, s.shown);
+  if (s.mode == CursorMode::Political) {
+    DrawPoliticalCell(spielfeld, s.column, s.row, s.S);
+  } else {
+    DrawTerrainCell(spielfeld, s.column, s.row, s.S);
   }
+}
+
+// The panel: the field under the cursor; in the copy mode always the Master's, with the
+// target and the prompt on lines 6 and 7.
+void ShowPanel(ModeState& s) {
+  if (s.mode != CursorMode::Copy) {
+    ShowObjekt(s.world, *MapOf(s.world, s.shown).at(s.column, s.row));
+    return;
+  }
+  ShowObjekt(s.world, *s.world.Master.at(s.column, s.row));
+  StatusLine(6, "Copy-Mode: Master -> " + s.world.AktiverSpieler->Reich.str());
+  StatusLine(7, s.message.empty() ? std::string("Feld kopieren mit <Return>") : s.message);
+  s.message.clear();
+}
+
+std::string Elsewhere(const ModeState& s, MapRef map) {
+  if (map == s.shown) return {};
+  if (map.owner == nullptr) return " (im Master)";
+  return " (in der Karte von " + map.owner->Reich.str() + ")";
+}
+
+void Said(ModeState& s, const char* done, const char* nothing,
+          const std::optional<StepReport>& report) {
+  const std::string line = report ? done + report->what + Elsewhere(s, report->map) : nothing;
+  if (report && report->map == s.shown) s.redraw = true;
+  // A player taken off with its map: the map on screen or the copy mode's target is gone.
+  const Spieler* active = s.world.AktiverSpieler;
+  if (s.shown.owner != nullptr && s.shown.owner != active) s.leave = 'T';
+  if (s.mode == CursorMode::Copy && active == nullptr) s.leave = 'T';
+  StatusLine(7, line);
+  s.message = line;
 }
 
 }  // namespace
@@ -151,16 +252,16 @@ ViewKey ReadViewKey() {
 bool MoveCursor(const ViewKey& key, std::int16_t& column, std::int16_t& row) {
   if (!key.extended) return false;
   switch (key.key) {
-    case 'H':
+    case kScanUp:
       if (row > 1) --row;
       return true;
-    case 'P':
+    case kScanDown:
       if (row < kRows) ++row;
       return true;
-    case 'K':
+    case kScanLeft:
       if (column > 1) --column;
       return true;
-    case 'M':
+    case kScanRight:
       if (column < kColumns) ++column;
       return true;
     default:
@@ -168,12 +269,40 @@ bool MoveCursor(const ViewKey& key, std::int16_t& column, std::int16_t& row) {
   }
 }
 
-std::uint8_t TerrainView(std::int16_t S, Spielfeld& spielfeld) {
-  return RunView(View::Terrain, S, spielfeld);
+void UndoCommand(ModeState& state) {
+  Said(state, "Rückgängig: ", "Nichts rückgängig zu machen", Undo(state.world, state.history));
 }
 
-std::uint8_t PoliticalView(std::int16_t S, Spielfeld& spielfeld) {
-  return RunView(View::Political, S, spielfeld);
+void RedoCommand(ModeState& state) {
+  Said(state, "Wiederholt: ", "Nichts zu wiederholen", Redo(state.world, state.history));
+}
+
+std::uint8_t RunCursorMode(World& world, History& history, CursorMode mode, std::int16_t S,
+                           MapRef shown) {
+  ModeState s{world, history, mode, S, shown, kStartColumn, kStartRow, {}, false, 0, {}};
+  const std::int16_t cursorColour = mode == CursorMode::Political ? 14 : 15;
+  for (;;) {
+    DrawHex(s.column, s.row, S, cursorColour);
+    ShowPanel(s);
+    ShowUnsavedInTitle(world, history);
+    s.key = ReadViewKey();
+    RestoreCell(s);
+    const Command* command = Lookup(mode, s.key);
+    if (command == nullptr) continue;
+    if (command->action != nullptr) command->action(s);
+    if (command->redraw == Redraw::Map || s.redraw) DrawMap(s);
+    s.redraw = false;
+    if (s.leave != 0) return s.leave;
+    if (command->leaves == Leaves::Yes) return s.key.key;
+  }
+}
+
+std::uint8_t TerrainView(World& world, History& history, std::int16_t S, MapRef shown) {
+  return RunCursorMode(world, history, CursorMode::Terrain, S, shown);
+}
+
+std::uint8_t PoliticalView(World& world, History& history, std::int16_t S, MapRef shown) {
+  return RunCursorMode(world, history, CursorMode::Political, S, shown);
 }
 
 }  // namespace sl

@@ -1,8 +1,13 @@
-// The two map views: the terrain view ("T") and the political view ("P").
+// The two map views, the terrain view ("T") and the political view ("P"), and the cursor loop
+// they share with the copy mode: the panel, one key, its command from the table of commands,
+// and the redraw or the end the command asks for.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "editing/change.h"
+#include "editing/history.h"
 #include "world/spielfeld.h"
 
 namespace sl {
@@ -21,8 +26,33 @@ constexpr std::int16_t kStartRow = 12;
 // Moves the cursor for an extended cursor key; false when the key is no cursor key.
 bool MoveCursor(const ViewKey& key, std::int16_t& column, std::int16_t& row);
 
-// Each runs its view on the Spielfeld until a leaving key arrives, and returns that key.
-std::uint8_t TerrainView(std::int16_t S, Spielfeld& spielfeld);
-std::uint8_t PoliticalView(std::int16_t S, Spielfeld& spielfeld);
+enum class CursorMode { Terrain, Political, Copy };
+
+// The state of a running view or copy mode, as its commands see it.
+struct ModeState {
+  World& world;
+  History& history;
+  CursorMode mode;
+  std::int16_t S;
+  MapRef shown;  // the map on screen
+  std::int16_t column = kStartColumn;
+  std::int16_t row = kStartRow;
+  ViewKey key;
+  bool redraw = false;     // a command changed the map on screen: draw it whole
+  std::uint8_t leave = 0;  // a command ends the mode with this key
+  std::string message;     // for line 7 instead of the copy mode's prompt, once
+};
+
+// Runs a view or the copy mode on the map shown until a leaving key arrives; returns that key.
+std::uint8_t RunCursorMode(World& world, History& history, CursorMode mode, std::int16_t S,
+                           MapRef shown);
+
+// Each runs its view on the map until a leaving key arrives, and returns that key.
+std::uint8_t TerrainView(World& world, History& history, std::int16_t S, MapRef shown);
+std::uint8_t PoliticalView(World& world, History& history, std::int16_t S, MapRef shown);
+
+// Ctrl+Z and Ctrl+Y in every mode: the last step taken back or done again, said on line 7.
+void UndoCommand(ModeState& state);
+void RedoCommand(ModeState& state);
 
 }  // namespace sl

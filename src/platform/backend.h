@@ -12,14 +12,17 @@ namespace sl {
 bool BackendOpenScreen(std::string& why);
 // Gives the screen back at the end of the program.
 void BackendCloseScreen();
-// Shows the current frame and blocks until a key byte is there.
+// Shows the current frame and blocks until a key byte is there. Throws CloseRequest when the
+// window is closed, and EndSignal (keyboard.h) as soon as PendingEndSignal is set.
 std::uint8_t BackendReadKey();
+// The title of the window (UTF-8).
+void BackendSetTitle(std::string_view utf8);
 // Told of every text drawn and of every clear, in order (the headless text log).
 void BackendTextDrawn(int x, int y, int colour, std::string_view cp437);
 void BackendScreenCleared();
 
-// Thrown by a backend when the program must end at once with exit code 0: the window was
-// closed, or the key script ran out while the program waited for a key.
+// Thrown by a backend when the program must end at once with exit code 0: the key script ran
+// out while the program waited for a key.
 struct ProgramEnd {};
 
 }  // namespace sl

@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "reports/tallies.h"
 #include "rules/catalogues.h"
+#include "rules/ownership.h"
 
 namespace sl {
 
@@ -25,12 +26,6 @@ std::string Right(std::int32_t number, std::size_t width) {
   return Right(std::to_string(number), width);
 }
 
-// Who owns what, for one player: every owner number whose label is the player's realm.
-struct Ownership {
-  std::array<bool, 256> owned;
-  bool operator()(const Objekt& o) const { return owned[o.Besitz]; }
-};
-
 void CardLines(const Ownership& owns, const ChildNode* list, std::vector<std::string>& out) {
   for (const ChildNode* node = list; node != nullptr; node = node->next) {
     const Objekt& o = *node->obj;
@@ -45,7 +40,7 @@ void CardLines(const Ownership& owns, const ChildNode* list, std::vector<std::st
 
 // The first 10 characters of the name of the Master field an Objekt lies on; an Objekt whose
 // position lies off the map names no field.
-std::string FieldName(const Objekt& o) {
+std::string FieldName(const World& world, const Objekt& o) {
   if (o.x < 1 || o.x > kColumns || o.y < 1 || o.y > kRows) return {};
   return std::string(world.Master.at(o.x, o.y)->Name.view().substr(0, 10));
 }
@@ -59,34 +54,35 @@ std::string WertText(const Objekt& c) {
   return std::to_string(c.Wert);
 }
 
-void Troops(const Ownership& owns, const Objekt& x, const std::string& indent,
+void Troops(const World& world, const Ownership& owns, const Objekt& x, const std::string& indent,
             std::vector<std::string>& out) {
   for (const ChildNode* node = x.Inhalt; node != nullptr; node = node->next) {
     const Objekt& c = *node->obj;
     if (!owns(c) || !(HasId(c, "Truppe") || HasId(c, "Tragbar"))) continue;
-    out.push_back(Right(indent, 5) + Right(c.Name.view(), 15) + "|" + Right(FieldName(c), 10) +
-                  "|" + "Anz:" + Right(c.Anzahl, 5) + "|" + TypeLabel(c).str() + "|" +
-                  "Wert: " + WertText(c));
-    Troops(owns, c, indent + "+", out);
+    out.push_back(Right(indent, 5) + Right(c.Name.view(), 15) + "|" +
+                  Right(FieldName(world, c), 10) + "|" + "Anz:" + Right(c.Anzahl, 5) + "|" +
+                  TypeLabel(c).str() + "|" + "Wert: " + WertText(c));
+    Troops(world, owns, c, indent + "+", out);
   }
 }
 
 }  // namespace
 
-void TradeCardLines(const Spieler& spieler, const ChildNode* list, std::vector<std::string>& out) {
-  CardLines(Ownership{OwnedBesitz(spieler)}, list, out);
+void TradeCardLines(const World& world, const Spieler& spieler, const ChildNode* list,
+                    std::vector<std::string>& out) {
+  CardLines(OwnershipOf(world, spieler.Reich.view()), list, out);
 }
 
-void TroopLines(const Spieler& spieler, const Objekt& objekt, const std::string& indent,
-                std::vector<std::string>& out) {
-  Troops(Ownership{OwnedBesitz(spieler)}, objekt, indent, out);
+void TroopLines(const World& world, const Spieler& spieler, const Objekt& objekt,
+                const std::string& indent, std::vector<std::string>& out) {
+  Troops(world, OwnershipOf(world, spieler.Reich.view()), objekt, indent, out);
 }
 
-std::vector<std::string> PlayerReportLines(const Spieler& spieler) {
-  const Ownership owns{OwnedBesitz(spieler)};
+std::vector<std::string> PlayerReportLines(const World& world, const Spieler& spieler) {
+  const Ownership owns = OwnershipOf(world, spieler.Reich.view());
   std::vector<std::string> out;
   out.push_back("Auswertung fuer " + spieler.Reich.str());
-  out.push_back("Reichsschatz:   " + Right(TallyFor(spieler)[kGeld], 6));
+  out.push_back("Reichsschatz:   " + Right(TallyFor(world, spieler)[kGeld], 6));
   out.push_back("Du besitz folgende Handelskarten:");
   for (const Objekt* f : world.Master.cells) CardLines(owns, f->Inhalt, out);
   out.push_back(std::string(80, '*'));
@@ -109,14 +105,15 @@ std::vector<std::string> PlayerReportLines(const Spieler& spieler) {
   }
   out.push_back("");
   out.push_back("Du hast folgende Truppen:");
-  for (const Objekt* f : world.Master.cells) Troops(owns, *f, "", out);
+  for (const Objekt* f : world.Master.cells) Troops(world, owns, *f, "", out);
   return out;
 }
 
-StorageResult WritePlayerReport(const Spieler& spieler, std::string_view fileName) {
+StorageResult WritePlayerReport(const World& world, const Spieler& spieler,
+                                std::string_view fileName) {
   StorageResult result;
   result.file = FindDataFile(Utf8FromCp437(fileName));
-  const std::vector<std::string> lines = PlayerReportLines(spieler);
+  const std::vector<std::string> lines = PlayerReportLines(world, spieler);
   OutputFile out;
   FileResult written = CreateOutputFile(out, DataPath(result.file));
   for (std::size_t i = 0; written.ok() && i < lines.size(); ++i) {

@@ -12,15 +12,17 @@
 namespace sl {
 
 // The lines of the report, in code page 437, without their line ends.
-std::vector<std::string> PlayerReportLines(const Spieler& spieler);
+std::vector<std::string> PlayerReportLines(const World& world, const Spieler& spieler);
 // The trade card lines of a list: the player's cards, searched through the player's Objekte.
-void TradeCardLines(const Spieler& spieler, const ChildNode* list, std::vector<std::string>& out);
+void TradeCardLines(const World& world, const Spieler& spieler, const ChildNode* list,
+                    std::vector<std::string>& out);
 // The troop lines of an Objekt's Inhalt, each level below one "+" more in the indent.
-void TroopLines(const Spieler& spieler, const Objekt& objekt, const std::string& indent,
-                std::vector<std::string>& out);
+void TroopLines(const World& world, const Spieler& spieler, const Objekt& objekt,
+                const std::string& indent, std::vector<std::string>& out);
 
 // Writes the report into the file of that name (code page 437) in the data directory; every
 // line ends with carriage return and line feed. An existing file of that name is replaced.
-StorageResult WritePlayerReport(const Spieler& spieler, std::string_view fileName);
+StorageResult WritePlayerReport(const World& world, const Spieler& spieler,
+                                std::string_view fileName);
 
 }  // namespace sl

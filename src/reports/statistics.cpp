@@ -143,8 +143,8 @@ StorageResult SaveStatisticsFile(const TallyTable& table) {
   return Written(std::move(result), out, written);
 }
 
-void WriteStatistics() {
-  const TallyTable table = TallyAll();
+void WriteStatistics(const World& world) {
+  const TallyTable table = TallyAll(world);
   // The program may end during a wait (the window closed): the unfinished file then goes
   // with out, and the file of the last run stays as it was.
   OutputFile out;

@@ -30,6 +30,6 @@ StorageResult SaveStatisticsFile(const TallyTable& table);
 
 // The key "R": both pages, each waiting for Return or Esc, and the file; leaves the screen
 // cleared. A file that cannot be written is named on line 7 afterwards; nothing else is lost.
-void WriteStatistics();
+void WriteStatistics(const World& world);
 
 }  // namespace sl

@@ -28,10 +28,10 @@ bool CountsOne(std::string_view key) {
 }
 
 // The text of every owner number, looked up once.
-std::array<Text<15>, 256> OwnerLabels() {
+std::array<Text<15>, 256> OwnerLabels(const World& world) {
   std::array<Text<15>, 256> labels;
   for (int b = 0; b < 256; ++b)
-    labels[static_cast<std::size_t>(b)] = OwnerLabel(static_cast<std::int16_t>(b));
+    labels[static_cast<std::size_t>(b)] = OwnerLabel(world, static_cast<std::int16_t>(b));
   return labels;
 }
 
@@ -78,12 +78,13 @@ bool IsRealPlayer(const Spieler& spieler) {
   return spieler.Reich != "Piraten" && spieler.Reich != "Non-Player-Char";
 }
 
-std::int32_t TallySubtree(const Spieler& spieler, std::string_view key, const ChildNode* list) {
+std::int32_t TallySubtree(const World& world, const Spieler& spieler, std::string_view key,
+                          const ChildNode* list) {
   const std::string_view k = Cut8(key);
   std::int32_t sum = 0;
   for (const ChildNode* node = list; node != nullptr; node = node->next) {
     const Objekt& o = *node->obj;
-    const bool owned = OwnerLabel(o.Besitz) == spieler.Reich;
+    const bool owned = OwnerLabel(world, o.Besitz) == spieler.Reich;
     if (owned) {
       if (k == "Feld" && IsSettlement(o)) sum = Add(sum, o.Anzahl);
       if (k == "Steuer" && IsSettlement(o)) sum = Add(sum, o.Anzahl / 10);
@@ -93,68 +94,61 @@ std::int32_t TallySubtree(const Spieler& spieler, std::string_view key, const Ch
       if (k == "Rüstwert"_cp) sum = Add(sum, Ruestwert(o));
     }
     if (HasId(o, k) && owned) sum = Add(sum, CountsOne(k) ? 1 : o.Anzahl);
-    sum = Add(sum, TallySubtree(spieler, k, o.Inhalt));
+    sum = Add(sum, TallySubtree(world, spieler, k, o.Inhalt));
   }
   return sum;
 }
 
-std::int32_t TallyPlayer(const Spieler& spieler, std::string_view key) {
+std::int32_t TallyPlayer(const World& world, const Spieler& spieler, std::string_view key) {
   const std::string_view k = Cut8(key);
   std::int32_t sum = 0;
   for (int x = 1; x <= kColumns; ++x) {
     for (int y = 1; y <= kRows; ++y) {
       const Objekt& f = *world.Master.at(x, y);
-      if (OwnerLabel(f.Besitz) == spieler.Reich) {
+      if (OwnerLabel(world, f.Besitz) == spieler.Reich) {
         if (k == "Feld") sum = Add(sum, f.Anzahl);
         if (k == "Steuer") sum = Add(sum, f.Anzahl / 20);
         if (k == "Kleinfel") sum = Add(sum, 1);
       }
-      sum = Add(sum, TallySubtree(spieler, k, f.Inhalt));
+      sum = Add(sum, TallySubtree(world, spieler, k, f.Inhalt));
     }
   }
   return sum;
 }
 
-std::int32_t TallyMax(std::string_view key) {
+std::int32_t TallyMax(const World& world, std::string_view key) {
   std::int32_t best = 0;
   for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
     if (!IsRealPlayer(*s)) continue;
-    const std::int32_t t = TallyPlayer(*s, key);
+    const std::int32_t t = TallyPlayer(world, *s, key);
     if (t > best) best = t;
   }
   return best;
 }
 
-std::int32_t TallyMin(std::string_view key) {
+std::int32_t TallyMin(const World& world, std::string_view key) {
   bool first = true;
   std::int32_t least = 0;
   for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
     if (!IsRealPlayer(*s)) continue;
-    const std::int32_t t = TallyPlayer(*s, key);
+    const std::int32_t t = TallyPlayer(world, *s, key);
     if (first || t < least) least = t;
     first = false;
   }
   return least;
 }
 
-std::array<bool, 256> OwnedBesitz(const Spieler& spieler) {
-  const auto labels = OwnerLabels();
-  std::array<bool, 256> owned{};
-  for (std::size_t b = 0; b < owned.size(); ++b) owned[b] = labels[b] == spieler.Reich;
-  return owned;
-}
-
 namespace {
 
 // The walk of TallyAll for the given players.
-TallyTable Tally(std::vector<const Spieler*> players) {
+TallyTable Tally(const World& world, std::vector<const Spieler*> players) {
   TallyTable table;
   table.players = std::move(players);
   table.rows.assign(table.players.size(), TallyRow{});
   if (table.players.empty()) return table;
 
   // For each owner number, the players it belongs to: those whose realm is its label.
-  const auto labels = OwnerLabels();
+  const auto labels = OwnerLabels(world);
   std::array<std::vector<std::size_t>, 256> owners;
   for (std::size_t b = 0; b < owners.size(); ++b) {
     for (std::size_t i = 0; i < table.players.size(); ++i) {
@@ -195,14 +189,14 @@ TallyTable Tally(std::vector<const Spieler*> players) {
 
 }  // namespace
 
-TallyTable TallyAll() {
+TallyTable TallyAll(const World& world) {
   std::vector<const Spieler*> players;
   for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) players.push_back(s);
-  return Tally(std::move(players));
+  return Tally(world, std::move(players));
 }
 
-TallyRow TallyFor(const Spieler& spieler) {
-  return Tally({&spieler}).rows.front();
+TallyRow TallyFor(const World& world, const Spieler& spieler) {
+  return Tally(world, {&spieler}).rows.front();
 }
 
 std::int32_t TableMax(const TallyTable& table, TallyKey key) {

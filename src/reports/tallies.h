@@ -52,10 +52,11 @@ inline constexpr std::array<std::string_view, kTallyKeys> kTallyKeyText = {
 // "Non-Player-Char".
 bool IsRealPlayer(const Spieler& spieler);
 
-std::int32_t TallySubtree(const Spieler& spieler, std::string_view key, const ChildNode* list);
-std::int32_t TallyPlayer(const Spieler& spieler, std::string_view key);
-std::int32_t TallyMax(std::string_view key);
-std::int32_t TallyMin(std::string_view key);
+std::int32_t TallySubtree(const World& world, const Spieler& spieler, std::string_view key,
+                          const ChildNode* list);
+std::int32_t TallyPlayer(const World& world, const Spieler& spieler, std::string_view key);
+std::int32_t TallyMax(const World& world, std::string_view key);
+std::int32_t TallyMin(const World& world, std::string_view key);
 
 using TallyRow = std::array<std::int32_t, kTallyKeys>;
 
@@ -65,15 +66,12 @@ struct TallyTable {
   std::vector<TallyRow> rows;
 };
 
-TallyTable TallyAll();
+TallyTable TallyAll(const World& world);
 // Every key of one player, who need not be in the player list (the active player may be a
 // record of the list before the last load).
-TallyRow TallyFor(const Spieler& spieler);
+TallyRow TallyFor(const World& world, const Spieler& spieler);
 // The maximum (never below 0) and the minimum (0 without real players) over the real players.
 std::int32_t TableMax(const TallyTable& table, TallyKey key);
 std::int32_t TableMin(const TallyTable& table, TallyKey key);
-
-// For each owner number, whether OwnerLabel of it is the player's realm.
-std::array<bool, 256> OwnedBesitz(const Spieler& spieler);
 
 }  // namespace sl

@@ -106,16 +106,25 @@ std::int32_t Ruestwert(const Objekt& o) {
   return value;
 }
 
-void SeedPopulation(Spielfeld& spielfeld) {
+std::vector<SeededField> DrawPopulations(const Spielfeld& spielfeld) {
+  std::vector<SeededField> seeded;
   for (int x = 1; x <= kColumns; ++x) {
     for (int y = 1; y <= kRows; ++y) {
-      Objekt& feld = *spielfeld.at(x, y);
+      const Objekt& feld = *spielfeld.at(x, y);
       if (feld.Anzahl != 0) continue;
       // One number for every such field, also where the base value is 0.
       const auto r = static_cast<int>(RandomBelow(81));
-      feld.Anzahl =
+      const auto anzahl =
           static_cast<std::int16_t>(TerrainBaseValue(CatalogueNumber(feld.Typ)) / 100 * (r + 20));
+      if (anzahl != 0) seeded.push_back({x, y, anzahl});
     }
+  }
+  return seeded;
+}
+
+void SeedPopulation(Spielfeld& spielfeld) {
+  for (const SeededField& field : DrawPopulations(spielfeld)) {
+    spielfeld.at(field.x, field.y)->Anzahl = field.anzahl;
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "world/objekt.h"
 #include "world/spielfeld.h"
@@ -20,5 +21,12 @@ std::int32_t ShipFactor(std::int16_t wert);
 std::int32_t Ruestwert(const Objekt& objekt);
 // Every field without population gets a random one from its terrain's base value.
 void SeedPopulation(Spielfeld& spielfeld);
+// The populations SeedPopulation gives, drawn but not yet given: the fields whose Anzahl
+// becomes other than 0, in the cell order.
+struct SeededField {
+  int x = 0, y = 0;
+  std::int16_t anzahl = 0;
+};
+std::vector<SeededField> DrawPopulations(const Spielfeld& spielfeld);
 
 }  // namespace sl

@@ -53,13 +53,13 @@ std::string PositionLabel(std::int16_t x, std::int16_t y) {
   return label + std::to_string(y);
 }
 
-std::array<std::string, 6> PanelLines(const Objekt& objekt) {
+std::array<std::string, 6> PanelLines(const World& world, const Objekt& objekt) {
   const Objekt& a = Appearance(objekt);
   const std::string contents = ContentsText(objekt);
   const std::string continued = "               : ";
   std::array<std::string, 6> lines;
   lines[0] = "1) Name : " + a.Name.str() + "    2) Pos : " + PositionLabel(objekt.x, objekt.y) +
-             "    4) Besitz :" + OwnerLabel(a.Besitz).str();
+             "    4) Besitz :" + OwnerLabel(world, a.Besitz).str();
   lines[1] = "3) Inhalt      : " + ContentsPiece(contents, 0);
   lines[2] = contents.size() > kContentsPerLine ? continued + ContentsPiece(contents, 1) : " ";
   lines[3] = contents.size() > 2 * kContentsPerLine ? continued + ContentsPiece(contents, 2) : " ";
@@ -70,8 +70,8 @@ std::array<std::string, 6> PanelLines(const Objekt& objekt) {
   return lines;
 }
 
-void ShowObjekt(const Objekt& objekt) {
-  const std::array<std::string, 6> lines = PanelLines(objekt);
+void ShowObjekt(const World& world, const Objekt& objekt) {
+  const std::array<std::string, 6> lines = PanelLines(world, objekt);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     StatusLine(static_cast<std::int16_t>(i + 1), lines[i]);
   }

@@ -82,8 +82,7 @@ void ClearStatusLines() {
   for (std::int16_t n = 1; n <= 8; ++n) StatusLine(n, {});
 }
 
-void ReadNumber(int x, int y, std::int16_t& value) {
-  value = 0;
+std::int16_t ReadNumber(int x, int y) {
   std::string buffer;
   SetColour(15);
   std::uint8_t k = 0;
@@ -101,14 +100,11 @@ void ReadNumber(int x, int y, std::int16_t& value) {
       EraseLast(x, y, buffer);
     }
   } while (k != kReturn && k != kEsc);
-  if (k == kEsc || buffer.empty()) {
-    value = 0;
-  } else {
-    value = static_cast<std::int16_t>(std::stoi(buffer));
-  }
+  if (k == kEsc || buffer.empty()) return 0;
+  return static_cast<std::int16_t>(std::stoi(buffer));
 }
 
-void ReadText(int x, int y, Text<15>& text) {
+std::optional<Text<15>> ReadText(int x, int y) {
   std::string buffer;
   SetColour(15);
   std::uint8_t k = 0;
@@ -121,7 +117,17 @@ void ReadText(int x, int y, Text<15>& text) {
       EraseLast(x, y, buffer);
     }
   } while (k != kReturn && k != kEsc);
-  if (k == kReturn) text = buffer;
+  if (k == kEsc) return std::nullopt;
+  return Text<15>(buffer);
+}
+
+bool AskYes() {
+  const std::uint8_t k = ReadKey();
+  if (k == 0) {
+    ReadKey();
+    return false;
+  }
+  return k == 'J';
 }
 
 void WaitKey() {

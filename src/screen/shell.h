@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/text.h"
@@ -20,11 +21,15 @@ int StatusLineTop(int n);
 void StatusLine(std::int16_t n, std::string_view cp437);
 void ClearStatusLines();
 
-// The number field: up to five digits, at (x + 10 i, y). Esc or an empty field give 0.
-void ReadNumber(int x, int y, std::int16_t& value);
-// The text field: up to twenty characters of a fixed set; the first fifteen are kept.
-void ReadText(int x, int y, Text<15>& text);
+// The number field: up to five digits, at (x + 10 i, y); gives the number typed. Esc or an
+// empty field give 0.
+std::int16_t ReadNumber(int x, int y);
+// The text field: up to twenty characters of a fixed set; gives the first fifteen typed, or
+// none when it was left with Esc.
+std::optional<Text<15>> ReadText(int x, int y);
 // Reads keys until Return or Esc.
 void WaitKey();
+// Reads one key (an extended key whole) and tells whether it was a capital "J".
+bool AskYes();
 
 }  // namespace sl

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -81,7 +82,7 @@ StorageResult EndOf(const MapReader& reader) {
 }
 
 // RecordToObjekt, with the lists of IDs texts met before in the same file.
-Objekt* BuildObjekt(const MapRecord& r, MapReader* reader) {
+Objekt* BuildObjekt(IdListPool& pool, const MapRecord& r, MapReader* reader) {
   Objekt* o = AllocateObjekt();
   InitObjekt(*o);
   o->x = r[kX];
@@ -96,7 +97,7 @@ Objekt* BuildObjekt(const MapRecord& r, MapReader* reader) {
     }
   }
   if (!known) {
-    ForEachIdPiece(stored, [&](std::string_view id) { AddId(*o, id); });
+    ForEachIdPiece(stored, [&](std::string_view id) { AddId(pool, *o, id); });
     if (JoinIds(o->Ids).view() != stored) {
       Bell();
     } else if (reader != nullptr) {
@@ -230,8 +231,8 @@ bool RecordIsSound(const MapRecord& record) {
   return record[kName] <= kNameCapacity;
 }
 
-Objekt* RecordToObjekt(const MapRecord& record) {
-  return BuildObjekt(record, nullptr);
+Objekt* RecordToObjekt(IdListPool& pool, const MapRecord& record) {
+  return BuildObjekt(pool, record, nullptr);
 }
 
 bool IsClosingRecord(const MapRecord& record) {
@@ -258,7 +259,7 @@ StorageResult ReadChildren(MapReader& reader, Objekt& container) {
       return Problem(FileProblem::TooDeep, reader.next);
     }
     Level& level = open.back();
-    Objekt* child = BuildObjekt(*r, &reader);
+    Objekt* child = BuildObjekt(*reader.pool, *r, &reader);
     child->parent = level.objekt;
     auto* node = StoreNew<ChildNode>();
     node->obj = child;
@@ -273,9 +274,9 @@ StorageResult ReadChildren(MapReader& reader, Objekt& container) {
   return {};
 }
 
-StorageResult WriteChildren(OutputFile& out, const Objekt& objekt) {
+StorageResult WriteChildren(OutputFile& out, const Objekt& objekt, const Objekt& sentinel) {
   if (const Objekt* misnamed = NamedLikeTheClosingRecord(objekt)) return Refused(*misnamed);
-  const FileResult written = WriteBlock(out, objekt, ObjektToRecord(*world.Sentinel));
+  const FileResult written = WriteBlock(out, objekt, ObjektToRecord(sentinel));
   if (!written.ok()) return {FileProblem::Failed, written.error, 0, {}};
   return {};
 }
@@ -307,7 +308,7 @@ StorageResult ParseRecords(MapReader& reader, LoadedMap& map) {
     } else if (!RecordIsSound(*r)) {
       result = Problem(FileProblem::Damaged, reader.next);
     } else {
-      map.fields[cell] = BuildObjekt(*r, &reader);
+      map.fields[cell] = BuildObjekt(*reader.pool, *r, &reader);
       result = ReadChildren(reader, *map.fields[cell]);
     }
     if (!result.ok()) {
@@ -320,13 +321,31 @@ StorageResult ParseRecords(MapReader& reader, LoadedMap& map) {
 
 }  // namespace
 
-StorageResult ParseMap(std::span<const std::uint8_t> bytes, LoadedMap& map) {
+StorageResult ParseMap(IdListPool& pool, std::span<const std::uint8_t> bytes, LoadedMap& map) {
   MapReader reader;
+  reader.pool = &pool;
   reader.bytes = bytes;
   return ParseRecords(reader, map);
 }
 
-StorageResult ReadMap(std::string_view base, LoadedMap& map) {
+StorageResult ReadMapFile(IdListPool& pool, const std::string& path, LoadedMap& map) {
+  StorageResult result;
+  InputFile file;
+  const FileResult opened = OpenInputFile(file, path);
+  if (!opened.ok()) {
+    result = {FileProblem::Failed, opened.error, 0, {}};
+  } else {
+    MapReader reader;
+    reader.pool = &pool;
+    reader.file = &file;
+    result = ParseRecords(reader, map);
+    CloseInputFile(file);
+  }
+  result.file = std::filesystem::path(path).filename().string();
+  return result;
+}
+
+StorageResult ReadMap(IdListPool& pool, std::string_view base, LoadedMap& map) {
   StorageResult result;
   if (!UsableAsBaseName(base)) {
     result.problem = FileProblem::BadName;
@@ -334,16 +353,7 @@ StorageResult ReadMap(std::string_view base, LoadedMap& map) {
     return result;
   }
   const std::string name = MapFileName(base);
-  InputFile file;
-  const FileResult opened = OpenInputFile(file, DataPath(name));
-  if (!opened.ok()) {
-    result = {FileProblem::Failed, opened.error, 0, {}};
-  } else {
-    MapReader reader;
-    reader.file = &file;
-    result = ParseRecords(reader, map);
-    CloseInputFile(file);
-  }
+  result = ReadMapFile(pool, DataPath(name), map);
   result.file = name;
   return result;
 }
@@ -368,14 +378,24 @@ void DiscardMap(LoadedMap& map) {
   }
 }
 
-StorageResult WriteMap(std::string_view base, const Spielfeld& spielfeld, OutputFile& out) {
+StorageResult WriteMap(const World& world, std::string_view base, const Spielfeld& spielfeld,
+                       OutputFile& out) {
   StorageResult result;
   if (!UsableAsBaseName(base)) {
     result.problem = FileProblem::BadName;
     result.file = Utf8FromCp437(base);
     return result;
   }
-  result.file = MapFileName(base);
+  const std::string name = MapFileName(base);
+  result = WriteMapFile(world, DataPath(name), spielfeld, out);
+  result.file = name;
+  return result;
+}
+
+StorageResult WriteMapFile(const World& world, const std::string& path, const Spielfeld& spielfeld,
+                           OutputFile& out) {
+  StorageResult result;
+  result.file = std::filesystem::path(path).filename().string();
   for (const Objekt* feld : spielfeld.cells) {
     if (const Objekt* misnamed = NamedLikeTheClosingRecord(*feld)) {
       StorageResult refused = Refused(*misnamed);
@@ -384,7 +404,7 @@ StorageResult WriteMap(std::string_view base, const Spielfeld& spielfeld, Output
     }
   }
   const MapRecord closing = ObjektToRecord(*world.Sentinel);
-  FileResult written = CreateOutputFile(out, DataPath(result.file));
+  FileResult written = CreateOutputFile(out, path);
   for (std::size_t cell = 0; written.ok() && cell < spielfeld.cells.size(); ++cell) {
     const Objekt& feld = *spielfeld.cells[cell];
     const MapRecord record = ObjektToRecord(feld);
@@ -395,19 +415,29 @@ StorageResult WriteMap(std::string_view base, const Spielfeld& spielfeld, Output
   return Written(std::move(result), out, written);
 }
 
-StorageResult SaveMap(std::string_view base, const Spielfeld& spielfeld) {
+StorageResult SaveMap(const World& world, std::string_view base, const Spielfeld& spielfeld) {
   OutputFile out;
-  StorageResult result = WriteMap(base, spielfeld, out);
+  StorageResult result = WriteMap(world, base, spielfeld, out);
   if (!result.ok()) return result;
   const FileResult replaced = ReplaceTarget(out, DataPath(BackupName(result.file)));
   return Written(std::move(result), out, replaced);
 }
 
-StorageResult LoadMap(std::string_view base, Spielfeld& spielfeld) {
+StorageResult LoadMap(World& world, std::string_view base, Spielfeld& spielfeld) {
   LoadedMap map;
-  const StorageResult result = ReadMap(base, map);
+  const StorageResult result = ReadMap(world.pool, base, map);
   if (result.ok()) InstallMap(map, spielfeld);
   return result;
+}
+
+std::size_t RecordsOf(const std::array<Objekt*, kColumns * kRows>& cells) {
+  std::size_t n = 0;
+  for (const Objekt* feld : cells) {
+    if (feld == nullptr) continue;
+    ++n;
+    ForEachBelow(*feld, [&n](const Objekt&) { ++n; });
+  }
+  return n;
 }
 
 }  // namespace sl

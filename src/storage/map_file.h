@@ -66,13 +66,14 @@ MapRecord ObjektToRecord(const Objekt& objekt);
 bool RecordIsSound(const MapRecord& record);
 // A fresh Objekt from a sound record, its IDs pooled; the bell rings when they do not rebuild
 // to the text stored.
-Objekt* RecordToObjekt(const MapRecord& record);
+Objekt* RecordToObjekt(IdListPool& pool, const MapRecord& record);
 // A record named "0Objekt" closes a children block.
 bool IsClosingRecord(const MapRecord& record);
 
 // The records of a map file, read one after the other: from bytes in memory, and when those
 // run out, from the file in large pieces.
 struct MapReader {
+  IdListPool* pool = nullptr;           // where the IDs are pooled
   std::span<const std::uint8_t> bytes;  // bytes not read yet
   InputFile* file = nullptr;            // where more bytes come from, if anywhere
   std::vector<std::uint8_t> piece;      // the piece of the file read last
@@ -85,9 +86,10 @@ struct MapReader {
 
 // Reads the container's children block and builds its Inhalt below it.
 StorageResult ReadChildren(MapReader& reader, Objekt& container);
-// Writes the children block of an Objekt: each child and its own block, then a closing record.
-// Refuses (ClosingName) an Objekt named "0Objekt" below it, before anything is written.
-StorageResult WriteChildren(OutputFile& out, const Objekt& objekt);
+// Writes the children block of an Objekt: each child and its own block, then a closing record
+// (the sentinel's). Refuses (ClosingName) an Objekt named "0Objekt" below it, before anything
+// is written.
+StorageResult WriteChildren(OutputFile& out, const Objekt& objekt, const Objekt& sentinel);
 
 // The fields of a map file, read but not yet put into a Spielfeld; in the cell order.
 struct LoadedMap {
@@ -99,19 +101,28 @@ std::string MapFileName(std::string_view base);
 // Whether a base name stays a plain file name in the data directory.
 bool UsableAsBaseName(std::string_view base);
 
-StorageResult ParseMap(std::span<const std::uint8_t> bytes, LoadedMap& map);
-StorageResult ReadMap(std::string_view base, LoadedMap& map);
+StorageResult ParseMap(IdListPool& pool, std::span<const std::uint8_t> bytes, LoadedMap& map);
+StorageResult ReadMap(IdListPool& pool, std::string_view base, LoadedMap& map);
+// The same from a file named by its whole path.
+StorageResult ReadMapFile(IdListPool& pool, const std::string& path, LoadedMap& map);
 // Puts the read fields into the Spielfeld, releasing the old ones with their trees.
 void InstallMap(LoadedMap& map, Spielfeld& spielfeld);
 void DiscardMap(LoadedMap& map);
 
 // The file written beside the old one and finished; ReplaceTarget with BackupName puts it in
 // place.
-StorageResult WriteMap(std::string_view base, const Spielfeld& spielfeld, OutputFile& out);
+StorageResult WriteMap(const World& world, std::string_view base, const Spielfeld& spielfeld,
+                       OutputFile& out);
+// The same into a file named by its whole path.
+StorageResult WriteMapFile(const World& world, const std::string& path, const Spielfeld& spielfeld,
+                           OutputFile& out);
 // BASE.bak beside BASE.dat, in the case the file name has.
 std::string BackupName(const std::string& fileName);
 
-StorageResult SaveMap(std::string_view base, const Spielfeld& spielfeld);
-StorageResult LoadMap(std::string_view base, Spielfeld& spielfeld);
+StorageResult SaveMap(const World& world, std::string_view base, const Spielfeld& spielfeld);
+// Loads the map file into the Spielfeld, releasing the fields it held.
+StorageResult LoadMap(World& world, std::string_view base, Spielfeld& spielfeld);
+// The number of Objekte of the fields and below them.
+std::size_t RecordsOf(const std::array<Objekt*, kColumns * kRows>& cells);
 
 }  // namespace sl

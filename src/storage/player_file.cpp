@@ -2,6 +2,7 @@
 #include "storage/player_file.h"
 
 #include <cstring>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -60,21 +61,27 @@ StorageResult ParsePlayers(std::span<const std::uint8_t> bytes, LoadedPlayers& p
   return {};
 }
 
-StorageResult ReadPlayers(LoadedPlayers& players) {
+StorageResult ReadPlayersFile(const std::string& path, LoadedPlayers& players) {
   StorageResult result;
-  const std::string name = FindDataFile(kPlayerFileName);
   std::vector<std::uint8_t> bytes;
-  const FileResult read = ReadWholeFile(DataPath(name), bytes);
+  const FileResult read = ReadWholeFile(path, bytes);
   if (!read.ok()) {
     result = {FileProblem::Failed, read.error, 0, {}};
   } else {
     result = ParsePlayers(bytes, players);
   }
+  result.file = std::filesystem::path(path).filename().string();
+  return result;
+}
+
+StorageResult ReadPlayers(LoadedPlayers& players) {
+  const std::string name = FindDataFile(kPlayerFileName);
+  StorageResult result = ReadPlayersFile(DataPath(name), players);
   result.file = name;
   return result;
 }
 
-void InstallPlayers(LoadedPlayers& players) {
+void InstallPlayers(World& world, LoadedPlayers& players) {
   world.SpielerList = players.first;
   players.first = nullptr;
 }
@@ -87,10 +94,17 @@ void DiscardPlayers(LoadedPlayers& players) {
   }
 }
 
-StorageResult WritePlayers(OutputFile& out) {
+StorageResult WritePlayers(const World& world, OutputFile& out) {
+  const std::string name = FindDataFile(kPlayerFileName);
+  StorageResult result = WritePlayersFile(world, DataPath(name), out);
+  result.file = name;
+  return result;
+}
+
+StorageResult WritePlayersFile(const World& world, const std::string& path, OutputFile& out) {
   StorageResult result;
-  result.file = FindDataFile(kPlayerFileName);
-  FileResult written = CreateOutputFile(out, DataPath(result.file));
+  result.file = std::filesystem::path(path).filename().string();
+  FileResult written = CreateOutputFile(out, path);
   for (const Spieler* s = world.SpielerList; written.ok() && s != nullptr; s = s->next) {
     const PlayerRecord record = SpielerToRecord(*s);
     written = WriteOutput(out, record.data(), record.size());
@@ -99,18 +113,18 @@ StorageResult WritePlayers(OutputFile& out) {
   return Written(std::move(result), out, written);
 }
 
-StorageResult SavePlayers() {
+StorageResult SavePlayers(const World& world) {
   OutputFile out;
-  StorageResult result = WritePlayers(out);
+  StorageResult result = WritePlayers(world, out);
   if (!result.ok()) return result;
   const FileResult replaced = ReplaceTarget(out, DataPath(BackupName(result.file)));
   return Written(std::move(result), out, replaced);
 }
 
-StorageResult LoadPlayers() {
+StorageResult LoadPlayers(World& world) {
   LoadedPlayers players;
   const StorageResult result = ReadPlayers(players);
-  if (result.ok()) InstallPlayers(players);
+  if (result.ok()) InstallPlayers(world, players);
   return result;
 }
 

@@ -26,15 +26,19 @@ struct LoadedPlayers {
 
 StorageResult ParsePlayers(std::span<const std::uint8_t> bytes, LoadedPlayers& players);
 StorageResult ReadPlayers(LoadedPlayers& players);
+// The same from a file named by its whole path.
+StorageResult ReadPlayersFile(const std::string& path, LoadedPlayers& players);
 // The read players become the player list. The records of the list before stay where they
 // are: the active player may still be one of them.
-void InstallPlayers(LoadedPlayers& players);
+void InstallPlayers(World& world, LoadedPlayers& players);
 void DiscardPlayers(LoadedPlayers& players);
 
 // The file written beside the old one and finished; ReplaceTarget puts it in place.
-StorageResult WritePlayers(OutputFile& out);
+StorageResult WritePlayers(const World& world, OutputFile& out);
+// The same into a file named by its whole path.
+StorageResult WritePlayersFile(const World& world, const std::string& path, OutputFile& out);
 
-StorageResult SavePlayers();
-StorageResult LoadPlayers();
+StorageResult SavePlayers(const World& world);
+StorageResult LoadPlayers(World& world);
 
 }  // namespace sl

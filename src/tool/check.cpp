@@ -61,7 +61,8 @@ void Look(const Objekt& o, int depth, int feldX, int feldY, int players, Finding
 }  // namespace
 
 int Check(const std::string& baseUtf8, std::ostream& out, std::ostream& err) {
-  ResetWorld();
+  World world;
+  ResetWorld(world);
   const auto base = BaseName(baseUtf8, err);
   if (!base) return kUnusable;
   if (!UsableAsBaseName(*base)) {
@@ -81,7 +82,7 @@ int Check(const std::string& baseUtf8, std::ostream& out, std::ostream& err) {
   if (ReadPlayers(loaded).ok()) {
     players = 0;
     for (const Spieler* s = loaded.first; s != nullptr; s = s->next) ++players;
-    InstallPlayers(loaded);
+    InstallPlayers(world, loaded);
   }
 
   Findings f;
@@ -106,7 +107,7 @@ int Check(const std::string& baseUtf8, std::ostream& out, std::ostream& err) {
   // The bell of the texts found above would only ring into the report.
   SetBellMode(BellMode::Quiet);
   LoadedMap map;
-  StorageResult parsed = ParseMap(bytes, map);
+  StorageResult parsed = ParseMap(world.pool, bytes, map);
   SetBellMode(BellMode::Rings);
   if (!parsed.ok()) {
     parsed.file = name;

@@ -3,6 +3,7 @@
 #include "modes/copy_mode.h"
 #include "platform/text.h"
 #include "rules/catalogues.h"
+#include "rules/ownership.h"
 #include "screen/panel.h"
 #include "storage/map_file.h"
 #include "tool/game.h"
@@ -12,25 +13,20 @@ namespace sl::tool {
 
 namespace {
 
-bool OwnedBy(const Objekt& o, const Spieler& spieler) {
-  return OwnerLabel(o.Besitz) == spieler.Reich;
-}
-
 // What a map shows of an Objekt: its own values, and the value only where it is the realm's
 // own (the copy mode hides the value of others' Objekte; a field copied whole does not).
-bool SameSight(const Objekt& master, const Objekt& known, const Spieler& spieler) {
-  if (OwnedBy(master, spieler) && master.Wert != known.Wert) return false;
+bool SameSight(const Objekt& master, const Objekt& known, const Ownership& own) {
+  if (own(master) && master.Wert != known.Wert) return false;
   return master.Typ == known.Typ && master.Anzahl == known.Anzahl &&
          master.Besitz == known.Besitz && master.Name == known.Name &&
          JoinIds(master.Ids) == JoinIds(known.Ids);
 }
 
 // The direct children a player sees: others' persons are never shown.
-std::vector<const Objekt*> Seen(const Objekt& feld, const Spieler& spieler) {
+std::vector<const Objekt*> Seen(const Objekt& feld, const Ownership& own) {
   std::vector<const Objekt*> seen;
   for (const ChildNode* n = feld.Inhalt; n != nullptr; n = n->next) {
-    if (HasId(*n->obj, "Person") && !OwnedBy(*n->obj, spieler)) continue;
-    seen.push_back(n->obj);
+    if (SeenFromAfar(*n->obj, own)) seen.push_back(n->obj);
   }
   return seen;
 }
@@ -39,14 +35,14 @@ enum class Contents { Same, OnlyTerrainKnown, Different };
 
 // A field seen from afar is known with its own values but without what stands on it: that is
 // no stale picture, only a distant one, and it is told apart.
-Contents CompareContents(const Objekt& master, const Objekt& known, const Spieler& spieler) {
-  if (!SameSight(master, known, spieler)) return Contents::Different;
-  const auto a = Seen(master, spieler);
-  const auto b = Seen(known, spieler);
+Contents CompareContents(const Objekt& master, const Objekt& known, const Ownership& own) {
+  if (!SameSight(master, known, own)) return Contents::Different;
+  const auto a = Seen(master, own);
+  const auto b = Seen(known, own);
   if (b.empty() && !a.empty()) return Contents::OnlyTerrainKnown;
   if (a.size() != b.size()) return Contents::Different;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (!SameSight(*a[i], *b[i], spieler)) return Contents::Different;
+    if (!SameSight(*a[i], *b[i], own)) return Contents::Different;
   }
   return Contents::Same;
 }
@@ -58,11 +54,13 @@ std::string Terrain(const Objekt& feld) {
 }  // namespace
 
 int Diff(const std::string& realm, std::ostream& out, std::ostream& err) {
-  if (const int status = LoadGame(err); status != 0) return status;
-  Spieler* spieler = FindRealm(realm, err);
+  World world;
+  if (const int status = LoadGame(world, err); status != 0) return status;
+  Spieler* spieler = FindRealm(world, realm, err);
   if (spieler == nullptr) return kUnusable;
-  const StorageResult result = LoadMap(spieler->Reich.view(), spieler->spielfeld);
+  const StorageResult result = LoadMap(world, spieler->Reich.view(), spieler->spielfeld);
   if (!result.ok()) return Failed(result, FileAction::Load, err);
+  const Ownership own = OwnershipOf(world, spieler->Reich.view());
   int differing = 0;
   for (int x = 1; x <= kColumns; ++x) {
     for (int y = 1; y <= kRows; ++y) {
@@ -74,7 +72,7 @@ int Diff(const std::string& realm, std::ostream& out, std::ostream& err) {
       } else if (known.Typ != master.Typ) {
         what = "Terrain " + Terrain(known) + ", im Master " + Terrain(master);
       } else {
-        switch (CompareContents(master, known, *spieler)) {
+        switch (CompareContents(master, known, own)) {
           case Contents::OnlyTerrainKnown:
             what = "nur das Terrain bekannt";
             break;

@@ -51,7 +51,8 @@ nlohmann::ordered_json Json(const Objekt& o) {
 }  // namespace
 
 int Dump(const std::string& base, bool json, std::ostream& out, std::ostream& err) {
-  if (const int status = LoadMapOnly(base, err); status != 0) return status;
+  World world;
+  if (const int status = LoadMapOnly(world, base, err); status != 0) return status;
   if (!json) {
     for (const Objekt* feld : world.Master.cells) Line(*feld, 0, out);
     return out.good() ? 0 : 101;

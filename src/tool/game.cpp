@@ -21,10 +21,10 @@ std::optional<std::string> BaseName(const std::string& baseUtf8, std::ostream& e
   return base;
 }
 
-int LoadGame(std::ostream& err) {
-  ResetWorld();
+int LoadGame(World& world, std::ostream& err) {
+  ResetWorld(world);
   LoadedMap map;
-  StorageResult result = ReadMap(kMasterBase, map);
+  StorageResult result = ReadMap(world.pool, kMasterBase, map);
   if (!result.ok()) return Failed(result, FileAction::Load, err);
   LoadedPlayers players;
   result = ReadPlayers(players);
@@ -33,19 +33,19 @@ int LoadGame(std::ostream& err) {
     return Failed(result, FileAction::Load, err);
   }
   InstallMap(map, world.Master);
-  InstallPlayers(players);
+  InstallPlayers(world, players);
   return 0;
 }
 
-int LoadMapOnly(const std::string& baseUtf8, std::ostream& err) {
-  ResetWorld();
+int LoadMapOnly(World& world, const std::string& baseUtf8, std::ostream& err) {
+  ResetWorld(world);
   const auto base = BaseName(baseUtf8, err);
   if (!base) return 2;
-  const StorageResult result = LoadMap(*base, world.Master);
+  const StorageResult result = LoadMap(world, *base, world.Master);
   return result.ok() ? 0 : Failed(result, FileAction::Load, err);
 }
 
-Spieler* FindRealm(const std::string& realmUtf8, std::ostream& err) {
+Spieler* FindRealm(const World& world, const std::string& realmUtf8, std::ostream& err) {
   const auto realm = Cp437FromUtf8(realmUtf8);
   if (realm) {
     for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {

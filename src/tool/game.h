@@ -12,14 +12,15 @@ namespace sl::tool {
 
 inline constexpr std::string_view kMasterBase = "QAMObjek";
 
-// A fresh world with the Master and the players of the folder; the exit status, 0 on success.
-int LoadGame(std::ostream& err);
-// A fresh world with one map file loaded into the Master; the exit status.
-int LoadMapOnly(const std::string& baseUtf8, std::ostream& err);
+// The world made fresh, with the Master and the players of the folder; the exit status, 0 on
+// success.
+int LoadGame(World& world, std::ostream& err);
+// The world made fresh, with one map file loaded into the Master; the exit status.
+int LoadMapOnly(World& world, const std::string& baseUtf8, std::ostream& err);
 // The code page 437 base name of a base name given in UTF-8, or none after saying why.
 std::optional<std::string> BaseName(const std::string& baseUtf8, std::ostream& err);
 // The player whose realm is the given one (UTF-8), or none after saying so.
-Spieler* FindRealm(const std::string& realmUtf8, std::ostream& err);
+Spieler* FindRealm(const World& world, const std::string& realmUtf8, std::ostream& err);
 // Says what went wrong in one line and gives the exit status for it.
 int Failed(const StorageResult& result, FileAction action, std::ostream& err);
 

@@ -38,15 +38,16 @@ int Picture(const Spielfeld& spielfeld, bool political, int scale, const std::st
 
 int Render(const std::string& base, bool political, int scale, const std::string& out,
            bool allPlayers, std::ostream& err) {
+  World world;
   if (!allPlayers) {
-    if (const int status = LoadMapOnly(base, err); status != 0) return status;
+    if (const int status = LoadMapOnly(world, base, err); status != 0) return status;
     return Picture(world.Master, political, scale, out, err);
   }
-  if (const int status = LoadGame(err); status != 0) return status;
+  if (const int status = LoadGame(world, err); status != 0) return status;
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
-    const StorageResult result = LoadMap(s->Reich.view(), s->spielfeld);
+    const StorageResult result = LoadMap(world, s->Reich.view(), s->spielfeld);
     if (!result.ok()) {
       // A realm that has not been shown anything yet has no map: its picture is left out.
       Failed(result, FileAction::Load, err);

@@ -40,24 +40,26 @@ void Row(std::ostream& out, const std::string& kind, const std::string& number,
 }  // namespace
 
 int Reports(std::ostream& err) {
-  if (const int status = LoadGame(err); status != 0) return status;
+  World world;
+  if (const int status = LoadGame(world, err); status != 0) return status;
   for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
     StorageResult result;
     if (!UsableAsBaseName(s->Reich.view())) {
       result.problem = FileProblem::BadName;
       result.file = Utf8FromCp437(s->Reich.view());
     } else {
-      result = WritePlayerReport(*s, s->Reich.str() + ".TXT");
+      result = WritePlayerReport(world, *s, s->Reich.str() + ".TXT");
     }
     if (!result.ok()) return Failed(result, FileAction::Write, err);
   }
-  const StorageResult result = SaveStatisticsFile(TallyAll());
+  const StorageResult result = SaveStatisticsFile(TallyAll(world));
   return result.ok() ? 0 : Failed(result, FileAction::Write, err);
 }
 
 int Stats(std::ostream& out, std::ostream& err) {
-  if (const int status = LoadGame(err); status != 0) return status;
-  const TallyTable table = TallyAll();
+  World world;
+  if (const int status = LoadGame(world, err); status != 0) return status;
+  const TallyTable table = TallyAll(world);
   out << "Zeile,Nummer,Reich";
   for (const std::string_view column : kColumns) out << "," << column;
   out << "\n";

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <functional>
 #include <string>
-#include <unordered_map>
 
 #include "platform/memory.h"
 
@@ -16,25 +14,6 @@ namespace sl {
 namespace {
 
 constexpr int kIdsLookedAt = 10;  // HasId sees only the first ten IDs
-
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
-};
-
-struct IdListPool {
-  PoolEntry* head = nullptr;
-  PoolEntry* tail = nullptr;
-  std::size_t size = 0;
-  // Joined text to the oldest entry's list with that text. Several entries can join to the
-  // same text (a key that parses to a list of another text still gets its entry); the index
-  // keeps the oldest, which is the one a walk from the head would find first.
-  std::unordered_map<std::string, IdList, TextHash, std::equal_to<>> index;
-};
-
-IdListPool pool;
 
 IdNode* NewIdNode(std::string_view text) {
   auto* node = StoreNew<IdNode>();
@@ -93,7 +72,7 @@ JoinedIds JoinIds(IdList list) {
   return JoinedIds(std::string_view(buffer.data(), length));
 }
 
-void AddId(Objekt& objekt, std::string_view id) {
+void AddId(IdListPool& pool, Objekt& objekt, std::string_view id) {
   const std::string_view cut = id.substr(0, std::min<std::size_t>(id.size(), 8));
   const JoinedIds joined = JoinIds(objekt.Ids);
   std::array<char, 255 + 8 + 1> buffer{};
@@ -193,20 +172,11 @@ void SetSubtreePos(ChildNode* list, std::uint8_t x, std::uint8_t y) {
   }
 }
 
-void EmptyIdListPool() {
-  // The lists stay where they are: Objekte of the old world may still refer to them.
+void EmptyIdListPool(IdListPool& pool) {
   pool.head = nullptr;
   pool.tail = nullptr;
   pool.size = 0;
   pool.index.clear();
-}
-
-std::size_t IdListPoolSize() {
-  return pool.size;
-}
-
-const PoolEntry* IdListPoolHead() {
-  return pool.head;
 }
 
 }  // namespace sl

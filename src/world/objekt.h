@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/text.h"
@@ -49,6 +51,17 @@ struct PoolEntry {
   IdList list = nullptr;
 };
 
+// The pool that makes Objekte with the same IDs share one list: a chain of entries, oldest
+// first, never shortened, and an index from the joined text to the oldest entry's list with
+// that text (several entries can join to the same text: a key that parses to a list of
+// another text still gets its entry, and a walk from the head finds the oldest first).
+struct IdListPool {
+  PoolEntry* head = nullptr;
+  PoolEntry* tail = nullptr;
+  std::size_t size = 0;
+  std::unordered_map<std::string, IdList, TextHash, std::equal_to<>> index;
+};
+
 // A new record from the object store; apply InitObjekt before use.
 Objekt* AllocateObjekt();
 // Gives a record back to the store; its subtree must have been released first.
@@ -71,7 +84,8 @@ void ForEachIdPiece(std::string_view text, Piece&& piece) {
 
 IdList ParseIdText(std::string_view text);
 JoinedIds JoinIds(IdList list);
-void AddId(Objekt& objekt, std::string_view id);
+// Appends the ID (cut to 8 characters) to the Objekt's IDs through the pool.
+void AddId(IdListPool& pool, Objekt& objekt, std::string_view id);
 bool HasId(const Objekt& objekt, std::string_view query);
 IdText NthId(const Objekt& objekt, int n);
 const Objekt& Appearance(const Objekt& objekt);
@@ -97,9 +111,7 @@ void ForEachBelow(const Objekt& objekt, Visit&& visit) {
   }
 }
 
-// The pool: emptied at the world reset, then only growing.
-void EmptyIdListPool();
-std::size_t IdListPoolSize();
-const PoolEntry* IdListPoolHead();
+// Empties the pool (the world reset); the lists stay, Objekte may still refer to them.
+void EmptyIdListPool(IdListPool& pool);
 
 }  // namespace sl

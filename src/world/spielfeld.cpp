@@ -7,9 +7,7 @@
 
 namespace sl {
 
-World world;
-
-Text<15> OwnerLabel(std::int16_t n) {
+Text<15> OwnerLabel(const World& world, std::int16_t n) {
   if (n == 0) return Text<15>("herrenlos"_cp);
   const Spieler* spieler = world.SpielerList;
   for (int step = 1; step < n && spieler != nullptr; ++step) spieler = spieler->next;
@@ -17,19 +15,19 @@ Text<15> OwnerLabel(std::int16_t n) {
   return Text<15>(std::to_string(n));
 }
 
-Spieler* SpielerByNumber(std::int16_t n) {
+Spieler* SpielerByNumber(const World& world, std::int16_t n) {
   Spieler* spieler = world.SpielerList;
   for (int step = 1; step < n && spieler != nullptr; ++step) spieler = spieler->next;
   return spieler != nullptr ? spieler : world.SpielerList;
 }
 
-void NewSpielfeld(Spielfeld& spielfeld) {
+void NewSpielfeld(World& world, Spielfeld& spielfeld) {
   for (int x = 1; x <= kColumns; ++x) {
     for (int y = 1; y <= kRows; ++y) {
       Objekt* feld = AllocateObjekt();
       InitObjekt(*feld);
       feld->Typ = 0;
-      AddId(*feld, "Feld"_cp);
+      AddId(world.pool, *feld, "Feld"_cp);
       feld->x = static_cast<std::uint8_t>(x);
       feld->y = static_cast<std::uint8_t>(y);
       spielfeld.at(x, y) = feld;
@@ -37,25 +35,26 @@ void NewSpielfeld(Spielfeld& spielfeld) {
   }
 }
 
-void ResetWorld() {
-  EmptyIdListPool();
+void ResetWorld(World& world) {
+  EmptyIdListPool(world.pool);
   world.AktiverSpieler = nullptr;
   world.Sentinel = nullptr;
   world.SpielerList = nullptr;
 
   world.Sentinel = AllocateObjekt();
   InitObjekt(*world.Sentinel);
-  AddId(*world.Sentinel, "0Objekt"_cp);
+  AddId(world.pool, *world.Sentinel, "0Objekt"_cp);
   world.Sentinel->Name = "0Objekt"_cp;
 
-  NewSpielfeld(world.Master);
+  NewSpielfeld(world, world.Master);
+  world.masterFromFolder = false;
 }
 
 Spieler* AllocateSpieler() {
   return StoreNew<Spieler>();
 }
 
-void AppendSpieler(Spieler& spieler) {
+void AppendSpieler(World& world, Spieler& spieler) {
   spieler.next = nullptr;
   if (world.SpielerList == nullptr) {
     world.SpielerList = &spieler;
@@ -64,6 +63,21 @@ void AppendSpieler(Spieler& spieler) {
   Spieler* last = world.SpielerList;
   while (last->next != nullptr) last = last->next;
   last->next = &spieler;
+}
+
+Spieler* RemoveLastSpieler(World& world) {
+  Spieler** link = &world.SpielerList;
+  if (*link == nullptr) return nullptr;
+  while ((*link)->next != nullptr) link = &(*link)->next;
+  Spieler* last = *link;
+  *link = nullptr;
+  return last;
+}
+
+int PlayerCount(const World& world) {
+  int count = 0;
+  for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) ++count;
+  return count;
 }
 
 }  // namespace sl

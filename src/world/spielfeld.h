@@ -32,30 +32,40 @@ struct Spieler {
   Spieler* next = nullptr;
   NameText Reich;
   Spielfeld spielfeld;  // no Spielfeld yet while cell (1,1) is none
+  // Whether the map in memory came from the player's map file in this run (loaded, or saved
+  // there): a save over a file that was never read asks first.
+  bool mapFromFolder = false;
 };
 
 inline bool HasSpielfeld(const Spieler& spieler) {
   return spieler.spielfeld.at(1, 1) != nullptr;
 }
 
-// The world-wide state, one instance for the whole run.
+// The world-wide state. The program owns one and hands it down; the batch tool and the tests
+// build their own.
 struct World {
   Spielfeld Master;
   Spieler* SpielerList = nullptr;
   Spieler* AktiverSpieler = nullptr;
   Objekt* Sentinel = nullptr;  // the 0Objekt that closes every children block of a map file
+  IdListPool pool;
+  // Whether the Master in memory came from the game folder's files in this run (loaded, or
+  // saved there): a save over files that were never read asks first.
+  bool masterFromFolder = false;
 };
 
-extern World world;
-
-Text<15> OwnerLabel(std::int16_t n);
-Spieler* SpielerByNumber(std::int16_t n);
-void NewSpielfeld(Spielfeld& spielfeld);
-void ResetWorld();
+Text<15> OwnerLabel(const World& world, std::int16_t n);
+Spieler* SpielerByNumber(const World& world, std::int16_t n);
+void NewSpielfeld(World& world, Spielfeld& spielfeld);
+void ResetWorld(World& world);
 
 // A new player record from the object store, with no Spielfeld yet.
 Spieler* AllocateSpieler();
 // Appends a player at the end of the player list.
-void AppendSpieler(Spieler& spieler);
+void AppendSpieler(World& world, Spieler& spieler);
+// Takes the last player off the list and gives it back; none when the list is empty.
+Spieler* RemoveLastSpieler(World& world);
+// The number of players in the list.
+int PlayerCount(const World& world);
 
 }  // namespace sl

@@ -16,20 +16,34 @@
 
 namespace sl::test {
 
-void FreshWorld() {
-  ResetWorld();
+World& TestWorld() {
+  static World* world = new World;  // lives as long as the tests: records may point into it
+  return *world;
+}
+
+History& TestHistory() {
+  static History* history = new History;
+  return *history;
+}
+
+World& FreshWorld() {
+  ClearHistory(TestHistory());
+  TestHistory() = History{};
+  ResetWorld(TestWorld());
+  TestWorld().masterFromFolder = false;
   SetScriptedKeys({});
   ClearTextLog();
+  return TestWorld();
 }
 
 Objekt& MasterFeld(int x, int y) {
-  return *world.Master.at(x, y);
+  return *TestWorld().Master.at(x, y);
 }
 
 Objekt& Put(Objekt& container, std::initializer_list<std::string_view> ids, const Made& made) {
   Objekt* o = AllocateObjekt();
   InitObjekt(*o);
-  for (const std::string_view id : ids) AddId(*o, id);
+  for (const std::string_view id : ids) AddId(TestWorld().pool, *o, id);
   o->Typ = made.Typ;
   o->Anzahl = made.Anzahl;
   o->Wert = made.Wert;
@@ -46,8 +60,8 @@ Spieler& AddPlayer(std::string_view name, std::string_view reich, Grid grid) {
   Spieler* spieler = AllocateSpieler();
   spieler->Name = name;
   spieler->Reich = reich;
-  if (grid == Grid::Fresh) NewSpielfeld(spieler->spielfeld);
-  AppendSpieler(*spieler);
+  if (grid == Grid::Fresh) NewSpielfeld(TestWorld(), spieler->spielfeld);
+  AppendSpieler(TestWorld(), *spieler);
   return *spieler;
 }
 

@@ -7,13 +7,18 @@
 #include <string_view>
 #include <vector>
 
+#include "editing/history.h"
 #include "world/objekt.h"
 #include "world/spielfeld.h"
 
 namespace sl::test {
 
-// A fresh world (ResetWorld), no keys waiting, an empty text log.
-void FreshWorld();
+// The world and the history the tests work on, as the program owns its own.
+World& TestWorld();
+History& TestHistory();
+
+// A fresh world (ResetWorld) with an empty history, no keys waiting, an empty text log.
+World& FreshWorld();
 
 // The Master's field at column x, row y.
 Objekt& MasterFeld(int x, int y);

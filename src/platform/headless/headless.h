@@ -17,13 +17,19 @@ struct TextLogEntry {
   int colour = 0;
   std::string text;  // code page 437; empty with clear set for a clear of the screen
   bool clear = false;
+  bool title = false;  // a new window title, the text in UTF-8
 };
 
 // Replaces the keys still to come. When they run out while the program waits for a key,
-// the read throws ProgramEnd.
-void SetScriptedKeys(std::string_view bytes);
-void AppendScriptedKeys(std::string_view bytes);
+// the read throws ProgramEnd. Before each offset in closes the window is asked to close.
+void SetScriptedKeys(std::string_view bytes, const std::vector<std::size_t>& closes = {});
+void AppendScriptedKeys(std::string_view bytes, const std::vector<std::size_t>& closes = {});
+// Once the keys are used up, reads more from the stream, a line of key script at a time, as
+// the program asks for them; the run ends at the end of the stream.
+void StreamScriptedKeys(int fd);
 std::size_t ScriptedKeysLeft();
+// The window title as the program last set it (UTF-8).
+const std::string& WindowTitle();
 
 const std::vector<TextLogEntry>& TextLog();
 void ClearTextLog();

@@ -1,15 +1,74 @@
-// The headless backend: scripted keys and the text log.
+// The headless backend: scripted keys (from memory, or read line by line from a stream as the
+// program asks for them), the window title, and the log of every text drawn.
+#include <unistd.h>
+
+#include <cerrno>
 #include <deque>
 
 #include "platform/backend.h"
+#include "platform/errors.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/key_script.h"
+#include "platform/keyboard.h"
 #include "platform/text.h"
 
 namespace sl {
 
 namespace {
-std::deque<std::uint8_t> keys;
+
+constexpr int kCloseRequest = -1;  // in the key queue: the window is asked to close
+constexpr std::size_t kLongestLine = 1 << 16;
+
+std::deque<int> keys;
 std::vector<TextLogEntry> textLog;
+std::string title;
+int streamFd = -1;
+std::size_t streamLine = 0;
+
+void Append(std::string_view bytes, const std::vector<std::size_t>& closes) {
+  std::size_t next = 0;
+  for (std::size_t i = 0; i <= bytes.size(); ++i) {
+    while (next < closes.size() && closes[next] == i) {
+      keys.push_back(kCloseRequest);
+      ++next;
+    }
+    if (i < bytes.size()) keys.push_back(static_cast<unsigned char>(bytes[i]));
+  }
+}
+
+// One more line of the stream into the queue; false at its end. A signal that arrives while
+// it waits is reported at once.
+bool ReadStreamLine() {
+  std::string line;
+  for (;;) {
+    char c = 0;
+    const ssize_t got = ::read(streamFd, &c, 1);
+    if (got < 0 && errno == EINTR) {
+      if (PendingEndSignal() != 0) throw EndSignal{PendingEndSignal()};
+      continue;
+    }
+    if (got <= 0) {
+      if (line.empty()) return false;
+      break;
+    }
+    if (c == '\n') break;
+    line.push_back(c);
+    if (line.size() > kLongestLine) {
+      throw FatalError{2, "Tastenskript Zeile " + std::to_string(streamLine + 1) + ": länger als " +
+                              std::to_string(kLongestLine) + " Zeichen"};
+    }
+  }
+  ++streamLine;
+  std::string error;
+  std::vector<std::size_t> closes;
+  const auto bytes = ParseKeyScript(line, error, &closes);
+  if (!bytes) {
+    throw FatalError{2, "Tastenskript Zeile " + std::to_string(streamLine) + ": " + error};
+  }
+  Append(*bytes, closes);
+  return true;
+}
+
 }  // namespace
 
 bool BackendOpenScreen(std::string& /*why*/) {
@@ -19,31 +78,52 @@ bool BackendOpenScreen(std::string& /*why*/) {
 void BackendCloseScreen() {}
 
 std::uint8_t BackendReadKey() {
-  if (keys.empty()) throw ProgramEnd{};
-  const std::uint8_t key = keys.front();
+  while (keys.empty()) {
+    if (streamFd < 0 || !ReadStreamLine()) throw ProgramEnd{};
+  }
+  const int key = keys.front();
   keys.pop_front();
-  return key;
+  if (key == kCloseRequest) throw CloseRequest{};
+  return static_cast<std::uint8_t>(key);
+}
+
+void BackendSetTitle(std::string_view utf8) {
+  title = utf8;
+  TextLogEntry entry;
+  entry.text = title;
+  entry.title = true;
+  textLog.push_back(entry);
 }
 
 void BackendTextDrawn(int x, int y, int colour, std::string_view cp437) {
-  textLog.push_back({x, y, colour, std::string(cp437), false});
+  textLog.push_back({x, y, colour, std::string(cp437), false, false});
 }
 
 void BackendScreenCleared() {
-  textLog.push_back({0, 0, 0, {}, true});
+  textLog.push_back({0, 0, 0, {}, true, false});
 }
 
-void SetScriptedKeys(std::string_view bytes) {
+void SetScriptedKeys(std::string_view bytes, const std::vector<std::size_t>& closes) {
   keys.clear();
-  AppendScriptedKeys(bytes);
+  streamFd = -1;
+  AppendScriptedKeys(bytes, closes);
 }
 
-void AppendScriptedKeys(std::string_view bytes) {
-  for (const char c : bytes) keys.push_back(static_cast<std::uint8_t>(c));
+void AppendScriptedKeys(std::string_view bytes, const std::vector<std::size_t>& closes) {
+  Append(bytes, closes);
+}
+
+void StreamScriptedKeys(int fd) {
+  streamFd = fd;
+  streamLine = 0;
 }
 
 std::size_t ScriptedKeysLeft() {
   return keys.size();
+}
+
+const std::string& WindowTitle() {
+  return title;
 }
 
 const std::vector<TextLogEntry>& TextLog() {
@@ -59,10 +139,12 @@ std::string TextLogAsTsv() {
   for (const TextLogEntry& entry : textLog) {
     if (entry.clear) {
       out += "clear\n";
-      continue;
+    } else if (entry.title) {
+      out += "title\t" + entry.text + '\n';
+    } else {
+      out += std::to_string(entry.x) + '\t' + std::to_string(entry.y) + '\t' +
+             std::to_string(entry.colour) + '\t' + Utf8FromCp437(entry.text) + '\n';
     }
-    out += std::to_string(entry.x) + '\t' + std::to_string(entry.y) + '\t' +
-           std::to_string(entry.colour) + '\t' + Utf8FromCp437(entry.text) + '\n';
   }
   return out;
 }

@@ -4,35 +4,12 @@
 #include <array>
 #include <charconv>
 
+#include "platform/keyboard.h"
 #include "platform/text.h"
 
 namespace sl {
 
 namespace {
-
-struct NamedKey {
-  std::string_view name;
-  std::string_view bytes;
-};
-
-using namespace std::string_view_literals;
-
-constexpr std::array<NamedKey, 26> kNamedKeys = {{
-    {"Esc", "\x1b"sv},    {"Ret", "\r"sv},       {"BS", "\b"sv},       {"Tab", "\t"sv},
-    {"Space", " "sv},     {"lt", "<"sv},         {"Up", "\0\x48"sv},   {"Down", "\0\x50"sv},
-    {"Left", "\0\x4b"sv}, {"Right", "\0\x4d"sv}, {"Home", "\0\x47"sv}, {"End", "\0\x4f"sv},
-    {"PgUp", "\0\x49"sv}, {"PgDn", "\0\x51"sv},  {"Ins", "\0\x52"sv},  {"Del", "\0\x53"sv},
-    {"F1", "\0\x3b"sv},   {"F2", "\0\x3c"sv},    {"F3", "\0\x3d"sv},   {"F4", "\0\x3e"sv},
-    {"F5", "\0\x3f"sv},   {"F6", "\0\x40"sv},    {"F7", "\0\x41"sv},   {"F8", "\0\x42"sv},
-    {"F9", "\0\x43"sv},   {"F10", "\0\x44"sv},
-}};
-
-std::optional<std::string_view> Lookup(std::string_view name) {
-  for (const NamedKey& key : kNamedKeys) {
-    if (key.name == name) return key.bytes;
-  }
-  return std::nullopt;
-}
 
 std::string Where(std::size_t line, std::size_t column) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
@@ -40,7 +17,8 @@ std::string Where(std::size_t line, std::size_t column) {
 
 }  // namespace
 
-std::optional<std::string> ParseKeyScript(std::string_view script, std::string& error) {
+std::optional<std::string> ParseKeyScript(std::string_view script, std::string& error,
+                                          std::vector<std::size_t>* closes) {
   std::string keys;
   std::size_t pos = 0;
   std::size_t line = 1;
@@ -76,7 +54,9 @@ std::optional<std::string> ParseKeyScript(std::string_view script, std::string& 
           return std::nullopt;
         }
         keys.push_back(static_cast<char>(value));
-      } else if (const auto bytes = Lookup(name)) {
+      } else if (name == "Close" && closes != nullptr) {
+        closes->push_back(keys.size());
+      } else if (const auto bytes = NamedKeyBytes(name)) {
         keys.append(*bytes);
       } else {
         error = Where(line, column) + ": unknown key <" + std::string(name) + ">";

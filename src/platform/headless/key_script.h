@@ -5,10 +5,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sl {
 
 // The key bytes of a script, or nullopt with a message naming what is wrong and where.
-std::optional<std::string> ParseKeyScript(std::string_view script, std::string& error);
+// <Close> asks the window to close (as its close button does): where closes is given, the
+// number of key bytes before each such request is added to it; elsewhere it is a mistake.
+std::optional<std::string> ParseKeyScript(std::string_view script, std::string& error,
+                                          std::vector<std::size_t>* closes = nullptr);
 
 }  // namespace sl

@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <deque>
+#include <string>
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/sdl/sdl_keys.h"
 
@@ -14,6 +16,7 @@ namespace sl {
 namespace {
 
 constexpr int kDefaultScale = 2;
+constexpr int kSignalPollMs = 100;  // how often a wait for a key looks for a signal to end
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -47,12 +50,12 @@ void Push(const std::string& bytes) {
 void Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      throw ProgramEnd{};
+      throw CloseRequest{};
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{};
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw CloseRequest{};
       break;
     case SDL_KEYDOWN:
-      Push(BytesOfKey(event.key.keysym.sym));
+      Push(BytesOfKey(event.key.keysym.sym, static_cast<SDL_Keymod>(event.key.keysym.mod)));
       break;
     case SDL_TEXTINPUT:
       // Umlauts and ß typed on a German keyboard arrive here as text.
@@ -75,6 +78,8 @@ bool ShowsNothing(const char* driver) {
 }  // namespace
 
 bool BackendOpenScreen(std::string& why) {
+  // The program catches the signals that end it itself: it keeps unsaved work first.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
     return false;
@@ -116,15 +121,24 @@ void BackendCloseScreen() {
 }
 
 std::uint8_t BackendReadKey() {
+  bool shown = false;
   while (pending.empty()) {
-    Present();
+    if (!shown) Present();
+    shown = true;
+    if (PendingEndSignal() != 0) throw EndSignal{PendingEndSignal()};
     SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) throw ProgramEnd{};
+    if (SDL_WaitEventTimeout(&event, kSignalPollMs) == 0) continue;
+    // The window may have been uncovered or resized: show the frame again after any event.
+    shown = false;
     Handle(event);
   }
   const std::uint8_t key = pending.front();
   pending.pop_front();
   return key;
+}
+
+void BackendSetTitle(std::string_view utf8) {
+  if (window != nullptr) SDL_SetWindowTitle(window, std::string(utf8).c_str());
 }
 
 void BackendTextDrawn(int /*x*/, int /*y*/, int /*colour*/, std::string_view /*cp437*/) {}

@@ -1,38 +1,41 @@
-// The key table of the window backend.
+// The key table of the window backend: SDL's keys by the names of the keyboard's key table.
 #include "platform/sdl/sdl_keys.h"
 
 #include <array>
 
+#include "platform/keyboard.h"
 #include "platform/text.h"
 
 namespace sl {
 
 namespace {
 
-struct KeyBytes {
+struct KeyName {
   SDL_Keycode key;
-  std::uint8_t byte;  // 0: an extended key, the scan code follows
-  std::uint8_t scan;
+  std::string_view name;
 };
 
-constexpr std::array<KeyBytes, 25> kKeyTable = {{
-    {SDLK_RETURN, 13, 0},   {SDLK_KP_ENTER, 13, 0}, {SDLK_ESCAPE, 27, 0}, {SDLK_BACKSPACE, 8, 0},
-    {SDLK_TAB, 9, 0},       {SDLK_UP, 0, 72},       {SDLK_DOWN, 0, 80},   {SDLK_LEFT, 0, 75},
-    {SDLK_RIGHT, 0, 77},    {SDLK_HOME, 0, 71},     {SDLK_END, 0, 79},    {SDLK_PAGEUP, 0, 73},
-    {SDLK_PAGEDOWN, 0, 81}, {SDLK_INSERT, 0, 82},   {SDLK_DELETE, 0, 83}, {SDLK_F1, 0, 59},
-    {SDLK_F2, 0, 60},       {SDLK_F3, 0, 61},       {SDLK_F4, 0, 62},     {SDLK_F5, 0, 63},
-    {SDLK_F6, 0, 64},       {SDLK_F7, 0, 65},       {SDLK_F8, 0, 66},     {SDLK_F9, 0, 67},
-    {SDLK_F10, 0, 68},
+constexpr std::array<KeyName, 25> kKeyTable = {{
+    {SDLK_RETURN, "Ret"},    {SDLK_KP_ENTER, "Ret"}, {SDLK_ESCAPE, "Esc"}, {SDLK_BACKSPACE, "BS"},
+    {SDLK_TAB, "Tab"},       {SDLK_UP, "Up"},        {SDLK_DOWN, "Down"},  {SDLK_LEFT, "Left"},
+    {SDLK_RIGHT, "Right"},   {SDLK_HOME, "Home"},    {SDLK_END, "End"},    {SDLK_PAGEUP, "PgUp"},
+    {SDLK_PAGEDOWN, "PgDn"}, {SDLK_INSERT, "Ins"},   {SDLK_DELETE, "Del"}, {SDLK_F1, "F1"},
+    {SDLK_F2, "F2"},         {SDLK_F3, "F3"},        {SDLK_F4, "F4"},      {SDLK_F5, "F5"},
+    {SDLK_F6, "F6"},         {SDLK_F7, "F7"},        {SDLK_F8, "F8"},      {SDLK_F9, "F9"},
+    {SDLK_F10, "F10"},
 }};
 
 }  // namespace
 
-std::string BytesOfKey(SDL_Keycode key) {
-  for (const KeyBytes& entry : kKeyTable) {
-    if (entry.key != key) continue;
-    std::string bytes(1, static_cast<char>(entry.byte));
-    if (entry.byte == 0) bytes.push_back(static_cast<char>(entry.scan));
-    return bytes;
+std::string BytesOfKey(SDL_Keycode key, SDL_Keymod mod) {
+  // Ctrl with a letter gives the control character of the letter (Ctrl+Z 26, Ctrl+Y 25), as
+  // the keyboard of a PC always did; such keys bring no text.
+  const bool ctrl = (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_GUI)) == 0;
+  if (ctrl && key >= SDLK_a && key <= SDLK_z) {
+    return std::string(1, static_cast<char>(key - SDLK_a + 1));
+  }
+  for (const KeyName& entry : kKeyTable) {
+    if (entry.key == key) return std::string(*NamedKeyBytes(entry.name));
   }
   return {};
 }

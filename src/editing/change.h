@@ -1,0 +1,166 @@
+// Changes to the world as small plain records. Each is applied by one function that gives back
+// its inverse, so that every step of the game master can be taken back and done again. An
+// Objekt is named by where it stands (its map, its cell and the child positions below the
+// field), never by a pointer that a later change could leave dangling; what a change takes out
+// of the world (a destroyed subtree, a replaced field, a loaded-over world) is kept by its
+// inverse until the history lets go of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "world/objekt.h"
+#include "world/spielfeld.h"
+
+namespace sl {
+
+// A map of the world: the Master, or the own map of a player.
+struct MapRef {
+  Spieler* owner = nullptr;  // none: the Master
+  friend bool operator==(const MapRef&, const MapRef&) = default;
+};
+
+Spielfeld& MapOf(World& world, MapRef map);
+const Spielfeld& MapOf(const World& world, MapRef map);
+
+// Where an Objekt stands: the field of a cell of a map, and below it the position of each
+// container in the Inhalt of the one above (0 is the first child).
+struct ObjektPath {
+  MapRef map;
+  std::uint8_t x = 0;
+  std::uint8_t y = 0;
+  std::vector<std::uint16_t> below;
+  friend bool operator==(const ObjektPath&, const ObjektPath&) = default;
+};
+
+ObjektPath FieldPath(MapRef map, int x, int y);
+ObjektPath ChildPath(const ObjektPath& path, std::size_t index);
+ObjektPath ParentPath(const ObjektPath& path);
+Objekt& Find(World& world, const ObjektPath& path);
+const Objekt& Find(const World& world, const ObjektPath& path);
+// Where an Objekt of the map stands, found through its containers; none when its field is in
+// no cell of the map.
+std::optional<ObjektPath> PathOf(const World& world, MapRef map, const Objekt& objekt);
+
+// The position of a cell in a Spielfeld's cells (column-outer, row-inner).
+constexpr std::uint16_t CellIndex(int x, int y) {
+  return static_cast<std::uint16_t>((x - 1) * kRows + (y - 1));
+}
+
+constexpr std::size_t kAtTheEnd = std::numeric_limits<std::size_t>::max();
+
+enum class NumberField { Besitz, Typ, Anzahl, Wert };
+
+// One of the numbers of an Objekt (Besitz takes the low 8 bits).
+struct SetNumber {
+  ObjektPath at;
+  NumberField field = NumberField::Typ;
+  std::int16_t value = 0;
+};
+
+// Names, set in this order: an Objekt's own, and for a field named with a number the names of
+// its block.
+struct Rename {
+  struct Name {
+    ObjektPath at;
+    NameText name;
+  };
+  std::vector<Name> names;
+};
+
+// An Objekt with its subtree, out of its container and into another at a position. Without
+// positions the Objekt and everything below it take the cell of the new container's map
+// position; with them (the way back) each takes its old one, in the order of a walk from the
+// Objekt down.
+struct Move {
+  struct Position {
+    std::uint8_t x = 0, y = 0;
+  };
+  ObjektPath from;
+  ObjektPath to;
+  std::size_t index = kAtTheEnd;
+  std::vector<Position> positions;
+};
+
+// The ID list of an Objekt.
+struct SetIds {
+  ObjektPath at;
+  IdList ids = nullptr;
+};
+
+// A new Objekt (or one taken out before) put into a container at a position; held here while
+// it is not in the world.
+struct Create {
+  ObjektPath parent;
+  std::size_t index = kAtTheEnd;
+  Objekt* objekt = nullptr;
+};
+
+// An Objekt taken out of its container with its whole subtree.
+struct Destroy {
+  ObjektPath at;
+};
+
+// The Anzahl of fields of a map, by cell: the populations that seeding drew.
+struct SetPopulations {
+  struct Population {
+    std::uint16_t cell = 0;
+    std::int16_t anzahl = 0;
+  };
+  MapRef map;
+  std::vector<Population> fields;
+};
+
+// Fields of a map replaced, in this order, by the ones held here (copies of the Master's);
+// what they replace is held by the inverse.
+struct SwapFields {
+  struct Field {
+    std::uint16_t cell = 0;
+    Objekt* feld = nullptr;
+  };
+  MapRef map;
+  std::vector<Field> fields;
+};
+
+// A player appended to the player list (made active again if it was active when taken off).
+struct AddPlayer {
+  Spieler* spieler = nullptr;
+  bool active = false;
+};
+
+// The last player taken off the player list.
+struct RemovePlayer {};
+
+// A whole map replaced by the one held here (a load), with where it came from, and for the
+// Master the player list as well. The counts of records on both sides are known when it is
+// made, so that taking it back and forth stays a swap.
+struct Load {
+  MapRef map;
+  std::vector<Objekt*> cells;  // kColumns * kRows fields
+  bool fromFolder = false;
+  bool withPlayers = false;
+  Spieler* players = nullptr;
+  std::size_t heldRecords = 0;   // Objekte below and in the cells held here
+  std::size_t shownRecords = 0;  // the same of the map it replaces
+};
+
+using Change = std::variant<SetNumber, Rename, Move, SetIds, Create, Destroy, SetPopulations,
+                            SwapFields, AddPlayer, RemovePlayer, Load>;
+
+// Applies a change to the world and gives back its inverse, which holds whatever the change
+// took out of the world.
+Change Apply(World& world, Change change);
+// Gives back to the store what a change holds that is not in the world.
+void ReleaseHeld(Change& change);
+// About how many bytes a change holds, records of the store and its own lists together.
+std::size_t HeldBytes(const Change& change);
+// Which map's file a change alters: the player's own, or (none) the Master and players.
+const Spieler* TargetOf(const Change& change);
+// The number of Objekte of a tree, the root included.
+std::size_t TreeSize(const Objekt& root);
+
+}  // namespace sl

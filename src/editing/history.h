@@ -1,0 +1,77 @@
+// The history of the game master's steps: what can be taken back (Ctrl+Z) and done again
+// (Ctrl+Y), within a memory budget, and from it which files are no longer what is in memory.
+//
+// A step is one command: its changes are applied at once and the step keeps their inverses;
+// taking it back applies those and keeps what they give back, and so on. Each file of the game
+// (the Master with the players, and each player's own map) has a revision: the step that
+// brought its map to what it is now. A save notes the revision written; the file is unsaved
+// while the revision in memory is another, so taking steps back to a saved state counts as
+// saved.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editing/change.h"
+
+namespace sl {
+
+struct Step {
+  std::string what;             // what the step did and where, code page 437 ("Typ auf U12")
+  MapRef map;                   // the map it changed
+  std::vector<Change> changes;  // the inverses while it is done, the changes while undone
+  std::uint64_t serial = 0;
+  // The revision each file it touches had before it.
+  std::vector<std::pair<const Spieler*, std::uint64_t>> before;
+  std::size_t bytes = 0;
+};
+
+constexpr std::size_t kDefaultHistoryBudget = std::size_t{256} << 20;
+
+struct History {
+  std::deque<Step> done;     // oldest first
+  std::vector<Step> undone;  // the step undone last at the back
+  std::size_t budget = kDefaultHistoryBudget;
+  std::size_t bytes = 0;
+  std::uint64_t lastSerial = 0;
+  // Revisions by file: none stands for the Master with the players, a player for its map.
+  std::map<const Spieler*, std::uint64_t> current;
+  std::map<const Spieler*, std::uint64_t> saved;
+};
+
+// The budget of the history: SPIELLEITER_UNDO_MIB (MiB) when it is set, else 256 MiB.
+std::size_t HistoryBudgetFromEnvironment();
+
+// Applies the changes, in order, as one step, and forgets what was undone before. A step that
+// no longer fits the budget, and any older one, leaves the history.
+void Record(World& world, History& history, std::string what, MapRef map,
+            std::vector<Change> changes);
+// What a step taken back or done again did, and on which map.
+struct StepReport {
+  std::string what;
+  MapRef map;
+};
+
+// Takes back the last step done, or does again the last one taken back; none when there is
+// nothing to take back or to do again.
+std::optional<StepReport> Undo(World& world, History& history);
+std::optional<StepReport> Redo(World& world, History& history);
+// Lets go of every step, giving back to the store what they hold.
+void ClearHistory(History& history);
+
+// The file of a map now holds what is in memory (saved, or just loaded).
+void MarkSaved(History& history, const Spieler* file);
+bool IsUnsaved(const History& history, const Spieler* file);
+// Whether anything at all is unsaved: the Master and players, or any player's map.
+bool AnythingUnsaved(const World& world, const History& history);
+// The names of what is unsaved, in code page 437: "Welt" for the Master and players, then the
+// realm of each player whose map is, in list order (the active player last if it is no longer
+// in the list).
+std::vector<std::string> UnsavedNames(const World& world, const History& history);
+
+}  // namespace sl

@@ -1,0 +1,309 @@
+// The game's files as the workbench loads and saves them, the window title and the recovery
+// copies.
+#include "modes/game_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "editing/change.h"
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "screen/shell.h"
+#include "storage/map_file.h"
+#include "storage/player_file.h"
+
+namespace sl {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+inline constexpr std::string_view kRecoveryMap = "QAMObjek.dat";
+inline constexpr std::string_view kRecoveryPlayers = "QAMSpiel.dat";
+
+// A file failure costs nothing: the world stays as it was, and this says why on line 7 and
+// waits for Return or Esc.
+void ShowFailure(const StorageResult& r, FileAction action, std::string_view more = {}) {
+  StatusLine(7, FailureText(r, action) + std::string(more));
+  WaitKey();
+}
+
+std::string OnScreen(const std::string& utf8) {
+  return Cp437FromUtf8(utf8).value_or(utf8);
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+std::string RecoveryPath(std::string_view file) {
+  return DataPath(std::string(kRecoveryFolder) + "/" + std::string(file));
+}
+
+// A realm whose map file would be one of the world's: its recovery copy would be taken for it.
+bool NamedLikeTheWorld(std::string_view reich) {
+  const auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char p, char q) {
+             const auto lower = [](char c) {
+               return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+             };
+             return lower(p) == lower(q);
+           });
+  };
+  return same(reich, "QAMObjek") || same(reich, "QAMSpiel");
+}
+
+// The fields read, as a load of the whole map: one step, kept by the history, with where the
+// map came from.
+void LoadAsStep(World& world, History& history, std::string what, MapRef map, LoadedMap& loaded,
+                LoadedPlayers* players) {
+  Load change;
+  change.map = map;
+  change.cells.assign(loaded.fields.begin(), loaded.fields.end());
+  change.heldRecords = RecordsOf(loaded.fields);
+  change.shownRecords = RecordsOf(MapOf(world, map).cells);
+  change.fromFolder = true;
+  if (players != nullptr) {
+    change.withPlayers = true;
+    change.players = players->first;
+    players->first = nullptr;
+  }
+  loaded.fields.fill(nullptr);
+  Record(world, history, std::move(what), map, {std::move(change)});
+}
+
+// Before a save replaces a file that this run never read: the question on line 7, and
+// "J" replaces it.
+bool MayReplace(const std::string& fileName) {
+  if (!Exists(DataPath(fileName))) return true;
+  StatusLine(7, OnScreen(fileName) + " wurde nicht geladen: ersetzen mit J");
+  if (AskYes()) return true;
+  StatusLine(7, "Nichts gespeichert");
+  return false;
+}
+
+void ForgetRecoveryCopy(std::string_view file) {
+  std::error_code ec;
+  fs::remove(RecoveryPath(file), ec);
+  fs::remove(DataPath(kRecoveryFolder), ec);  // only when it is empty
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+std::string GameFolderName() {
+  std::error_code ec;
+  fs::path folder = fs::absolute(DataDirectory().empty() ? "." : DataDirectory(), ec);
+  folder = folder.lexically_normal();
+  if (folder.filename().empty()) folder = folder.parent_path();
+  const std::string name = folder.filename().string();
+  return name.empty() ? folder.string() : name;
+}
+
+Spieler* RealmNamed(const World& world, std::string_view reich) {
+  for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
+    if (s->Reich == reich) return s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void LoadWorldStep(World& world, History& history) {
+  LoadedMap map;
+  StorageResult result = ReadMap(world.pool, kMasterBase, map);
+  if (!result.ok()) return ShowFailure(result, FileAction::Load);
+  LoadedPlayers players;
+  result = ReadPlayers(players);
+  if (!result.ok()) {
+    DiscardMap(map);
+    return ShowFailure(result, FileAction::Load);
+  }
+  LoadAsStep(world, history, "Laden der Welt", MapRef{}, map, &players);
+  MarkSaved(history, nullptr);
+  StatusLine(1, "Objekte geladen");
+  StatusLine(2, "Spieler geladen");
+}
+
+void LoadPlayerMapStep(World& world, History& history, Spieler& spieler) {
+  LoadedMap map;
+  const StorageResult result = ReadMap(world.pool, spieler.Reich.view(), map);
+  if (!result.ok()) return ShowFailure(result, FileAction::Load);
+  LoadAsStep(world, history, "Laden von " + spieler.Reich.str(), MapRef{&spieler}, map, nullptr);
+  MarkSaved(history, &spieler);
+}
+
+void SaveWorldAsked(World& world, History& history) {
+  if (!world.masterFromFolder && !MayReplace(MapFileName(kMasterBase))) return;
+  // Both files are written in full before either replaces its old one.
+  OutputFile mapFile;
+  StorageResult result = WriteMap(world, kMasterBase, world.Master, mapFile);
+  if (!result.ok()) return ShowFailure(result, FileAction::Save);
+  OutputFile playerFile;
+  const StorageResult players = WritePlayers(world, playerFile);
+  if (!players.ok()) {
+    DiscardOutputFile(mapFile);
+    return ShowFailure(players, FileAction::Save);
+  }
+  FileResult replaced = ReplaceTarget(mapFile, DataPath(BackupName(result.file)));
+  if (replaced.ok()) {
+    result = players;
+    replaced = ReplaceTarget(playerFile, DataPath(BackupName(players.file)));
+  } else {
+    DiscardOutputFile(playerFile);
+  }
+  if (!replaced.ok()) {
+    result.problem = FileProblem::Failed;
+    result.error = replaced.error;
+    return ShowFailure(result, FileAction::Save);
+  }
+  world.masterFromFolder = true;
+  MarkSaved(history, nullptr);
+  ForgetRecoveryCopy(kRecoveryMap);
+  ForgetRecoveryCopy(kRecoveryPlayers);
+}
+
+void SavePlayerMapAsked(World& world, History& history, Spieler& spieler) {
+  const std::string_view reich = spieler.Reich.view();
+  if (UsableAsBaseName(reich) && !spieler.mapFromFolder && !MayReplace(MapFileName(reich))) {
+    return;
+  }
+  const StorageResult result = SaveMap(world, reich, spieler.spielfeld);
+  if (!result.ok()) return ShowFailure(result, FileAction::Save);
+  spieler.mapFromFolder = true;
+  MarkSaved(history, &spieler);
+  ForgetRecoveryCopy(Utf8FromCp437(reich) + ".dat");
+}
+
+void GiveFirstMap(World& world, History& history, Spieler& spieler) {
+  NewSpielfeld(world, spieler.spielfeld);
+  spieler.mapFromFolder = false;
+  const std::string_view reich = spieler.Reich.view();
+  if (!UsableAsBaseName(reich) || !Exists(DataPath(MapFileName(reich)))) return;
+  LoadedMap map;
+  const StorageResult result = ReadMap(world.pool, reich, map);
+  if (!result.ok()) return ShowFailure(result, FileAction::Load, ", Karte leer");
+  InstallMap(map, spieler.spielfeld);
+  spieler.mapFromFolder = true;
+  MarkSaved(history, &spieler);
+  StatusLine(7, OnScreen(result.file) + " geladen");
+}
+
+std::string TitleText(const World& world, const History& history) {
+  std::string title = "spielleiter – " + GameFolderName();
+  std::vector<std::string> names = UnsavedNames(world, history);
+  if (names.empty()) return title;
+  for (std::string& name : names) name = Utf8FromCp437(name);
+  return title + " – nicht gespeichert: " + Joined(names);
+}
+
+void ShowUnsavedInTitle(const World& world, const History& history) {
+  static std::string shown;
+  std::string title = TitleText(world, history);
+  if (title == shown) return;
+  BackendSetTitle(title);
+  shown = std::move(title);
+}
+
+std::vector<std::string> WriteRecoveryCopies(const World& world, const History& history) {
+  std::vector<std::string> written;
+  std::error_code ec;
+  fs::create_directories(DataPath(kRecoveryFolder), ec);
+  if (IsUnsaved(history, nullptr)) {
+    OutputFile map;
+    OutputFile players;
+    if (WriteMapFile(world, RecoveryPath(kRecoveryMap), world.Master, map).ok() &&
+        WritePlayersFile(world, RecoveryPath(kRecoveryPlayers), players).ok() &&
+        ReplaceTarget(map, "").ok() && ReplaceTarget(players, "").ok()) {
+      written.emplace_back("Welt");
+    }
+  }
+  std::vector<const Spieler*> players;
+  for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) players.push_back(s);
+  if (world.AktiverSpieler != nullptr &&
+      std::find(players.begin(), players.end(), world.AktiverSpieler) == players.end()) {
+    players.push_back(world.AktiverSpieler);
+  }
+  for (const Spieler* s : players) {
+    const std::string_view reich = s->Reich.view();
+    if (!IsUnsaved(history, s) || !HasSpielfeld(*s) || !UsableAsBaseName(reich) ||
+        NamedLikeTheWorld(reich)) {
+      continue;
+    }
+    OutputFile out;
+    const std::string path = RecoveryPath(Utf8FromCp437(reich) + ".dat");
+    if (WriteMapFile(world, path, s->spielfeld, out).ok() && ReplaceTarget(out, "").ok()) {
+      written.push_back(s->Reich.str());
+    }
+  }
+  fs::remove(DataPath(kRecoveryFolder), ec);  // only when nothing was written
+  return written;
+}
+
+std::vector<std::string> RecoveryCopiesFound() {
+  std::vector<std::string> realms;
+  bool worldThere = false;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(DataPath(kRecoveryFolder), ec)) {
+    const fs::path name = entry.path().filename();
+    if (!entry.is_regular_file(ec) || name.extension() != ".dat") continue;
+    if (name == kRecoveryMap) {
+      worldThere = true;
+    } else if (name != kRecoveryPlayers) {
+      realms.push_back(OnScreen(name.stem().string()));
+    }
+  }
+  std::sort(realms.begin(), realms.end());
+  if (worldThere) realms.insert(realms.begin(), "Welt");
+  return realms;
+}
+
+void OfferRecoveryCopies(World& world, History& history) {
+  const std::vector<std::string> found = RecoveryCopiesFound();
+  if (found.empty()) return;
+  StatusLine(7, "Rettungskopie von " + Joined(found) + std::string(" da: zurückholen mit J"_cp));
+  if (!AskYes()) {
+    StatusLine(7, "Die Rettungskopie bleibt im Ordner " + std::string(kRecoveryFolder));
+    return;
+  }
+  std::vector<std::string> restored;
+  if (Exists(RecoveryPath(kRecoveryMap))) {
+    LoadedMap map;
+    StorageResult result = ReadMapFile(world.pool, RecoveryPath(kRecoveryMap), map);
+    LoadedPlayers players;
+    if (result.ok()) result = ReadPlayersFile(RecoveryPath(kRecoveryPlayers), players);
+    if (!result.ok()) {
+      DiscardMap(map);
+      return ShowFailure(result, FileAction::Load);
+    }
+    LoadAsStep(world, history, "Rettungskopie der Welt", MapRef{}, map, &players);
+    restored.emplace_back("Welt");
+  } else if (Exists(DataPath(MapFileName(kMasterBase)))) {
+    LoadWorldStep(world, history);
+  }
+  for (const std::string& realm : found) {
+    if (realm == "Welt") continue;
+    Spieler* spieler = RealmNamed(world, realm);
+    if (spieler == nullptr) continue;  // a realm of another player list: it stays in the folder
+    if (!HasSpielfeld(*spieler)) NewSpielfeld(world, spieler->spielfeld);
+    LoadedMap map;
+    const StorageResult result =
+        ReadMapFile(world.pool, RecoveryPath(Utf8FromCp437(realm) + ".dat"), map);
+    if (!result.ok()) {
+      ShowFailure(result, FileAction::Load);
+      continue;
+    }
+    LoadAsStep(world, history, "Rettungskopie von " + realm, MapRef{spieler}, map, nullptr);
+    restored.push_back(realm);
+  }
+  StatusLine(7, std::string("Zurückgeholt: "_cp) + Joined(restored) + ", noch nicht gespeichert");
+}
+
+}  // namespace sl

@@ -1,0 +1,50 @@
+// The game's files as the workbench loads and saves them: "L" and "\" of the world and of the
+// active player's map, each load one step of the history; the question before a save would
+// replace a file that was never read; the first choice of a player, which loads its map; the
+// window title that says what is unsaved; and the recovery copies kept when the program must
+// end without asking.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editing/history.h"
+#include "world/spielfeld.h"
+
+namespace sl {
+
+inline constexpr std::string_view kMasterBase = "QAMObjek";
+// The folder inside the game folder that holds the recovery copies.
+inline constexpr std::string_view kRecoveryFolder = "Rettung";
+
+// "L" with the player view off: the Master and the players together, or neither.
+void LoadWorldStep(World& world, History& history);
+// "L" in the player view: the player's own map.
+void LoadPlayerMapStep(World& world, History& history, Spieler& spieler);
+// "\" with the player view off: both files; first asks when the world in memory was not read
+// from this folder in this run while a map file is there.
+void SaveWorldAsked(World& world, History& history);
+// "\" in the player view: the player's map file, asking as above.
+void SavePlayerMapAsked(World& world, History& history, Spieler& spieler);
+
+// The map of a player chosen for the first time: a fresh one, filled from the player's map
+// file when there is one, with a message on line 7.
+void GiveFirstMap(World& world, History& history, Spieler& spieler);
+
+// The window title: the game folder, and what is unsaved ("spielleiter – spiel – nicht
+// gespeichert: Welt, Nordmark"); set again only when it changes.
+std::string TitleText(const World& world, const History& history);
+void ShowUnsavedInTitle(const World& world, const History& history);
+
+// What is unsaved, written into the recovery folder: QAMObjek.dat with QAMSpiel.dat for the
+// world, <Reich>.dat for each player's map. The game's own files are never touched. Gives the
+// names of what was written.
+std::vector<std::string> WriteRecoveryCopies(const World& world, const History& history);
+// The recovery copies there are, by what they hold ("Welt", then realms), code page 437.
+std::vector<std::string> RecoveryCopiesFound();
+// At start: says on line 7 which recovery copies there are and takes them back on "J", as
+// steps of the history; they stay unsaved (and in the folder) until saved.
+void OfferRecoveryCopies(World& world, History& history);
+
+}  // namespace sl
