@@ -122,25 +122,42 @@ const Objekt* NamedLikeTheClosingRecord(const Objekt& objekt) {
   return found;
 }
 
-// The children block of an Objekt: each child and its own block, then the closing record.
-FileResult WriteBlock(OutputFile& out, const Objekt& objekt, const MapRecord& closing) {
+// The children block of an Objekt: each child and its own block, then the closing record;
+// each record handed to put, which gives false when it cannot take it.
+template <class Put>
+bool EmitBlock(const Objekt& objekt, const MapRecord& closing, Put&& put) {
   // The next child to write at each open level; a level without one gets its closing record.
   std::vector<const ChildNode*> open{objekt.Inhalt};
   while (!open.empty()) {
     const ChildNode* node = open.back();
     if (node == nullptr) {
       open.pop_back();
-      const FileResult result = WriteOutput(out, closing.data(), closing.size());
-      if (!result.ok()) return result;
+      if (!put(closing)) return false;
       continue;
     }
     open.back() = node->next;
-    const MapRecord record = ObjektToRecord(*node->obj);
-    const FileResult result = WriteOutput(out, record.data(), record.size());
-    if (!result.ok()) return result;
+    if (!put(ObjektToRecord(*node->obj))) return false;
     open.push_back(node->obj->Inhalt);
   }
-  return {};
+  return true;
+}
+
+// Every record of a map in the order of the file, each handed to put.
+template <class Put>
+bool EmitMap(const Spielfeld& spielfeld, const MapRecord& closing, Put&& put) {
+  for (const Objekt* feld : spielfeld.cells) {
+    if (!put(ObjektToRecord(*feld)) || !EmitBlock(*feld, closing, put)) return false;
+  }
+  return true;
+}
+
+FileResult WriteBlock(OutputFile& out, const Objekt& objekt, const MapRecord& closing) {
+  FileResult result;
+  EmitBlock(objekt, closing, [&](const MapRecord& record) {
+    result = WriteOutput(out, record.data(), record.size());
+    return result.ok();
+  });
+  return result;
 }
 
 StorageResult Refused(const Objekt& objekt) {
@@ -405,11 +422,11 @@ StorageResult WriteMapFile(const World& world, const std::string& path, const Sp
   }
   const MapRecord closing = ObjektToRecord(*world.Sentinel);
   FileResult written = CreateOutputFile(out, path);
-  for (std::size_t cell = 0; written.ok() && cell < spielfeld.cells.size(); ++cell) {
-    const Objekt& feld = *spielfeld.cells[cell];
-    const MapRecord record = ObjektToRecord(feld);
-    written = WriteOutput(out, record.data(), record.size());
-    if (written.ok()) written = WriteBlock(out, feld, closing);
+  if (written.ok()) {
+    EmitMap(spielfeld, closing, [&](const MapRecord& record) {
+      written = WriteOutput(out, record.data(), record.size());
+      return written.ok();
+    });
   }
   if (written.ok()) written = FinishOutputFile(out);
   return Written(std::move(result), out, written);
@@ -428,6 +445,15 @@ StorageResult LoadMap(World& world, std::string_view base, Spielfeld& spielfeld)
   const StorageResult result = ReadMap(world.pool, base, map);
   if (result.ok()) InstallMap(map, spielfeld);
   return result;
+}
+
+std::string MapFileBytes(const World& world, const Spielfeld& spielfeld) {
+  std::string bytes;
+  EmitMap(spielfeld, ObjektToRecord(*world.Sentinel), [&bytes](const MapRecord& record) {
+    bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
+    return true;
+  });
+  return bytes;
 }
 
 std::size_t RecordsOf(const std::array<Objekt*, kColumns * kRows>& cells) {

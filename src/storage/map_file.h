@@ -122,6 +122,8 @@ std::string BackupName(const std::string& fileName);
 StorageResult SaveMap(const World& world, std::string_view base, const Spielfeld& spielfeld);
 // Loads the map file into the Spielfeld, releasing the fields it held.
 StorageResult LoadMap(World& world, std::string_view base, Spielfeld& spielfeld);
+// The bytes a save of the map would write (whatever the names of its Objekte).
+std::string MapFileBytes(const World& world, const Spielfeld& spielfeld);
 // The number of Objekte of the fields and below them.
 std::size_t RecordsOf(const std::array<Objekt*, kColumns * kRows>& cells);
 

@@ -113,6 +113,15 @@ StorageResult WritePlayersFile(const World& world, const std::string& path, Outp
   return Written(std::move(result), out, written);
 }
 
+std::string PlayerFileBytes(const World& world) {
+  std::string bytes;
+  for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
+    const PlayerRecord record = SpielerToRecord(*s);
+    bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
+  }
+  return bytes;
+}
+
 StorageResult SavePlayers(const World& world) {
   OutputFile out;
   StorageResult result = WritePlayers(world, out);

@@ -38,6 +38,9 @@ StorageResult WritePlayers(const World& world, OutputFile& out);
 // The same into a file named by its whole path.
 StorageResult WritePlayersFile(const World& world, const std::string& path, OutputFile& out);
 
+// The bytes a save of the player list would write.
+std::string PlayerFileBytes(const World& world);
+
 StorageResult SavePlayers(const World& world);
 StorageResult LoadPlayers(World& world);
 
