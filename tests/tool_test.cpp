@@ -554,7 +554,7 @@ std::string ExpectedDiff(const fs::path& game, const std::string& realm,
       ++count;
     }
   }
-  return lines + std::to_string(count) + " Felder anders\n";
+  return lines + std::to_string(count) + (count == 1 ? " Feld anders\n" : " Felder anders\n");
 }
 
 TEST(ToolDiff, ShowsWhereARealmsMapIsUnknownOrStale) {
