@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "tool/tool.h"
+#include "tool/usage.h"
 
 namespace {
 
@@ -15,25 +16,21 @@ constexpr int kUsage = 2;
 
 // The folder of the game: the one given, which must exist, or the current one.
 CLI::Option* AddDir(CLI::App& command, std::string& dir) {
-  return command.add_option("--dir", dir, "Ordner des Spiels (Vorgabe: der aktuelle)");
+  return command.add_option("--dir", dir, "Ordner des Spiels (Vorgabe: der aktuelle)")
+      ->type_name("ORDNER");
 }
 
-// What is wrong with the command line, in one line. A first word that names no command is said
-// as such: the parser would only say that a command is missing.
-std::string UsageProblem(CLI::App& app, int argc, char** argv, const CLI::ParseError& e) {
-  if (argc > 1 && argv[1][0] != '-') {
-    const std::string first = argv[1];
-    const auto named = app.get_subcommands(
-        [&first](const CLI::App* command) { return command->get_name() == first; });
-    if (named.empty()) return "unbekannter Befehl \"" + first + "\"";
-  }
-  return e.what();
+// The map file to read, by its base name.
+CLI::Option* AddMap(CLI::App& command, std::string& map, const std::string& description) {
+  return command.add_option("--map", map, description)->type_name("NAME");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"spielleiter-tool: Stapelarbeit an einem Spielordner, mit dem Kern der Werkbank."};
+  CLI::App app{"spielleiter-tool: Stapelarbeit an einem Spielordner, mit dem Kern der Werkbank.",
+               "spielleiter-tool"};
+  sl::tool::SpeakGerman(app);
   app.require_subcommand(1, 1);
   std::string dir = ".";
   std::string map = "QAMObjek";
@@ -43,40 +40,49 @@ int main(int argc, char** argv) {
   bool allPlayers = false;
   bool json = false;
   bool csv = false;
+  bool strict = false;
   int scale = 1;
 
-  CLI::App* reports = app.add_subcommand(
-      "reports", "schreibt für jeden Spieler <Reich>.TXT und danach Statisti.txt");
+  CLI::App* reports = sl::tool::AddCommand(
+      app, "reports", "schreibt für jeden Spieler <Reich>.TXT und danach Statisti.txt");
   AddDir(*reports, dir);
 
-  CLI::App* render = app.add_subcommand(
-      "render", "zeichnet die Karte einer Kartendatei als PNG, wie die Werkbank sie zeigt");
+  CLI::App* render = sl::tool::AddCommand(
+      app, "render", "zeichnet die Karte einer Kartendatei als PNG, wie die Werkbank sie zeigt");
   AddDir(*render, dir);
-  render->add_option("--map", map, "Grundname der Kartendatei (Vorgabe: QAMObjek, der Master)");
+  AddMap(*render, map, "Grundname der Kartendatei (Vorgabe: QAMObjek, der Master)");
   render->add_flag("--political", political, "nach Besitzern gefärbt statt nach Terrain");
-  render->add_option("--scale", scale, "ganzzahlige Vergrößerung")->check(CLI::Range(1, 16));
+  render->add_option("--scale", scale, "ganzzahlige Vergrößerung, 1 bis 16 (Vorgabe: 1)")
+      ->type_name("ZAHL")
+      ->check(sl::tool::WholeNumber(1, 16));
   render->add_flag("--all-players", allPlayers,
-                   "ein Bild je Reich aus dessen eigener Karte; OUT ist dann ein Ordner");
-  render->add_option("OUT", out, "die PNG-Datei (bei --all-players: der Ordner)")->required();
+                   "ein Bild je Reich aus dessen eigener Karte; ZIEL ist dann ein Ordner");
+  render->add_option("ZIEL", out, "die PNG-Datei (bei --all-players: der Ordner)")
+      ->type_name("PFAD")
+      ->required();
 
-  CLI::App* dump = app.add_subcommand("dump", "zeigt die Objekte einer Kartendatei als Baum");
+  CLI::App* dump =
+      sl::tool::AddCommand(app, "dump", "zeigt die Objekte einer Kartendatei als Baum");
   AddDir(*dump, dir);
-  dump->add_option("--map", map, "Grundname der Kartendatei (Vorgabe: QAMObjek)");
+  AddMap(*dump, map, "Grundname der Kartendatei (Vorgabe: QAMObjek)");
   dump->add_flag("--json", json, "als JSON");
 
-  CLI::App* stats =
-      app.add_subcommand("stats", "die neunzehn Zählungen jedes Spielers, Maximum und Minimum");
+  CLI::App* stats = sl::tool::AddCommand(
+      app, "stats", "die Statistik, wie die Werkbank sie zeigt und in Statisti.txt schreibt");
   AddDir(*stats, dir);
-  stats->add_flag("--csv", csv, "als CSV mit einer Kopfzeile")->required();
+  stats->add_flag("--csv", csv,
+                  "stattdessen die neunzehn Zählungen jedes Spielers, Maximum und Minimum als "
+                  "CSV mit einer Kopfzeile");
 
-  CLI::App* diff =
-      app.add_subcommand("diff", "wo die eigene Karte eines Reichs anders zeigt als der Master");
+  CLI::App* diff = sl::tool::AddCommand(
+      app, "diff", "wo die eigene Karte eines Reichs anders zeigt als der Master");
   AddDir(*diff, dir);
-  diff->add_option("--realm", realm, "das Reich")->required();
+  diff->add_option("--realm", realm, "das Reich")->type_name("REICH")->required();
 
-  CLI::App* check = app.add_subcommand("check", "prüft, ob eine Kartendatei ganz ist");
+  CLI::App* check = sl::tool::AddCommand(app, "check", "prüft, ob eine Kartendatei ganz ist");
   AddDir(*check, dir);
-  check->add_option("--map", map, "Grundname der Kartendatei (Vorgabe: QAMObjek)");
+  AddMap(*check, map, "Grundname der Kartendatei (Vorgabe: QAMObjek)");
+  check->add_flag("--strict", strict, "zählt auch Hinweise als Mängel (dann Status 1)");
 
   try {
     app.parse(argc, argv);
@@ -84,7 +90,7 @@ int main(int argc, char** argv) {
     // Help asked for goes to standard output; wrong usage is one line on standard error, like
     // every other failure.
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
-    std::cerr << "spielleiter-tool: " << UsageProblem(app, argc, argv, e)
+    std::cerr << "spielleiter-tool: " << sl::tool::UsageProblem(app, argc, argv, e)
               << " (Hilfe mit --help)\n";
     return kUsage;
   }
@@ -96,13 +102,13 @@ int main(int argc, char** argv) {
   }
   sl::SetDataDirectory(dir);
   try {
-    if (reports->parsed()) return sl::tool::Reports(std::cerr);
+    if (reports->parsed()) return sl::tool::Reports(std::cout, std::cerr);
     if (render->parsed())
-      return sl::tool::Render(map, political, scale, out, allPlayers, std::cerr);
+      return sl::tool::Render(map, political, scale, out, allPlayers, std::cout, std::cerr);
     if (dump->parsed()) return sl::tool::Dump(map, json, std::cout, std::cerr);
-    if (stats->parsed()) return sl::tool::Stats(std::cout, std::cerr);
+    if (stats->parsed()) return sl::tool::Stats(csv, std::cout, std::cerr);
     if (diff->parsed()) return sl::tool::Diff(realm, std::cout, std::cerr);
-    if (check->parsed()) return sl::tool::Check(map, std::cout, std::cerr);
+    if (check->parsed()) return sl::tool::Check(map, strict, std::cout, std::cerr);
   } catch (const sl::FatalError& error) {
     std::cerr << sl::FatalReport(error) << "\n";
     return error.number;

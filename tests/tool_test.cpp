@@ -163,18 +163,21 @@ std::string ReportKeys(int players) {
 }
 
 // The reports the workbench writes for a game and the ones the tool writes for a copy of it:
-// the same files, byte for byte, and nothing else.
-void ExpectSameReports(const fs::path& game, int players, const std::set<std::string>& reports) {
+// the same files, byte for byte, and nothing else; the tool names each, in the order written.
+void ExpectSameReports(const fs::path& game, int players, const std::vector<std::string>& reports) {
   const fs::path bench = CopyOf(game, "reports-bench");
   const fs::path tool = CopyOf(game, "reports-tool");
   ASSERT_EQ(ReplayKeys(bench, ReportKeys(players)).status, 0);
   const Ran ran = Tool({"reports", "--dir", tool.string()});
   EXPECT_EQ(ran.status, 0) << ran.err;
-  EXPECT_EQ(ran.out + ran.err, "");
+  EXPECT_EQ(ran.err, "");
+  std::string said;
+  for (const std::string& name : reports) said += "geschrieben: " + name + "\n";
+  EXPECT_EQ(ran.out, said);
 
   std::set<std::string> written = FileNames(tool);
   for (const std::string& name : FileNames(game)) written.erase(name);
-  EXPECT_EQ(written, reports);
+  EXPECT_EQ(written, std::set<std::string>(reports.begin(), reports.end()));
   EXPECT_EQ(FileNames(tool), FileNames(bench));
   for (const std::string& name : reports) {
     EXPECT_EQ(ReadBytes(tool / name), ReadBytes(bench / name)) << name;
@@ -192,6 +195,19 @@ TEST(ToolReports, EqualTheWorkbenchsFilesOnTheDemoGame) {
       Built("demo", fs::path(SPIELLEITER_TEST_SOURCE_DIR) / ".." / "examples" / "demo.keys");
   ExpectSameReports(demo, 4,
                     {"Nordmark.TXT", "Ostmark.TXT", "Südmark.TXT", "Piraten.TXT", "Statisti.txt"});
+}
+
+TEST(ToolReports, AReportThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
+  const fs::path game = CopyOf(World(), "reports-blocked");
+  fs::create_directory(game / "Südland.TXT");  // no file can take the report's place
+  const Ran ran = Tool({"reports", "--dir", game.string()});
+  EXPECT_EQ(ran.status, 5);
+  EXPECT_EQ(ran.out,
+            "geschrieben: Nordreich.TXT\ngeschrieben: Piraten.TXT\ngeschrieben: Ost\"Mark\".TXT\n"
+            "geschrieben: Statisti.txt\n");
+  EXPECT_EQ(ran.err,
+            "spielleiter-tool: Südland.TXT nicht geschrieben: Zugriff verweigert (Fehler 5)\n");
+  EXPECT_TRUE(fs::is_directory(game / "Südland.TXT"));
 }
 
 // A palette PNG read back as indices.
@@ -253,6 +269,7 @@ Picture Rendered(const fs::path& game, std::vector<std::string> options, const f
   args.push_back(out.string());
   const Ran ran = Tool(args);
   EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, "geschrieben: " + out.string() + "\n");
   Picture picture;
   EXPECT_TRUE(ReadPicture(out, picture)) << out;
   return picture;
@@ -306,10 +323,13 @@ TEST(ToolRender, AllPlayersDrawsEveryRealmThatHasAMapAndNamesTheOthers) {
   const Ran ran = Tool({"render", "--dir", World().string(), "--all-players", out.string()});
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(FileNames(out), (std::set<std::string>{"Nordreich.png", "Südland.png"}));
-  const auto said = Lines(ran.err);
-  ASSERT_EQ(said.size(), 2u) << ran.err;
-  EXPECT_NE(said[0].find("Piraten.dat"), std::string::npos) << said[0];
-  EXPECT_NE(said[1].find("Ost\"Mark\".dat"), std::string::npos) << said[1];
+  EXPECT_EQ(ran.out, "geschrieben: " + (out / "Nordreich.png").string() +
+                         "\ngeschrieben: " + (out / "Südland.png").string() + "\n");
+  EXPECT_EQ(ran.err,
+            "spielleiter-tool: kein Bild für Piraten: Piraten.dat nicht geladen: Datei nicht "
+            "gefunden (Fehler 2)\n"
+            "spielleiter-tool: kein Bild für Ost\"Mark\": Ost\"Mark\".dat nicht geladen: Datei "
+            "nicht gefunden (Fehler 2)\n");
   // Each picture is the one of that realm's map alone.
   for (const char* realm : {"Nordreich", "Südland"}) {
     const fs::path single = out.parent_path() / "single.png";
@@ -437,6 +457,24 @@ std::vector<std::string> CsvFields(const std::string& line) {
   return fields;
 }
 
+TEST(ToolStats, PlainIsTheWorkbenchsStatisticsInUtf8) {
+  const fs::path game = CopyOf(World(), "stats-plain");
+  ASSERT_EQ(ReplayKeys(game, "LR<Ret><Ret>").status, 0);
+  // Each line of the file ends with carriage return, carriage return, line feed.
+  std::string expected;
+  for (std::string line : Lines(ReadBytes(game / "Statisti.txt"))) {
+    ASSERT_GE(line.size(), 2u);
+    ASSERT_EQ(line.substr(line.size() - 2), "\r\r");
+    expected += Utf8FromCp437(line.substr(0, line.size() - 2)) + "\n";
+  }
+  const Ran ran = Tool({"stats", "--dir", game.string()});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.err, "");
+  EXPECT_EQ(ran.out, expected);
+  EXPECT_NE(ran.out.find("Südland             |Kr:"), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("|Rü:"), std::string::npos) << ran.out;
+}
+
 TEST(ToolStats, CsvHasTheStatisticsNumbersOneRowPerPlayerAndTheExtremes) {
   const fs::path game = CopyOf(World(), "stats");
   ASSERT_EQ(ReplayKeys(game, "LR<Ret><Ret>").status, 0);
@@ -516,7 +554,7 @@ std::string ExpectedDiff(const fs::path& game, const std::string& realm,
       ++count;
     }
   }
-  return lines + std::to_string(count) + " Felder anders\n";
+  return lines + std::to_string(count) + (count == 1 ? " Feld anders\n" : " Felder anders\n");
 }
 
 TEST(ToolDiff, ShowsWhereARealmsMapIsUnknownOrStale) {
@@ -630,9 +668,6 @@ TEST(ToolCheck, FindsEachDefectOfACraftedFile) {
       {"a row not its field's",
        [&](MapBytes& m) { m.bytes[city * kRecord + 1] = 11; },
        {"Objekt \"Nordburg\" im Feld R10 steht auf R11"}},
-      {"an owner that names no player",
-       [&](MapBytes& m) { m.bytes[city * kRecord + 264] = 5; },
-       {"Objekt \"Nordburg\" auf R10: Besitzer 5 ist kein Spieler"}},
       {"records after the last field",
        [&](MapBytes& m) { m.bytes += closing + closing; },
        {"2 Datensätze nach dem letzten Feld werden nicht gelesen"}},
@@ -664,7 +699,79 @@ TEST(ToolCheck, FindsEachDefectOfACraftedFile) {
       if (line.rfind("Mangel: ", 0) == 0) named.push_back(line.substr(8));
     }
     EXPECT_EQ(named, c.said) << ran.out;
-    EXPECT_EQ(Lines(ran.out).back(), "nicht ganz: " + std::to_string(c.said.size()) + " Mängel");
+    EXPECT_EQ(Lines(ran.out).back(), "nicht ganz: " + std::to_string(c.said.size()) +
+                                         (c.said.size() == 1 ? " Mangel" : " Mängel"));
+  }
+}
+
+// Owners are judged as the tallies and the copy mode judge them: an owner number belongs to a
+// realm when it shows as that realm's name. With the realms "9", "Non-Player-Char" and
+// "Piraten", owner 9 shows as "9" (there is no ninth player) and so belongs to the first realm.
+TEST(ToolCheck, AnOwnerOfNoRealmIsANoteAndOnlyStrictCountsIt) {
+  const fs::path made = FreshDir("check-owners-made");
+  ASSERT_EQ(
+      ReplayKeys(made, "$Anna<Ret>9<Ret>$Bert<Ret>Non-Player-Char<Ret>$Carla<Ret>Piraten<Ret>\\")
+          .status,
+      0);
+  const MapBytes empty{ReadBytes(made / "QAMObjek.dat")};
+  const std::string closing = empty.bytes.substr(empty.bytes.size() - kRecord);
+  // In a world without objects every field is one record and its closing one: the owners given
+  // are those of A1, A2, ... in turn.
+  const auto owners = [](std::vector<int> besitz) {
+    return [besitz](MapBytes& m) {
+      for (std::size_t i = 0; i < besitz.size(); ++i) {
+        m.bytes[2 * i * kRecord + 264] = static_cast<char>(besitz[i]);
+      }
+    };
+  };
+  const auto note = [](const char* field, int besitz) {
+    return "Hinweis: Objekt \"unbenannt\" auf " + std::string(field) + ": Besitzer " +
+           std::to_string(besitz) + " gehört zu keinem Reich";
+  };
+  const struct {
+    const char* what;
+    std::function<void(MapBytes&)> craft;
+    bool strict;
+    int status;
+    std::vector<std::string> said;  // the lines after the counts
+  } cases[] = {
+      {"owners that show as realms", owners({9, 2, 3, 0}), false, 0, {"ganz"}},
+      {"owners of no realm",
+       owners({200, 4}),
+       false,
+       0,
+       {note("A1", 200), note("A2", 4), "ganz, 2 Hinweise"}},
+      {"strict, with a note",
+       owners({9, 200}),
+       true,
+       1,
+       {note("A2", 200), "nicht ganz: 1 Hinweis (--strict)"}},
+      {"strict, without a note", owners({9, 1}), true, 0, {"ganz"}},
+      {"a note beside a defect",
+       [&](MapBytes& m) {
+         owners({5})(m);
+         m.bytes += closing;
+       },
+       false,
+       1,
+       {"Mangel: 1 Datensatz nach dem letzten Feld wird nicht gelesen", note("A1", 5),
+        "nicht ganz: 1 Mangel, 1 Hinweis"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path game = FreshDir("check-owners");
+    fs::copy(made / "QAMSpiel.dat", game);
+    MapBytes crafted = empty;
+    c.craft(crafted);
+    WriteBytes(game / "QAMObjek.dat", crafted.bytes);
+    std::vector<std::string> args = {"check", "--dir", game.string()};
+    if (c.strict) args.emplace_back("--strict");
+    const Ran ran = Tool(args);
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_EQ(ran.err, "");
+    const auto lines = Lines(ran.out);
+    ASSERT_GE(lines.size(), 2u) << ran.out;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), c.said) << ran.out;
   }
 }
 
@@ -697,6 +804,7 @@ TEST(ToolFiles, AFileFailureGivesTheFileLayersNumberInOneLine) {
     if (!c.bytes.empty()) WriteBytes(game / c.file, c.bytes);
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"reports"},
+          {"stats"},
           {"stats", "--csv"},
           {"diff", "--realm", "Nordreich"},
           {"render", "--all-players", (game / "bilder").string()}}) {
@@ -713,37 +821,77 @@ TEST(ToolFiles, AFileFailureGivesTheFileLayersNumberInOneLine) {
   }
 }
 
-TEST(ToolUsage, HelpOnEveryLevelAndTheStatusOfWrongUsage) {
-  for (const char* command : {"", "reports", "render", "dump", "stats", "diff", "check"}) {
+// Every help page is German: the parser's own words are replaced, and each command's page names
+// the command and its options.
+TEST(ToolUsage, HelpOnEveryLevelIsGerman) {
+  const std::vector<std::string> english = {
+      "Usage",    "Options", "OPTIONS", "Subcommand", "SUBCOMMAND", "Positionals", "REQUIRED",
+      "Print",    "message", "exit",    "TEXT",       "INT",        "Exactly",     "required",
+      "Excludes", "Needs",   "Env",     "[Option",    "at least",   "at most",     "not expected"};
+  const struct {
+    const char* command;
+    std::vector<std::string> shown;
+  } pages[] = {
+      {"", {"Aufruf: spielleiter-tool [OPTIONEN] BEFEHL\n", "\nBefehle:\n", "  check "}},
+      {"reports", {"Aufruf: spielleiter-tool reports [OPTIONEN]\n", "  --dir ORDNER "}},
+      {"render",
+       {"Aufruf: spielleiter-tool render [OPTIONEN] ZIEL\n", "\nArgumente:\n",
+        "  ZIEL PFAD (Pflicht) ", "  --scale ZAHL "}},
+      {"dump", {"Aufruf: spielleiter-tool dump [OPTIONEN]\n", "  --map NAME "}},
+      {"stats", {"Aufruf: spielleiter-tool stats [OPTIONEN]\n", "  --csv "}},
+      {"diff", {"Aufruf: spielleiter-tool diff [OPTIONEN]\n", "  --realm REICH (Pflicht) "}},
+      {"check", {"Aufruf: spielleiter-tool check [OPTIONEN]\n", "  --strict "}},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.command);
     std::vector<std::string> args;
-    if (*command != '\0') args.emplace_back(command);
+    if (*page.command != '\0') args.emplace_back(page.command);
     args.emplace_back("--help");
     const Ran ran = Tool(args);
-    EXPECT_EQ(ran.status, 0) << command;
-    EXPECT_NE(ran.out.find("Usage:"), std::string::npos) << command;
-    EXPECT_EQ(ran.err, "") << command;
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+    EXPECT_NE(
+        ran.out.find("\nOptionen:\n  -h,--help                   zeigt diese Hilfe und endet\n"),
+        std::string::npos)
+        << ran.out;
+    for (const std::string& shown : page.shown) {
+      EXPECT_NE(ran.out.find(shown), std::string::npos) << shown << " in\n" << ran.out;
+    }
+    for (const std::string& word : english) {
+      EXPECT_EQ(ran.out.find(word), std::string::npos) << word << " in\n" << ran.out;
+    }
   }
+}
+
+// Wrong usage is one German line on standard error and status 2, whatever the parser found.
+TEST(ToolUsage, WrongUsageIsOneGermanLine) {
   const struct {
     std::vector<std::string> args;
-    const char* said;  // what the line names
+    const char* said;
   } wrong[] = {
-      {{}, "spielleiter-tool: "},
-      {{"auswerten"}, "auswerten"},
-      {{"reports", "--gruen"}, "--gruen"},
-      {{"reports", "dump"}, "dump"},
-      {{"stats"}, "--csv"},
-      {{"diff"}, "--realm"},
-      {{"render"}, "OUT"},
-      {{"render", "--scale", "0", "karte.png"}, "--scale"},
-      {{"render", "--scale", "17", "karte.png"}, "--scale"},
+      {{}, "kein Befehl angegeben"},
+      {{"auswerten"}, "unbekannter Befehl \"auswerten\""},
+      {{"--gruen"}, "nicht erwartet: --gruen"},
+      {{"reports", "--gruen"}, "nicht erwartet: --gruen"},
+      {{"reports", "dump"}, "nicht erwartet: dump"},
+      {{"render", "a.png", "b.png", "c.png"}, "nicht erwartet: b.png c.png"},
+      {{"diff"}, "--realm fehlt"},
+      {{"render"}, "ZIEL fehlt"},
+      {{"render", "--scale", "0", "karte.png"}, "--scale: 0 liegt nicht zwischen 1 und 16"},
+      {{"render", "--scale", "17", "karte.png"}, "--scale: 17 liegt nicht zwischen 1 und 16"},
+      {{"render", "--scale", "2x", "karte.png"}, "--scale: 2x ist keine ganze Zahl"},
+      {{"render", "karte.png", "--scale"}, "--scale braucht genau einen Wert"},
+      {{"diff", "--realm", "Nordreich", "--realm", "Südland"}, "--realm braucht genau einen Wert"},
+      {{"check", "--strict=vielleicht"}, "--strict: Wert nicht verwendbar"},
   };
   for (const auto& c : wrong) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += " " + arg;
+    SCOPED_TRACE("spielleiter-tool" + shown);
     const Ran ran = Tool(c.args);
-    const std::string shown = c.args.empty() ? "(nothing)" : c.args.back();
-    EXPECT_EQ(ran.status, 2) << shown;
-    EXPECT_EQ(ran.out, "") << shown;
-    EXPECT_EQ(Lines(ran.err).size(), 1u) << shown << ": " << ran.err;
-    EXPECT_NE(ran.err.find(c.said), std::string::npos) << shown << ": " << ran.err;
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err, "spielleiter-tool: " + std::string(c.said) + " (Hilfe mit --help)\n");
   }
 }
 

@@ -1,10 +1,14 @@
 // The tool's check: whether a map file is whole, and what is wrong with it where it is not.
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/bell.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "rules/ownership.h"
+#include "reports/tallies.h"
 #include "screen/panel.h"
 #include "storage/map_file.h"
 #include "storage/player_file.h"
@@ -36,10 +40,29 @@ std::string Where(const Objekt& o) {
 struct Findings {
   std::size_t objekte = 0;
   int deepest = 0;
-  std::vector<std::string> defects;
+  std::vector<std::string> defects;   // damage: the file does not load as it was saved
+  std::vector<std::string> warnings;  // odd but loadable: owners of no realm
 };
 
-void Look(const Objekt& o, int depth, int feldX, int feldY, int players, Findings& f) {
+// The owner numbers that belong to some realm by the rule of the tallies and the copy mode:
+// OwnerLabel of the number is that realm's Reich. 0 is nobody and never odd.
+std::array<bool, 256> RealmOwners(const World& world) {
+  std::array<bool, 256> owned{};
+  owned[0] = true;
+  for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
+    const Ownership own = OwnershipOf(world, s->Reich.view());
+    for (std::size_t b = 0; b < owned.size(); ++b) owned[b] = owned[b] || own.owned[b];
+  }
+  return owned;
+}
+
+// "1 Mangel", "2 Mängel".
+std::string Counted(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+void Look(const Objekt& o, int depth, int feldX, int feldY, const std::array<bool, 256>* owners,
+          Findings& f) {
   ++f.objekte;
   f.deepest = std::max(f.deepest, depth);
   const std::string ids = JoinIds(o.Ids).str();
@@ -49,18 +72,18 @@ void Look(const Objekt& o, int depth, int feldX, int feldY, int players, Finding
         PositionLabel(static_cast<std::int16_t>(feldX), static_cast<std::int16_t>(feldY)) +
         " steht auf " + Where(o));
   }
-  if (players >= 0 && o.Besitz > players) {
-    f.defects.push_back("Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" auf " + Where(o) +
-                        ": Besitzer " + std::to_string(o.Besitz) + " ist kein Spieler");
+  if (owners != nullptr && !(*owners)[o.Besitz]) {
+    f.warnings.push_back("Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" auf " + Where(o) +
+                         ": Besitzer " + std::to_string(o.Besitz) + " gehört zu keinem Reich");
   }
   for (const ChildNode* n = o.Inhalt; n != nullptr; n = n->next) {
-    Look(*n->obj, depth + 1, feldX, feldY, players, f);
+    Look(*n->obj, depth + 1, feldX, feldY, owners, f);
   }
 }
 
 }  // namespace
 
-int Check(const std::string& baseUtf8, std::ostream& out, std::ostream& err) {
+int Check(const std::string& baseUtf8, bool strict, std::ostream& out, std::ostream& err) {
   World world;
   ResetWorld(world);
   const auto base = BaseName(baseUtf8, err);
@@ -77,20 +100,20 @@ int Check(const std::string& baseUtf8, std::ostream& out, std::ostream& err) {
   if (!read.ok()) return Failed({FileProblem::Failed, read.error, 0, name}, FileAction::Load, err);
 
   // Owners are checked against the player file where there is one.
-  int players = -1;
+  std::optional<std::array<bool, 256>> owners;
   LoadedPlayers loaded;
   if (ReadPlayers(loaded).ok()) {
-    players = 0;
-    for (const Spieler* s = loaded.first; s != nullptr; s = s->next) ++players;
     InstallPlayers(world, loaded);
+    owners = RealmOwners(world);
   }
+  const std::array<bool, 256>* realmOwners = owners ? &*owners : nullptr;
 
   Findings f;
   const std::size_t records = bytes.size() / kMapRecordSize;
   out << name << ": " << records << " Datensätze\n";
   if (bytes.size() % kMapRecordSize != 0) {
-    f.defects.push_back(std::to_string(bytes.size() % kMapRecordSize) +
-                        " Bytes nach dem letzten ganzen Datensatz");
+    f.defects.push_back(Counted(bytes.size() % kMapRecordSize, "Byte", "Bytes") +
+                        " nach dem letzten ganzen Datensatz");
   }
   // The IDs texts, record by record, closing records aside.
   for (std::size_t r = 0; r < records; ++r) {
@@ -115,22 +138,34 @@ int Check(const std::string& baseUtf8, std::ostream& out, std::ostream& err) {
   } else {
     InstallMap(map, world.Master);
     for (int x = 1; x <= kColumns; ++x) {
-      for (int y = 1; y <= kRows; ++y) Look(*world.Master.at(x, y), 0, x, y, players, f);
+      for (int y = 1; y <= kRows; ++y) Look(*world.Master.at(x, y), 0, x, y, realmOwners, f);
     }
     const std::size_t used = 2 * f.objekte;  // each Objekt and the end of its block
     if (records > used) {
-      f.defects.push_back(std::to_string(records - used) +
-                          " Datensätze nach dem letzten Feld werden nicht gelesen");
+      f.defects.push_back(records - used == 1
+                              ? "1 Datensatz nach dem letzten Feld wird nicht gelesen"
+                              : std::to_string(records - used) +
+                                    " Datensätze nach dem letzten Feld werden nicht gelesen");
     }
     out << f.objekte << " Objekte, " << f.objekte - static_cast<std::size_t>(kColumns * kRows)
         << " unter den Feldern, bis " << f.deepest << " Ebenen tief\n";
   }
-  if (players < 0) out << "ohne QAMSpiel.dat: die Besitzer sind nicht geprüft\n";
+  if (!owners) out << "ohne QAMSpiel.dat: die Besitzer sind nicht geprüft\n";
   for (const std::string& defect : f.defects) out << "Mangel: " << defect << "\n";
-  out << (f.defects.empty() ? "ganz"
-                            : "nicht ganz: " + std::to_string(f.defects.size()) + " Mängel")
-      << "\n";
-  return f.defects.empty() ? 0 : 1;
+  for (const std::string& warning : f.warnings) out << "Hinweis: " << warning << "\n";
+  std::string counts;
+  if (!f.defects.empty()) counts = Counted(f.defects.size(), "Mangel", "Mängel");
+  if (!f.warnings.empty()) {
+    if (!counts.empty()) counts += ", ";
+    counts += Counted(f.warnings.size(), "Hinweis", "Hinweise");
+  }
+  const bool whole = f.defects.empty() && (!strict || f.warnings.empty());
+  if (whole) {
+    out << (counts.empty() ? "ganz" : "ganz, " + counts) << "\n";
+  } else {
+    out << "nicht ganz: " << counts << (f.defects.empty() ? " (--strict)" : "") << "\n";
+  }
+  return whole ? 0 : 1;
 }
 
 }  // namespace sl::tool

@@ -89,8 +89,9 @@ int Diff(const std::string& realm, std::ostream& out, std::ostream& err) {
       ++differing;
     }
   }
-  out << (differing == 0 ? std::string("keine Unterschiede")
-                         : std::to_string(differing) + " Felder anders")
+  out << (differing == 0   ? std::string("keine Unterschiede")
+          : differing == 1 ? std::string("1 Feld anders")
+                           : std::to_string(differing) + " Felder anders")
       << "\n";
   return out.good() ? 0 : 101;
 }

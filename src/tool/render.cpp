@@ -20,7 +20,7 @@ constexpr int kMapWidth = 617 - 13 + 1;
 constexpr int kMapHeight = 370 - 15 + 1;
 
 int Picture(const Spielfeld& spielfeld, bool political, int scale, const std::string& path,
-            std::ostream& err) {
+            std::ostream& out, std::ostream& err) {
   ClearScreen();
   if (political) {
     DrawPoliticalMap(kCellSize, spielfeld);
@@ -28,33 +28,36 @@ int Picture(const Spielfeld& spielfeld, bool political, int scale, const std::st
     DrawTerrainMap(kCellSize, spielfeld);
   }
   if (!WritePicture(path, ScreenFrame(), kMapLeft, kMapTop, kMapWidth, kMapHeight, scale)) {
-    err << "spielleiter-tool: " << path << " kann nicht geschrieben werden\n";
+    err << "spielleiter-tool: " << path << " nicht geschrieben: Schreibfehler (Fehler 101)\n";
     return 101;
   }
+  out << "geschrieben: " << path << "\n";
   return 0;
 }
 
 }  // namespace
 
-int Render(const std::string& base, bool political, int scale, const std::string& out,
-           bool allPlayers, std::ostream& err) {
+int Render(const std::string& base, bool political, int scale, const std::string& picture,
+           bool allPlayers, std::ostream& out, std::ostream& err) {
   World world;
   if (!allPlayers) {
     if (const int status = LoadMapOnly(world, base, err); status != 0) return status;
-    return Picture(world.Master, political, scale, out, err);
+    return Picture(world.Master, political, scale, picture, out, err);
   }
   if (const int status = LoadGame(world, err); status != 0) return status;
   std::error_code ec;
-  std::filesystem::create_directories(out, ec);
+  std::filesystem::create_directories(picture, ec);
   for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
+    const std::string realm = Utf8FromCp437(s->Reich.view());
     const StorageResult result = LoadMap(world, s->Reich.view(), s->spielfeld);
     if (!result.ok()) {
       // A realm that has not been shown anything yet has no map: its picture is left out.
-      Failed(result, FileAction::Load, err);
+      err << "spielleiter-tool: kein Bild für " << realm << ": "
+          << Utf8FromCp437(FailureText(result, FileAction::Load)) << "\n";
       continue;
     }
-    const std::string path = out + "/" + Utf8FromCp437(s->Reich.view()) + ".png";
-    if (const int status = Picture(s->spielfeld, political, scale, path, err); status != 0) {
+    const std::string path = (std::filesystem::path(picture) / (realm + ".png")).string();
+    if (const int status = Picture(s->spielfeld, political, scale, path, out, err); status != 0) {
       return status;
     }
   }

@@ -1,5 +1,5 @@
 // The tool's reports and stats: the files of "!" and "R" for every realm at once, and the
-// tallies as CSV.
+// statistics as text or the tallies as CSV.
 #include <array>
 
 #include "platform/text.h"
@@ -37,11 +37,22 @@ void Row(std::ostream& out, const std::string& kind, const std::string& number,
   out << "\n";
 }
 
+// Names the file written, or says why it is not; the exit status so far.
+int Said(const StorageResult& result, int status, std::ostream& out, std::ostream& err) {
+  if (!result.ok()) {
+    const int failed = Failed(result, FileAction::Write, err);
+    return status != 0 ? status : failed;
+  }
+  out << "geschrieben: " << result.file << "\n";
+  return status;
+}
+
 }  // namespace
 
-int Reports(std::ostream& err) {
+int Reports(std::ostream& out, std::ostream& err) {
   World world;
   if (const int status = LoadGame(world, err); status != 0) return status;
+  int status = 0;
   for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
     StorageResult result;
     if (!UsableAsBaseName(s->Reich.view())) {
@@ -50,16 +61,20 @@ int Reports(std::ostream& err) {
     } else {
       result = WritePlayerReport(world, *s, s->Reich.str() + ".TXT");
     }
-    if (!result.ok()) return Failed(result, FileAction::Write, err);
+    status = Said(result, status, out, err);
   }
-  const StorageResult result = SaveStatisticsFile(TallyAll(world));
-  return result.ok() ? 0 : Failed(result, FileAction::Write, err);
+  status = Said(SaveStatisticsFile(TallyAll(world)), status, out, err);
+  return status == 0 && !out.good() ? 101 : status;
 }
 
-int Stats(std::ostream& out, std::ostream& err) {
+int Stats(bool csv, std::ostream& out, std::ostream& err) {
   World world;
   if (const int status = LoadGame(world, err); status != 0) return status;
   const TallyTable table = TallyAll(world);
+  if (!csv) {
+    for (const std::string& line : StatisticsLines(table)) out << Utf8FromCp437(line) << "\n";
+    return out.good() ? 0 : 101;
+  }
   out << "Zeile,Nummer,Reich";
   for (const std::string_view column : kColumns) out << "," << column;
   out << "\n";
