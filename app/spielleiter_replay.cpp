@@ -8,6 +8,10 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "modes/main_loop.h"
 #include "platform/errors.h"
@@ -32,6 +36,8 @@ bool ReadAll(const std::string& path, std::string& text) {
   return true;
 }
 
+int Finish(int status, const std::string& screenshotPath, const std::string& logPath);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,22 +58,36 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : kUsageError;
   }
 
+  if (!dir.empty()) sl::SetDataDirectory(dir);
+
+  // Keys from a pipe are read as the program asks for them, a line at a time, so that another
+  // program can drive the workbench; a file is read whole and checked before the run.
+  struct stat input {};
+  if (keysPath == "-" && fstat(STDIN_FILENO, &input) == 0 && !S_ISREG(input.st_mode)) {
+    sl::StreamScriptedKeys(STDIN_FILENO);
+    return Finish(sl::RunProgram(), screenshotPath, logPath);
+  }
+
   std::string script;
   if (!ReadAll(keysPath, script)) {
     std::fprintf(stderr, "spielleiter-replay: cannot read the key script %s\n", keysPath.c_str());
     return kUsageError;
   }
   std::string error;
-  const auto keys = sl::ParseKeyScript(script, error);
+  std::vector<std::size_t> closes;
+  const auto keys = sl::ParseKeyScript(script, error, &closes);
   if (!keys) {
     std::fprintf(stderr, "spielleiter-replay: %s: %s\n", keysPath.c_str(), error.c_str());
     return kUsageError;
   }
-  if (!dir.empty()) sl::SetDataDirectory(dir);
-  sl::SetScriptedKeys(*keys);
+  sl::SetScriptedKeys(*keys, closes);
+  return Finish(sl::RunProgram(), screenshotPath, logPath);
+}
 
-  int status = sl::RunProgram();
+namespace {
 
+// The screenshot and the text log of the run; a failure to write either is the write error.
+int Finish(int status, const std::string& screenshotPath, const std::string& logPath) {
   if (!screenshotPath.empty() && !sl::WriteScreenshot(screenshotPath, sl::ScreenFrame())) {
     std::fprintf(stderr, "spielleiter-replay: cannot write %s\n", screenshotPath.c_str());
     if (status == 0) status = sl::kWriteError;
@@ -82,3 +102,5 @@ int main(int argc, char** argv) {
   }
   return status;
 }
+
+}  // namespace

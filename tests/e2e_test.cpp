@@ -2,6 +2,12 @@
 // text log, the screenshot and the exit status.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -490,6 +496,199 @@ TEST(EndToEnd, ABadKeyScriptIsRefusedBeforeTheProgramStarts) {
     const int raw = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 2) << c.script;
   }
+}
+
+// Undo and redo, the questions before work is lost, and the recovery copies ----------------
+
+// Every text written on status line 7, in order, the empty ones left out.
+std::vector<std::string> Line7(const Replayed& run) {
+  std::vector<std::string> texts;
+  for (const LogLine& entry : run.log) {
+    if (!entry.clear && !entry.title && entry.x == 5 && entry.y == 469 && !entry.text.empty()) {
+      texts.push_back(entry.text);
+    }
+  }
+  return texts;
+}
+
+std::vector<std::string> Titles(const Replayed& run) {
+  std::vector<std::string> titles;
+  for (const LogLine& entry : run.log) {
+    if (entry.title) titles.push_back(entry.text);
+  }
+  return titles;
+}
+
+TEST(EndToEnd, UndoAndRedoSayWhatTheyDidAndTheTitleWhatIsUnsaved) {
+  const Replayed run = Replay("undo_redo.keys");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Line7(run),
+            (std::vector<std::string>{"Rückgängig: Terrain auf U12", "Nichts rückgängig zu machen",
+                                      "Wiederholt: Terrain auf U12", "Nichts zu wiederholen"}));
+  EXPECT_EQ(CellColour(run, 21, 12), 1);  // water again, once the cursor has moved on
+  // Undone back to the start counts as saved; done again, it is not.
+  EXPECT_EQ(
+      Titles(run),
+      (std::vector<std::string>{
+          "spielleiter – e2e-undo_redo", "spielleiter – e2e-undo_redo – nicht gespeichert: Welt",
+          "spielleiter – e2e-undo_redo", "spielleiter – e2e-undo_redo – nicht gespeichert: Welt"}));
+}
+
+TEST(EndToEnd, UndoWorksInEveryModeAndSaysWhenTheStepWasOnAnotherMap) {
+  // A player, thirteen "*" on U12 of the Master, the copy mode: Return copies U12 to the
+  // player; taken back and done again there; "s" into the player's view, where it is taken
+  // back once more; "p", and the last "*" on the Master is taken back from there.
+  const Replayed run = Replay("undo_everywhere.keys");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Line7(run), (std::vector<std::string>{
+                            "Feld kopieren mit <Return>", "Feld kopieren mit <Return>",
+                            "Rückgängig: Kopie nach Nordmark auf U12 (in der Karte von Nordmark)",
+                            "Wiederholt: Kopie nach Nordmark auf U12 (in der Karte von Nordmark)",
+                            "Rückgängig: Kopie nach Nordmark auf U12",
+                            "Rückgängig: Terrain auf U12 (im Master)"}));
+  // The player's map on screen, in the political view: U12 unknown again, black.
+  EXPECT_EQ(CellColour(run, 21, 13), 0);
+}
+
+TEST(EndToEnd, ANumberNameOfABlockIsTakenBackInOneStep) {
+  const Replayed run = Replay("undo_block_name.keys");
+  EXPECT_EQ(Line7(run), std::vector<std::string>{"Rückgängig: Namen ab U12"});
+  // U13, one of the block, shows its old name again at once.
+  EXPECT_EQ(Panel(run)[0], "1) Name : unbenannt    2) Pos : U13    4) Besitz :herrenlos");
+}
+
+TEST(EndToEnd, EndingWithUnsavedWorkAsksFirst) {
+  const std::string question =
+      "Nicht gespeichert: Welt. Ende mit J, weiter mit jeder anderen Taste";
+  // Esc and "J": the question; "x" goes on in the terrain view; then "J" ends.
+  const Replayed esc = Replay("quit_question.keys");
+  EXPECT_EQ(esc.status, 0);
+  EXPECT_EQ(Line7(esc), (std::vector<std::string>{question, question}));
+  EXPECT_EQ(PositionsShown(esc), (std::vector<std::string>{"U12", "V12"}));
+  // The window's close button asks the same.
+  const Replayed close = Replay("close_question.keys");
+  EXPECT_EQ(close.status, 0);
+  EXPECT_EQ(Line7(close), (std::vector<std::string>{question, question}));
+  EXPECT_EQ(PositionsShown(close), (std::vector<std::string>{"U12", "V12"}));
+  // With nothing unsaved it ends at once.
+  const Replayed atOnce = Replay("close_at_once.keys");
+  EXPECT_EQ(atOnce.status, 0);
+  EXPECT_TRUE(Line7(atOnce).empty());
+  EXPECT_EQ(PositionsShown(atOnce), (std::vector<std::string>{"U12", "V12"}));
+}
+
+TEST(EndToEnd, ASaveOverFilesNeverReadInThisRunAsksFirst) {
+  const fs::path dir = FreshGameDir("save-asks");
+  Replay("save_terrain.keys", "save-asks");
+  const std::string saved = ReadBytes(dir / "QAMObjek.dat");
+
+  // "\" before "L": the question, and any other key saves nothing.
+  const Replayed no = Replay("save_asks_first.keys", "save-asks");
+  EXPECT_EQ(Line7(no), (std::vector<std::string>{"QAMObjek.dat wurde nicht geladen: ersetzen mit J",
+                                                 "Nichts gespeichert"}));
+  EXPECT_EQ(ReadBytes(dir / "QAMObjek.dat"), saved);
+  // After "L" the save asks nothing.
+  const Replayed loaded = Replay("load_then_save.keys", "save-asks");
+  EXPECT_TRUE(Line7(loaded).empty());
+  EXPECT_EQ(ReadBytes(dir / "QAMObjek.dat"), saved);
+  // "J" replaces the file with the empty world, and keeps the old one as the backup.
+  Replay("save_asked_yes.keys", "save-asks");
+  EXPECT_EQ(ReadBytes(dir / "QAMObjek.bak"), saved);
+  EXPECT_NE(ReadBytes(dir / "QAMObjek.dat"), saved);
+}
+
+TEST(EndToEnd, TakingBackALoadBringsBackTheWorldAsItWas) {
+  FreshGameDir("undo-load");
+  Replay("save_terrain.keys", "undo-load");
+  const Replayed run = Replay("undo_load.keys", "undo-load");
+  EXPECT_EQ(Line7(run),
+            (std::vector<std::string>{"Rückgängig: Laden der Welt", "Wiederholt: Laden der Welt"}));
+  EXPECT_TRUE(DrawnStartingWith(run, 5, 439, "5) Typ         : Terra Inkognita"));
+  EXPECT_EQ(CellColour(run, 22, 12), 15);  // the cursor at V12, the loaded world shown again
+  EXPECT_EQ(CellColour(run, 21, 12), 2);   // Tiefland-Wald
+}
+
+TEST(EndToEnd, ThePlayerChosenFirstGetsTheMapFromItsFile) {
+  const fs::path dir = FreshGameDir("first-choice");
+  Replay("save_empty_world.keys", "first-choice");
+  std::string record(50, '\0');
+  record[0] = 4;
+  record.replace(1, 4, "Anna");
+  record[29] = 8;
+  record.replace(30, 8, "Nordmark");
+  WriteBytes(dir / "QAMSpiel.dat", record);
+  Replay("player_view_save.keys", "first-choice");  // U12 of Anna's map becomes water
+  ASSERT_TRUE(fs::exists(dir / "Nordmark.dat"));
+
+  const Replayed run = Replay("first_choice_loads.keys", "first-choice");
+  EXPECT_EQ(Line7(run), std::vector<std::string>{"Nordmark.dat geladen"});
+  EXPECT_EQ(CellColour(run, 21, 12), 1);  // the player view shows the map of the file
+}
+
+// Runs the runner with its keys from a pipe, a line at a time, and once the line is done,
+// sends it a signal; gives the exit status.
+int ReplayUntilSignal(const fs::path& dir, const std::string& line, int signal) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipeFds[0], 0);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devNull, 1);
+    const std::string dirArg = dir.string();
+    ::execl(SPIELLEITER_REPLAY, SPIELLEITER_REPLAY, "--dir", dirArg.c_str(), "--keys", "-",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipeFds[0]);
+  const std::string bytes = line + "\n";
+  EXPECT_EQ(::write(pipeFds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  // Done with the line: nothing left in the pipe, and waiting in a read for the next one.
+  const std::string syscall = "/proc/" + std::to_string(pid) + "/syscall";
+  for (int i = 0; i < 500; ++i) {
+    int unread = 1;
+    ::ioctl(pipeFds[1], FIONREAD, &unread);
+    std::ifstream state(syscall);
+    std::string number;
+    state >> number;
+    if (unread == 0 && number == "0") break;
+    ::usleep(10000);
+  }
+  ::kill(pid, signal);
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  ::close(pipeFds[1]);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+TEST(EndToEnd, TerminatedWithUnsavedWorkTheProgramKeepsRecoveryCopiesAndTheNextStartOffersThem) {
+  const fs::path dir = FreshGameDir("recovery");
+  Replay("save_empty_world.keys", "recovery");
+  const std::string game = ReadBytes(dir / "QAMObjek.dat");
+  // "*" on U12, then the signal to end: nothing can be asked.
+  EXPECT_EQ(ReplayUntilSignal(dir, "*", SIGTERM), 0);
+  ASSERT_TRUE(fs::exists(dir / "Rettung" / "QAMObjek.dat"));
+  EXPECT_TRUE(fs::exists(dir / "Rettung" / "QAMSpiel.dat"));
+  EXPECT_EQ(ReadBytes(dir / "QAMObjek.dat"), game);  // the game's own file untouched
+  EXPECT_EQ(FieldLines(MapLines(ReadBytes(dir / "Rettung" / "QAMObjek.dat")), 21, 12),
+            std::vector<std::string>{"0 21,12 1 [Feld|] 0/0 0 unbenannt"});
+
+  // The next start says so; "J" takes them back, unsaved until "\" saves them.
+  const Replayed run = Replay("recovery_restore.keys", "recovery");
+  EXPECT_EQ(Line7(run), (std::vector<std::string>{"Rettungskopie von Welt da: zurückholen mit J",
+                                                  "Zurückgeholt: Welt, noch nicht gespeichert"}));
+  EXPECT_TRUE(DrawnStartingWith(run, 5, 439, "5) Typ         : Wasser"));
+  EXPECT_EQ(Titles(run)[1], "spielleiter – e2e-recovery – nicht gespeichert: Welt");
+  EXPECT_EQ(Titles(run).back(), "spielleiter – e2e-recovery");
+  EXPECT_FALSE(fs::exists(dir / "Rettung"));
+  EXPECT_EQ(FieldLines(MapLines(ReadBytes(dir / "QAMObjek.dat")), 21, 12),
+            std::vector<std::string>{"0 21,12 1 [Feld|] 0/0 0 unbenannt"});
+
+  // With nothing unsaved the signal ends the program at once, and leaves nothing behind.
+  EXPECT_EQ(ReplayUntilSignal(dir, "<Right>", SIGHUP), 0);
+  EXPECT_FALSE(fs::exists(dir / "Rettung"));
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ TEST(ParseKeyScript, CharactersNamedKeysAndBytes) {
       {"<Home><End><PgUp><PgDn><Ins><Del>", std::string("\0G\0O\0I\0Q\0R\0S", 12)},
       {"<F1><F5><F10>", std::string("\0;\0?\0D", 6)},
       {"<#0><#7><#255>", std::string("\0\x07\xff", 3)},
-      {"x>y", "x>y"},  // a lone ">" is a key of its own
+      {"<Undo><Redo>", "\x1a\x19"},  // Ctrl+Z and Ctrl+Y
+      {"x>y", "x>y"},                // a lone ">" is a key of its own
   };
   for (const auto& c : cases) {
     std::string error;
@@ -44,6 +45,17 @@ TEST(ParseKeyScript, MistakesAreRefusedWithTheirPlace) {
     EXPECT_FALSE(ParseKeyScript(c.script, error).has_value()) << c.script;
     EXPECT_NE(error.find(c.where), std::string::npos) << c.script << ": " << error;
   }
+}
+
+TEST(ParseKeyScript, CloseAsksTheWindowToCloseBetweenTheKeys) {
+  std::string error;
+  std::vector<std::size_t> closes;
+  const auto keys = ParseKeyScript("*<Close>x<Close><Close>", error, &closes);
+  ASSERT_TRUE(keys.has_value()) << error;
+  EXPECT_EQ(*keys, "*x");
+  EXPECT_EQ(closes, (std::vector<std::size_t>{1, 2, 2}));
+  // Where nobody takes close requests, <Close> is a mistake like any unknown name.
+  EXPECT_FALSE(ParseKeyScript("<Close>", error).has_value());
 }
 
 }  // namespace

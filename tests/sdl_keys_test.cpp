@@ -37,6 +37,14 @@ TEST(BytesOfKey, PlainAndExtendedKeys) {
   for (const auto& c : cases) EXPECT_EQ(BytesOfKey(c.key), c.bytes) << "key " << c.key;
 }
 
+TEST(BytesOfKey, CtrlAndALetterIsItsControlCharacter) {
+  EXPECT_EQ(BytesOfKey(SDLK_z, KMOD_LCTRL), "\x1a");  // Ctrl+Z: undo
+  EXPECT_EQ(BytesOfKey(SDLK_y, KMOD_RCTRL), "\x19");  // Ctrl+Y: redo
+  EXPECT_EQ(BytesOfKey(SDLK_a, KMOD_LCTRL), "\x01");
+  EXPECT_EQ(BytesOfKey(SDLK_z, static_cast<SDL_Keymod>(KMOD_LCTRL | KMOD_RALT)), "");  // AltGr
+  EXPECT_EQ(BytesOfKey(SDLK_z), "");  // a plain letter comes as text
+}
+
 TEST(BytesOfText, GermanLettersArriveAsCodePage437) {
   EXPECT_EQ(BytesOfText("äöüÄÖÜß"), "\x84\x94\x81\x8e\x99\x9a\xe1");
   EXPECT_EQ(BytesOfText("a Z*?"), "a Z*?");

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The real window: starts the windowed workbench under Xvfb, types keys into its window with
 # xdotool, captures the window and compares it, scaled down, with the headless runner's
-# screenshot of the same keys. Then: resizing keeps whole-factor scaling, ending the program
-# through the window system ends it with status 0, and without a display it ends with one
-# line on standard error and status 1.
+# screenshot of the same keys. Then: the title says what is unsaved, resizing keeps
+# whole-factor scaling, the close button asks first when work is unsaved, the signal to end
+# keeps recovery copies, and without a display the program ends with one line on standard
+# error and status 1.
 set -euo pipefail
 window_bin=$1
 replay_bin=$2
 work=$3
+close_window=$4
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 
 for tool in Xvfb xdotool import convert compare; do
@@ -31,29 +33,42 @@ xdotool_keys=(Right Right asterisk asterisk Down F5 1 2)
 printf '<Right><Right>**<Down><F5>12' > keys.txt
 "$replay_bin" --keys keys.txt --screenshot expected.png
 
-"$window_bin" 2>app.err &
-app=$!
-# SDL may replace its first window while it sets up the renderer: wait for a mapped window
-# of the program that is still the same one a moment later.
-win=""
-seen=""
-for _ in $(seq 200); do
-  win=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | tail -n 1 || true)
-  [ -n "$win" ] && [ "$win" = "$seen" ] && break
-  seen=$win
+# Starts the window program; sets app and win.
+start_window() {
+  "$window_bin" 2>app.err &
+  app=$!
+  # SDL may replace its first window while it sets up the renderer: wait for a mapped window
+  # of the program that is still the same one a moment later.
   win=""
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "window test: no window appeared" >&2; cat app.err >&2; exit 1; }
+  local seen=""
+  for _ in $(seq 200); do
+    win=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | tail -n 1 || true)
+    [ -n "$win" ] && [ "$win" = "$seen" ] && break
+    seen=$win
+    win=""
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "window test: no window appeared" >&2; cat app.err >&2; exit 1; }
+}
+
+# Waits for the program to end; its status must be the one given.
+expect_end() {  # $1 status, $2 what ended it
+  local status=0
+  wait "$app" || status=$?
+  app=""
+  [ "$status" -eq "$1" ] || { echo "window test: $2 gave status $status" >&2; exit 1; }
+}
+
+start_window
 xdotool key --window "$win" --delay 30 "${xdotool_keys[@]}"
 
 # Waits until the captured window, cropped and scaled down, equals the expected picture.
-matches() {  # $1 geometry of the frame inside the window, $2 scale in percent
+matches() {  # $1 geometry of the frame inside the window, $2 scale in percent, $3 the picture
   local diff=""
   for _ in $(seq 60); do
     import -window "$win" window.png
     convert window.png -crop "$1" +repage -sample "$2%" window-scaled.png
-    diff=$(compare -metric AE window-scaled.png expected.png null: 2>&1 || true)
+    diff=$(compare -metric AE window-scaled.png "${3:-expected.png}" null: 2>&1 || true)
     [ "$diff" = "0" ] && return 0
     sleep 0.1
   done
@@ -69,12 +84,34 @@ matches 1280x960+0+0 50
 xdotool windowsize "$win" 2000 1000
 matches 1280x960+360+20 50
 
-# The window system asks the program to end (as closing the window does): status 0.
+# The title says the world is unsaved: "*" changed it.
+title="spielleiter – $(basename "$work") – nicht gespeichert: Welt"
+name=$(xdotool getwindowname "$win")
+[ "$name" = "$title" ] || { echo "window test: the title is \"$name\", not \"$title\"" >&2; exit 1; }
+
+# The close button, with work unsaved: the question on line 7, as the runner shows it.
+printf '<Right><Right>**<Down><F5>12<Close>' > keys-close.txt
+"$replay_bin" --keys keys-close.txt --screenshot expected-close.png
+"$close_window" "$win"
+matches 1280x960+360+20 50 expected-close.png
+# Any other key goes on; the close button again, and "J" ends.
+xdotool key --window "$win" x
+sleep 0.3
+"$close_window" "$win"
+sleep 0.3
+xdotool key --window "$win" J
+expect_end 0 "the close button and J"
+
+# Told to end by a signal with work unsaved: the program cannot ask, it keeps a recovery copy.
+start_window
+xdotool key --window "$win" asterisk
+for _ in $(seq 50); do
+  [ "$(xdotool getwindowname "$win")" = "$title" ] && break
+  sleep 0.1
+done
 kill -TERM "$app"
-status=0
-wait "$app" || status=$?
-app=""
-[ "$status" -eq 0 ] || { echo "window test: ending through the window gave status $status" >&2; exit 1; }
+expect_end 0 "the signal to end"
+[ -s Rettung/QAMObjek.dat ] || { echo "window test: no recovery copy after the signal" >&2; exit 1; }
 
 # No display: one line on standard error, status 1 (not a window nobody sees). A login gives
 # every session its runtime directory; so does this test.
@@ -85,4 +122,4 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$PWD/runti
 [ "$status" -eq 1 ] || { echo "window test: without a display the status is $status" >&2; exit 1; }
 lines=$(wc -l < nodisplay.err)
 [ "$lines" -eq 1 ] || { echo "window test: $lines lines on standard error" >&2; cat nodisplay.err >&2; exit 1; }
-echo "window test: window, keys, scaling and both endings as expected"
+echo "window test: window, keys, title, scaling, the close question, the recovery copy and the endings as expected"

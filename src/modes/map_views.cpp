@@ -225,16 +225,21 @@ std::string Elsewhere(const ModeState& s, MapRef map) {
   return " (in der Karte von " + map.owner->Reich.str() + ")";
 }
 
-void Said(ModeState& s, const char* done, const char* nothing,
+void Said(ModeState& s, std::string_view done, std::string_view nothing,
           const std::optional<StepReport>& report) {
-  const std::string line = report ? done + report->what + Elsewhere(s, report->map) : nothing;
+  const std::string line =
+      report ? std::string(done) + report->what + Elsewhere(s, report->map) : std::string(nothing);
   if (report && report->map == s.shown) s.redraw = true;
   // A player taken off with its map: the map on screen or the copy mode's target is gone.
   const Spieler* active = s.world.AktiverSpieler;
   if (s.shown.owner != nullptr && s.shown.owner != active) s.leave = 'T';
   if (s.mode == CursorMode::Copy && active == nullptr) s.leave = 'T';
-  StatusLine(7, line);
-  s.message = line;
+  // The copy mode writes its line 7 before every key: there the message stands in for it.
+  if (s.mode == CursorMode::Copy) {
+    s.message = line;
+  } else {
+    StatusLine(7, line);
+  }
 }
 
 }  // namespace
@@ -270,7 +275,8 @@ bool MoveCursor(const ViewKey& key, std::int16_t& column, std::int16_t& row) {
 }
 
 void UndoCommand(ModeState& state) {
-  Said(state, "Rückgängig: ", "Nichts rückgängig zu machen", Undo(state.world, state.history));
+  Said(state, "Rückgängig: "_cp, "Nichts rückgängig zu machen"_cp,
+       Undo(state.world, state.history));
 }
 
 void RedoCommand(ModeState& state) {

@@ -2,6 +2,7 @@
 // key and text events turned into the keyboard's bytes at this edge.
 #include <SDL.h>
 
+#include <clocale>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -78,8 +79,16 @@ bool ShowsNothing(const char* driver) {
 }  // namespace
 
 bool BackendOpenScreen(std::string& why) {
+  // The window title is UTF-8 (the game folder's name, "–"): the window system takes it so
+  // only when the characters are read as UTF-8, whatever locale the program was started in.
+  const char* ctype = std::setlocale(LC_CTYPE, "");
+  if (ctype == nullptr || std::string_view(ctype).find("UTF-8") == std::string_view::npos) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
   // The program catches the signals that end it itself: it keeps unsaved work first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The close button is one request, which may be answered "no": no second one on its heels.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
     return false;
