@@ -196,12 +196,12 @@ class NewSpieler : public testing::Test {
   }
 };
 
-TEST_F(NewSpieler, EscAtTheRealmAppendsThePlayerWithAnEmptyReichAndAFreshSpielfeld) {
-  Add("Anna<Ret>Nord<Esc>");
+TEST_F(NewSpieler, ANewPlayerGetsAFreshSpielfeldOfItsOwn) {
+  Add("Anna<Ret>Nord<Ret>");
   ASSERT_EQ(Players().size(), 1u);
   const Spieler& anna = *world.SpielerList;
   EXPECT_EQ(anna.Name, "Anna");
-  EXPECT_EQ(anna.Reich, "");
+  EXPECT_EQ(anna.Reich, "Nord");
   EXPECT_EQ(anna.next, nullptr);
   EXPECT_EQ(ScriptedKeysLeft(), 0u);
   int fields = 0;
@@ -222,6 +222,51 @@ TEST_F(NewSpieler, EscAtTheRealmAppendsThePlayerWithAnEmptyReichAndAFreshSpielfe
   EXPECT_EQ(fields, 1075);
 }
 
+// A realm names the player's files: one that would name the game's files or another player's,
+// or none, or one that loses a character typed, is refused with the reason and asked for
+// again; Esc at the realm adds nobody.
+TEST_F(NewSpieler, ARealmThatCannotNameFilesOfItsOwnIsAskedForAgain) {
+  const struct {
+    const char* keys;
+    const char* said;   // on line 7, code page 437 as UTF-8
+    const char* reich;  // the realm taken, or none
+  } cases[] = {
+      {"Anna<Ret><Esc>", "Kein Spieler hinzugefügt", nullptr},
+      {"Anna<Ret>Nord<Esc>", "Kein Spieler hinzugefügt", nullptr},
+      {"Anna<Ret><Ret>Nord<Ret>", "Ein Reich braucht einen Namen", "Nord"},
+      {"Anna<Ret>qamobjek<Ret>Nord<Ret>", "Reich \"qamobjek\" hieße wie QAMObjek.dat des Spiels",
+       "Nord"},
+      {"Anna<Ret>QAMSPIEL<Ret>Nord<Ret>", "Reich \"QAMSPIEL\" hieße wie QAMSpiel.dat des Spiels",
+       "Nord"},
+      {"Anna<Ret>Statisti<Ret>Nord<Ret>", "Reich \"Statisti\" hieße wie Statisti.txt des Spiels",
+       "Nord"},
+      {"Anna<Ret>OSTMARK<Ret>Nord<Ret>", "Reich \"OSTMARK\" hieße wie das Reich Ostmark", "Nord"},
+      {"Anna<Ret>Nord.mark<Ret>Nordmark<Ret>",
+       "Das Zeichen . kann ein Reich nicht haben, es fiele weg", "Nordmark"},
+      {"Anna<Ret>Ost\"Reich<Ret>Nord<Ret>",
+       "Reich \"Ost\"Reich\": das Zeichen \" geht in keinen Dateinamen", "Nord"},
+      {"Anna<Ret>Nord <Ret>Nord<Ret>",
+       "Reich \"Nord \" endet mit Leerzeichen oder Punkt, das fiele im Dateinamen weg", "Nord"},
+      {"Anna<Ret>nul<Ret>Nord<Ret>", "Reich \"nul\" ist ein Gerätename, kein Dateiname", "Nord"},
+  };
+  for (const auto& c : cases) {
+    test::FreshWorld();
+    test::AddPlayer("Olaf", "Ostmark");
+    ClearTextLog();
+    Add(c.keys);
+    const std::vector<const Spieler*> players = Players();
+    EXPECT_TRUE(test::WasDrawn(5, Top(7), *Cp437FromUtf8(c.said))) << c.keys;
+    EXPECT_EQ(ScriptedKeysLeft(), 0u) << c.keys;
+    if (c.reich == nullptr) {
+      EXPECT_EQ(players.size(), 1u) << c.keys;
+    } else {
+      ASSERT_EQ(players.size(), 2u) << c.keys;
+      EXPECT_EQ(players[1]->Reich, c.reich) << c.keys;
+      EXPECT_EQ(test::LastTextAt(5, Top(7)), "") << c.keys;  // the refusal gone once it is taken
+    }
+  }
+}
+
 TEST_F(NewSpieler, AnEmptyNameAddsNothingAndAsksForNoRealm) {
   const std::size_t freeBefore = StoreTotalFree();
   for (const char* keys : {"<Ret>", "<Esc>", "Anna<Esc>", "Ann<BS><BS><BS><Ret>"}) {
@@ -238,13 +283,13 @@ TEST_F(NewSpieler, TheThirdPlayerAddedIsNumberThreeAndTheActivePlayerStays) {
   Spieler& aktiv = test::AddPlayer("Erik", "Ost");
   world.AktiverSpieler = &aktiv;
   Add("Anna<Ret>Nord<Ret>");
-  Add("Bert<Ret>Nord<Ret>");  // realms are not compared
+  Add("Bert<Ret>West<Ret>");
   const std::vector<const Spieler*> players = Players();
   ASSERT_EQ(players.size(), 3u);
   EXPECT_EQ(players[0], &aktiv);
   EXPECT_EQ(players[2]->Name, "Bert");
   EXPECT_EQ(SpielerByNumber(world, 3), players[2]);
-  EXPECT_EQ(OwnerLabel(world, 3), "Nord");
+  EXPECT_EQ(OwnerLabel(world, 3), "West");
   EXPECT_EQ(OwnerLabel(world, 2), "Nord");
   EXPECT_EQ(world.AktiverSpieler, &aktiv);
 

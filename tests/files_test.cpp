@@ -38,15 +38,15 @@ TEST_F(Files, AFinishedFileReplacesItsTargetAndTheOldOneBecomesTheBackup) {
   EXPECT_EQ(Content("welt.dat"), "alt");  // nothing replaced while it is written
   ASSERT_TRUE(FinishOutputFile(out).ok());
   EXPECT_EQ(Content("welt.dat"), "alt");
-  ASSERT_TRUE(ReplaceTarget(out, Path("welt.bak")).ok());
+  ASSERT_TRUE(ReplaceTarget(out, Keep::Copies).ok());
   EXPECT_EQ(Content("welt.dat"), "neu");
   EXPECT_EQ(Content("welt.bak"), "alt");
-  EXPECT_EQ(FilesInDir(), 2u);
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"Sicherung", "welt.bak", "welt.dat"}));
 
   // A first save has nothing to keep as backup.
   ASSERT_TRUE(CreateOutputFile(out, Path("neu.dat")).ok());
   ASSERT_TRUE(FinishOutputFile(out).ok());
-  ASSERT_TRUE(ReplaceTarget(out, Path("neu.bak")).ok());
+  ASSERT_TRUE(ReplaceTarget(out, Keep::Copies).ok());
   EXPECT_TRUE(fs::exists(Path("neu.dat")));
   EXPECT_FALSE(fs::exists(Path("neu.bak")));
 }
@@ -91,7 +91,10 @@ TEST_F(Files, FailuresCarryTheirErrorNumbers) {
   std::vector<std::uint8_t> bytes;
   EXPECT_EQ(ReadWholeFile(Path("fehlt.dat"), bytes).error, kFileNotFound);
   EXPECT_EQ(ReadWholeFile(Path("kein/fehlt.dat"), bytes).error, kPathNotFound);
-  EXPECT_EQ(ReadWholeFile(Path("."), bytes).error, kReadError);  // a directory
+  const FileResult folder = ReadWholeFile(Path("."), bytes);
+  EXPECT_EQ(folder.error, kAccessDenied);  // a directory is no data file
+  EXPECT_EQ(folder.refusal, FileRefusal::NotAFile);
+  EXPECT_EQ(folder.kind, FileKind::Directory);
   OutputFile out;
   EXPECT_EQ(CreateOutputFile(out, Path("kein/neu.dat")).error, kPathNotFound);
 }
@@ -103,7 +106,7 @@ TEST_F(Files, WholeFilesAndLinesComeBackByteForByte) {
   ASSERT_TRUE(WriteOutput(out, "x\r", 2).ok());
   ASSERT_TRUE(WriteOutputLine(out, "").ok());
   ASSERT_TRUE(FinishOutputFile(out).ok());
-  ASSERT_TRUE(ReplaceTarget(out, "").ok());
+  ASSERT_TRUE(ReplaceTarget(out, Keep::Nothing).ok());
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(ReadWholeFile(Path("t.txt"), bytes).ok());
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Auswertung\r\nx\r\r\n");

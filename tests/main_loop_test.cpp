@@ -160,15 +160,35 @@ TEST_F(StorageModes, ThePlayerViewSavesAndLoadsOnlyThePlayersOwnMap) {
   EXPECT_FALSE(test::WasDrawn(5, 379, "Objekte geladen"));
 }
 
-TEST_F(StorageModes, ARealmThatIsNoPlainFileNameIsRefusedWithAMessage) {
-  Spieler& pirat = test::AddPlayer("Hein", "../Piraten");
-  world.AktiverSpieler = &pirat;
-  playerView = true;
-  Keys("<Esc>");
-  RunMode(world, history, '\\', playerView);
-  EXPECT_TRUE(dir.Files().empty());
-  EXPECT_TRUE(
-      test::WasDrawn(5, 469, "Reich \"../Piraten\" taugt nicht als Dateiname, nichts gespeichert"));
+// Realms from a player file made elsewhere still load, but no file is written (nor read) for
+// one that cannot name files of its own.
+TEST_F(StorageModes, ARealmThatCannotNameFilesOfItsOwnGetsNoFile) {
+  const struct {
+    const char* reich;
+    const char* said;
+  } cases[] = {
+      {"../Piraten", "Reich \"../Piraten\": das Zeichen / geht in keinen Dateinamen"},
+      {"qamobjek", "Reich \"qamobjek\" hieße wie QAMObjek.dat des Spiels"},
+      {"NORDMARK", "Reich \"NORDMARK\" hieße wie das Reich Nordmark"},
+      {"", "Ein Reich braucht einen Namen"},
+  };
+  for (const auto& c : cases) {
+    test::FreshWorld();
+    test::AddPlayer("Anna", "Nordmark");
+    Spieler& odd = test::AddPlayer("Hein", c.reich);
+    world.AktiverSpieler = &odd;
+    playerView = true;
+    const std::string said = *Cp437FromUtf8(c.said);
+    for (const std::uint8_t mode : {'\\', 'L'}) {
+      Keys("<Esc>");
+      ClearTextLog();
+      RunMode(world, history, mode, playerView);
+      EXPECT_TRUE(test::WasDrawn(
+          5, 469, said + (mode == 'L' ? ", nichts geladen" : ", nichts gespeichert")))
+          << c.reich << " " << mode;
+    }
+    EXPECT_TRUE(dir.Files().empty()) << c.reich;
+  }
 }
 
 }  // namespace

@@ -357,7 +357,44 @@ TEST_F(MapFile, SavingKeepsTheReplacedFileAsBackup) {
   MasterFeld(1, 1).Typ = 3;
   ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   EXPECT_EQ(dir.Read("QAMObjek.bak"), second);  // one generation only
-  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"QAMObjek.bak", "QAMObjek.dat"}));
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"QAMObjek.bak", "QAMObjek.dat", "Sicherung"}));
+  // Every file replaced is kept with the time of its replacement, oldest first by name.
+  std::vector<std::string> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path("Sicherung"))) {
+    copies.push_back(entry.path().filename().string());
+  }
+  std::sort(copies.begin(), copies.end());
+  ASSERT_EQ(copies.size(), 2u);
+  for (const std::string& name : copies) {
+    EXPECT_EQ(name.rfind("QAMObjek-20", 0), 0u) << name;  // QAMObjek-YYYY-MM-DD-HHMMSS.dat
+    EXPECT_EQ(name.substr(name.size() - 4), ".dat") << name;
+  }
+  const std::string older = dir.Read("Sicherung/" + copies[0]);
+  const std::string newer = dir.Read("Sicherung/" + copies[1]);
+  EXPECT_TRUE((older == first && newer == second) || (older == second && newer == first));
+}
+
+TEST_F(MapFile, TheDatedCopiesKeepTheNewestTwentyOrAsManyAsSetOrNone) {
+  const struct {
+    const char* setting;  // SPIELLEITER_SICHERUNGEN, or none
+    std::size_t kept;
+  } cases[] = {{nullptr, 20}, {"3", 3}, {"0", 0}};
+  for (const auto& c : cases) {
+    test::ScratchDirectory scratch{"dated-copies"};
+    if (c.setting != nullptr) ::setenv("SPIELLEITER_SICHERUNGEN", c.setting, 1);
+    for (int i = 0; i < 25; ++i) {
+      MasterFeld(1, 1).Typ = static_cast<std::int16_t>(i % 16);
+      ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
+    }
+    ::unsetenv("SPIELLEITER_SICHERUNGEN");
+    std::size_t copies = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Path("Sicherung"), ec)) {
+      (void)entry;
+      ++copies;
+    }
+    EXPECT_EQ(copies, c.kept) << (c.setting != nullptr ? c.setting : "default");
+  }
 }
 
 TEST_F(MapFile, ARealmNameThatWouldLeaveTheDataDirectoryIsRefused) {
@@ -382,7 +419,7 @@ TEST_F(MapFile, AFileFromADosDiskIsFoundWhateverTheCaseAndSavedUnderItsName) {
   EXPECT_EQ(loaded.file, "QAMOBJEK.DAT");
   EXPECT_EQ(MasterFeld(4, 4).Typ, 5);
   ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
-  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"QAMOBJEK.DAT", "QAMOBJEK.bak"}));
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"QAMOBJEK.DAT", "QAMOBJEK.bak", "Sicherung"}));
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ fs::path Built(const std::string& name, const fs::path& keys) {
   return dir;
 }
 
-// Four realms, one of them the pirates and one named Ost"Mark": owned fields with settlements,
+// Four realms, one of them the pirates: owned fields with settlements,
 // troops inside troops, money, trade cards, a thing counted as a mine, ships on water, a field
 // under a camouflage. Saved; then Nordreich is shown R10 alone and S11 with its surroundings,
 // and Südland S10 with its surroundings, each saved in the realm's own map.
@@ -185,9 +185,8 @@ void ExpectSameReports(const fs::path& game, int players, const std::vector<std:
 }
 
 TEST(ToolReports, EqualTheWorkbenchsFilesByteForByte) {
-  ExpectSameReports(
-      World(), 4,
-      {"Nordreich.TXT", "Südland.TXT", "Piraten.TXT", "Ost\"Mark\".TXT", "Statisti.txt"});
+  ExpectSameReports(World(), 4,
+                    {"Nordreich.TXT", "Südland.TXT", "Piraten.TXT", "Ostmark.TXT", "Statisti.txt"});
 }
 
 TEST(ToolReports, EqualTheWorkbenchsFilesOnTheDemoGame) {
@@ -203,10 +202,10 @@ TEST(ToolReports, AReportThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
   const Ran ran = Tool({"reports", "--dir", game.string()});
   EXPECT_EQ(ran.status, 5);
   EXPECT_EQ(ran.out,
-            "geschrieben: Nordreich.TXT\ngeschrieben: Piraten.TXT\ngeschrieben: Ost\"Mark\".TXT\n"
+            "geschrieben: Nordreich.TXT\ngeschrieben: Piraten.TXT\ngeschrieben: Ostmark.TXT\n"
             "geschrieben: Statisti.txt\n");
   EXPECT_EQ(ran.err,
-            "spielleiter-tool: Südland.TXT nicht geschrieben: Zugriff verweigert (Fehler 5)\n");
+            "spielleiter-tool: Südland.TXT nicht geschrieben: ist ein Ordner (Fehler 5)\n");
   EXPECT_TRUE(fs::is_directory(game / "Südland.TXT"));
 }
 
@@ -328,7 +327,7 @@ TEST(ToolRender, AllPlayersDrawsEveryRealmThatHasAMapAndNamesTheOthers) {
   EXPECT_EQ(ran.err,
             "spielleiter-tool: kein Bild für Piraten: Piraten.dat nicht geladen: Datei nicht "
             "gefunden (Fehler 2)\n"
-            "spielleiter-tool: kein Bild für Ost\"Mark\": Ost\"Mark\".dat nicht geladen: Datei "
+            "spielleiter-tool: kein Bild für Ostmark: Ostmark.dat nicht geladen: Datei "
             "nicht gefunden (Fehler 2)\n");
   // Each picture is the one of that realm's map alone.
   for (const char* realm : {"Nordreich", "Südland"}) {
@@ -475,8 +474,21 @@ TEST(ToolStats, PlainIsTheWorkbenchsStatisticsInUtf8) {
   EXPECT_NE(ran.out.find("|Rü:"), std::string::npos) << ran.out;
 }
 
+// The player file with the realm of player n (from 1) replaced, as a file made elsewhere has it.
+void RenameRealm(const fs::path& game, std::size_t n, const std::string& cp437) {
+  std::string players = ReadBytes(game / "QAMSpiel.dat");
+  ASSERT_GE(players.size(), 50 * n);
+  std::string field(21, '\0');
+  field[0] = static_cast<char>(cp437.size());
+  field.replace(1, cp437.size(), cp437);
+  players.replace(50 * (n - 1) + 29, 21, field);
+  WriteBytes(game / "QAMSpiel.dat", players);
+}
+
 TEST(ToolStats, CsvHasTheStatisticsNumbersOneRowPerPlayerAndTheExtremes) {
   const fs::path game = CopyOf(World(), "stats");
+  // A realm that needs quoting in CSV (no realm typed at "$" can have these characters).
+  RenameRealm(game, 4, "Ost,\"Mark\"");
   ASSERT_EQ(ReplayKeys(game, "LR<Ret><Ret>").status, 0);
   const auto statistics = Lines(ReadBytes(game / "Statisti.txt"));
   const Ran ran = Tool({"stats", "--csv", "--dir", game.string()});
@@ -488,8 +500,8 @@ TEST(ToolStats, CsvHasTheStatisticsNumbersOneRowPerPlayerAndTheExtremes) {
             "Hauptstadt,Stadt,Handkart,Mine,Zauberer,Spion,Feld,Steuer,Ruestwert,Kleinfel,MGS");
   ASSERT_EQ(statistics.size(), 3u * 6u);
   const std::vector<std::vector<std::string>> heads = {
-      {"Spieler", "1", "Nordreich"},   {"Spieler", "2", "Südland"}, {"Spieler", "3", "Piraten"},
-      {"Spieler", "4", "Ost\"Mark\""}, {"Maximum", "", ""},         {"Minimum", "", ""}};
+      {"Spieler", "1", "Nordreich"},    {"Spieler", "2", "Südland"}, {"Spieler", "3", "Piraten"},
+      {"Spieler", "4", "Ost,\"Mark\""}, {"Maximum", "", ""},         {"Minimum", "", ""}};
   for (std::size_t b = 0; b < heads.size(); ++b) {
     SCOPED_TRACE(heads[b][0] + " " + heads[b][2]);
     const auto fields = CsvFields(rows[b + 1]);

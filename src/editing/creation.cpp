@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "rules/catalogues.h"
+#include "screen/messages.h"
 #include "screen/shell.h"
+#include "storage/realm_files.h"
 #include "world/spielfeld.h"
 
 namespace sl {
@@ -87,8 +89,31 @@ void AddSpieler(World& world, History& history) {
   StatusLine(2, "Name>");
   const NameText name = ReadText(45, StatusLineTop(2)).value_or(NameText{});
   if (name.empty()) return;
-  StatusLine(3, "Reich>");
-  const NameText reich = ReadText(55, StatusLineTop(3)).value_or(NameText{});
+  // A realm names the player's files: one that would name the game's files or another
+  // player's, or none, is refused with the reason and asked for again; Esc adds nobody.
+  NameText reich;
+  bool refused = false;
+  for (;;) {
+    StatusLine(3, "Reich>");
+    std::string dropped;
+    const std::optional<NameText> typed = ReadText(55, StatusLineTop(3), &dropped);
+    if (!typed) {
+      StatusLine(7, std::string("Kein Spieler hinzugefügt"_cp));
+      return;
+    }
+    RealmCheck check = CheckRealm(world, nullptr, typed->view());
+    if (check.ok() && !dropped.empty()) {
+      check.fault = RealmFault::Dropped;
+      check.character = dropped.front();
+    }
+    if (check.ok()) {
+      reich = *typed;
+      break;
+    }
+    StatusLine(7, RealmText(check, typed->view()));
+    refused = true;
+  }
+  if (refused) StatusLine(7, {});
   Spieler* spieler = AllocateSpieler();
   spieler->Name = name;
   spieler->Reich = reich;

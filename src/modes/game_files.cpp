@@ -11,9 +11,11 @@
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "screen/messages.h"
 #include "screen/shell.h"
 #include "storage/map_file.h"
 #include "storage/player_file.h"
+#include "storage/realm_files.h"
 
 namespace sl {
 
@@ -44,17 +46,14 @@ std::string RecoveryPath(std::string_view file) {
   return DataPath(std::string(kRecoveryFolder) + "/" + std::string(file));
 }
 
-// A realm whose map file would be one of the world's: its recovery copy would be taken for it.
-bool NamedLikeTheWorld(std::string_view reich) {
-  const auto same = [](std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char p, char q) {
-             const auto lower = [](char c) {
-               return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-             };
-             return lower(p) == lower(q);
-           });
-  };
-  return same(reich, "QAMObjek") || same(reich, "QAMSpiel");
+// Whether this workbench may write into the game folder: another one holds it, the save is
+// refused with a message that says so.
+bool FolderFree() {
+  const FolderLock lock = LockDataDirectory();
+  if (lock.held) return true;
+  StatusLine(7, LockedText(lock.other));
+  WaitKey();
+  return false;
 }
 
 // The fields read, as a load of the whole map: one step, kept by the history, with where the
@@ -133,6 +132,9 @@ void LoadWorldStep(World& world, History& history) {
 }
 
 void LoadPlayerMapStep(World& world, History& history, Spieler& spieler) {
+  if (const StorageResult refused = RealmRefusal(world, spieler); !refused.ok()) {
+    return ShowFailure(refused, FileAction::Load);
+  }
   LoadedMap map;
   const StorageResult result = ReadMap(world.pool, spieler.Reich.view(), map);
   if (!result.ok()) return ShowFailure(result, FileAction::Load);
@@ -141,6 +143,7 @@ void LoadPlayerMapStep(World& world, History& history, Spieler& spieler) {
 }
 
 void SaveWorldAsked(World& world, History& history) {
+  if (!FolderFree()) return;
   if (!world.masterFromFolder && !MayReplace(MapFileName(kMasterBase))) return;
   // Both files are written in full before either replaces its old one.
   OutputFile mapFile;
@@ -152,41 +155,49 @@ void SaveWorldAsked(World& world, History& history) {
     DiscardOutputFile(mapFile);
     return ShowFailure(players, FileAction::Save);
   }
-  FileResult replaced = ReplaceTarget(mapFile, DataPath(BackupName(result.file)));
+  FileResult replaced = ReplaceTarget(mapFile, Keep::Copies);
+  const StorageResult mapSaved = FromFile(replaced, result.file);
+  StorageResult playersSaved = players;
   if (replaced.ok()) {
-    result = players;
-    replaced = ReplaceTarget(playerFile, DataPath(BackupName(players.file)));
+    replaced = ReplaceTarget(playerFile, Keep::Copies);
+    playersSaved = FromFile(replaced, players.file);
   } else {
     DiscardOutputFile(playerFile);
   }
-  if (!replaced.ok()) {
-    result.problem = FileProblem::Failed;
-    result.error = replaced.error;
-    return ShowFailure(result, FileAction::Save);
-  }
+  if (!mapSaved.ok()) return ShowFailure(mapSaved, FileAction::Save);
+  if (!playersSaved.ok()) return ShowFailure(playersSaved, FileAction::Save);
   world.masterFromFolder = true;
   MarkSaved(history, nullptr);
   ForgetRecoveryCopy(kRecoveryMap);
   ForgetRecoveryCopy(kRecoveryPlayers);
+  if (mapSaved.backupBlocked) StatusLine(7, BackupBlockedText(mapSaved));
+  if (playersSaved.backupBlocked) StatusLine(7, BackupBlockedText(playersSaved));
 }
 
 void SavePlayerMapAsked(World& world, History& history, Spieler& spieler) {
-  const std::string_view reich = spieler.Reich.view();
-  if (UsableAsBaseName(reich) && !spieler.mapFromFolder && !MayReplace(MapFileName(reich))) {
-    return;
+  if (!FolderFree()) return;
+  if (const StorageResult refused = RealmRefusal(world, spieler); !refused.ok()) {
+    return ShowFailure(refused, FileAction::Save);
   }
+  const std::string_view reich = spieler.Reich.view();
+  if (!spieler.mapFromFolder && !MayReplace(MapFileName(reich))) return;
   const StorageResult result = SaveMap(world, reich, spieler.spielfeld);
   if (!result.ok()) return ShowFailure(result, FileAction::Save);
   spieler.mapFromFolder = true;
   MarkSaved(history, &spieler);
   ForgetRecoveryCopy(Utf8FromCp437(reich) + ".dat");
+  if (result.backupBlocked) StatusLine(7, BackupBlockedText(result));
 }
 
 void GiveFirstMap(World& world, History& history, Spieler& spieler) {
   NewSpielfeld(world, spieler.spielfeld);
   spieler.mapFromFolder = false;
   const std::string_view reich = spieler.Reich.view();
-  if (!UsableAsBaseName(reich) || !Exists(DataPath(MapFileName(reich)))) return;
+  if (const StorageResult refused = RealmRefusal(world, spieler); !refused.ok()) {
+    // A realm named like the game's files (made elsewhere) has no map file of its own.
+    return ShowFailure(refused, FileAction::Load);
+  }
+  if (!Exists(DataPath(MapFileName(reich)))) return;
   LoadedMap map;
   const StorageResult result = ReadMap(world.pool, reich, map);
   if (!result.ok()) return ShowFailure(result, FileAction::Load, ", Karte leer");
@@ -221,7 +232,7 @@ std::vector<std::string> WriteRecoveryCopies(const World& world, const History& 
     OutputFile players;
     if (WriteMapFile(world, RecoveryPath(kRecoveryMap), world.Master, map).ok() &&
         WritePlayersFile(world, RecoveryPath(kRecoveryPlayers), players).ok() &&
-        ReplaceTarget(map, "").ok() && ReplaceTarget(players, "").ok()) {
+        ReplaceTarget(map, Keep::Nothing).ok() && ReplaceTarget(players, Keep::Nothing).ok()) {
       written.emplace_back("Welt");
     }
   }
@@ -233,13 +244,11 @@ std::vector<std::string> WriteRecoveryCopies(const World& world, const History& 
   }
   for (const Spieler* s : players) {
     const std::string_view reich = s->Reich.view();
-    if (!IsUnsaved(history, s) || !HasSpielfeld(*s) || !UsableAsBaseName(reich) ||
-        NamedLikeTheWorld(reich)) {
-      continue;
-    }
+    if (!IsUnsaved(history, s) || !HasSpielfeld(*s) || !RealmRefusal(world, *s).ok()) continue;
     OutputFile out;
     const std::string path = RecoveryPath(Utf8FromCp437(reich) + ".dat");
-    if (WriteMapFile(world, path, s->spielfeld, out).ok() && ReplaceTarget(out, "").ok()) {
+    if (WriteMapFile(world, path, s->spielfeld, out).ok() &&
+        ReplaceTarget(out, Keep::Nothing).ok()) {
       written.push_back(s->Reich.str());
     }
   }

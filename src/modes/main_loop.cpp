@@ -9,9 +9,11 @@
 #include "modes/map_views.h"
 #include "platform/backend.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "screen/hexmap.h"
+#include "screen/messages.h"
 #include "screen/panel.h"
 #include "screen/shell.h"
 #include "world/spielfeld.h"
@@ -114,14 +116,26 @@ int RunWorkbench() {
   history.budget = HistoryBudgetFromEnvironment();
   ResetRandom();
   CatchEndSignals();
+  RemoveLeftovers(DataDirectory());
   try {
     ShowUnsavedInTitle(world, history);
+    if (const FolderLock lock = LockDataDirectory(); !lock.held) {
+      StatusLine(7, LockedText(lock.other));
+    }
     OfferRecoveryCopies(world, history);
     RunModeLoop(world, history);
   } catch (const EndSignal&) {
     // Told to end, the program cannot ask: what is unsaved goes into recovery copies beside
     // the game, and the program ends.
     if (AnythingUnsaved(world, history)) WriteRecoveryCopies(world, history);
+  } catch (const FatalError& error) {
+    // The store is full with the game master's own work: what is unsaved is kept first.
+    if (error.number != kOutOfMemory || !AnythingUnsaved(world, history)) throw;
+    const std::vector<std::string> kept = WriteRecoveryCopies(world, history);
+    throw FatalError{error.number,
+                     error.message + (kept.empty() ? std::string()
+                                                   : "; Ungesichertes in " +
+                                                         std::string(kRecoveryFolder) + "/")};
   }
   GraphEnd();
   return 0;

@@ -15,9 +15,11 @@
 #include "reports/statistics.h"
 #include "rules/rule_values.h"
 #include "screen/hexmap.h"
+#include "screen/messages.h"
 #include "screen/panel.h"
 #include "screen/shell.h"
 #include "storage/map_file.h"
+#include "storage/realm_files.h"
 
 namespace sl {
 
@@ -72,13 +74,8 @@ void WriteReportOfActivePlayer(const World& world) {
     WaitKey();
     return;
   }
-  StorageResult result;
-  if (!UsableAsBaseName(spieler->Reich.view())) {
-    result.problem = FileProblem::BadName;
-    result.file = Utf8FromCp437(spieler->Reich.view());
-  } else {
-    result = WritePlayerReport(world, *spieler, spieler->Reich.str() + ".TXT");
-  }
+  StorageResult result = RealmRefusal(world, *spieler);
+  if (result.ok()) result = WritePlayerReport(world, *spieler, spieler->Reich.str() + ".TXT");
   if (!result.ok()) {
     StatusLine(7, FailureText(result, FileAction::Write));
     WaitKey();

@@ -2,6 +2,13 @@
 // only when they are complete, so that a failure never costs the old file. Every operation is
 // checked at once; every failure carries its error number (2 not found, 3 path not found,
 // 5 access denied, 100 read error or early end, 101 write error).
+//
+// Only regular files are data files: a folder, a pipe or a device under a data file's name is
+// refused before it is read or moved, and said what it is. A file reached through a symbolic
+// link is replaced where the link points, and the link stays. A replaced file keeps its mode
+// and group; a read-only file is not replaced. The file a save replaces stays as BASE.bak and
+// as a dated copy in the folder Sicherung/ of the data directory. Temporary files that a
+// process left behind when it was killed are removed once that process is gone.
 #pragma once
 
 #include <cstddef>
@@ -24,17 +31,35 @@ std::string DataPath(std::string_view fileName);
 // disk are often QAMOBJEK.DAT), else the name itself.
 std::string FindDataFile(std::string_view fileName);
 
+// What a path names, a symbolic link followed.
+enum class FileKind { Missing, Regular, Directory, Pipe, Device, Socket, Other };
+FileKind KindOf(const std::string& path);
+
+// Why a file was left alone, besides the error number.
+enum class FileRefusal {
+  None,
+  NotAFile,  // a folder, a pipe, a device ...: see kind
+  ReadOnly,  // the target may not be written: it is not replaced
+  TooLarge,  // longer than the reader takes
+};
+
 // The outcome of a file operation: 0 or the error number, and the record it happened at.
 struct FileResult {
   int error = 0;
   std::uint64_t record = 0;
+  FileRefusal refusal = FileRefusal::None;
+  FileKind kind = FileKind::Regular;  // what the path was, for NotAFile
+  // A save that could not keep BASE.bak because something other than a file has that name
+  // (it is left as it is; the dated copy is kept all the same).
+  bool backupBlocked = false;
   [[nodiscard]] bool ok() const { return error == 0; }
 };
 
-// The whole content of a file.
-FileResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+// The whole content of a regular file of at most limit bytes.
+FileResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
+                         std::size_t limit = SIZE_MAX);
 
-// A file read from the start in pieces of the reader's choosing.
+// A regular file read from the start in pieces of the reader's choosing.
 struct InputFile {
   std::FILE* file = nullptr;
 };
@@ -49,7 +74,7 @@ void CloseInputFile(InputFile& in);
 struct OutputFile {
   std::FILE* file = nullptr;
   std::unique_ptr<char[]> buffer;  // the file's stdio buffer, released when the file is closed
-  std::string target;
+  std::string target;              // where the bytes go: a symbolic link's target
   std::string temporary;
 
   OutputFile() = default;
@@ -66,10 +91,33 @@ FileResult WriteOutput(OutputFile& out, const void* bytes, std::size_t count);
 FileResult WriteOutputLine(OutputFile& out, std::string_view cp437);
 // Flushes the temporary file to the disk and closes it.
 FileResult FinishOutputFile(OutputFile& out);
-// Puts the finished file in the target's place. The file it replaces stays as backup (when
-// backup is not empty), replacing an older backup; the target exists at every moment.
-FileResult ReplaceTarget(OutputFile& out, const std::string& backup);
+
+// What a save keeps of the file it replaces.
+enum class Keep {
+  Nothing,  // reports: made anew every time
+  Copies,   // game files: BASE.bak beside it, and a dated copy in Sicherung/
+};
+// Puts the finished file in the target's place; the target exists at every moment.
+FileResult ReplaceTarget(OutputFile& out, Keep keep);
 // Closes and removes the temporary file; the target stays as it was.
 void DiscardOutputFile(OutputFile& out);
+
+// BASE.bak beside BASE.dat (in the case the name has), or NAME.bak for another name.
+std::string BackupPath(const std::string& path);
+// The folder of the dated copies, and how many of each file it keeps: SPIELLEITER_SICHERUNGEN
+// when set (0 keeps none), else 20.
+inline constexpr std::string_view kDatedCopiesFolder = "Sicherung";
+std::size_t DatedCopiesKept();
+
+// Removes the temporary files of saves whose process is gone (".NAME.neuPID-N" in the folder).
+void RemoveLeftovers(const std::string& directory);
+
+// The game folder held by this process, so that a second workbench or tool does not write
+// into it; other is the process that holds it when this one could not.
+struct FolderLock {
+  bool held = false;
+  long other = 0;
+};
+FolderLock LockDataDirectory();
 
 }  // namespace sl

@@ -120,7 +120,7 @@ StorageResult WritePlayerReport(const World& world, const Spieler& spieler,
     written = WriteOutputLine(out, lines[i]);
   }
   if (written.ok()) written = FinishOutputFile(out);
-  if (written.ok()) written = ReplaceTarget(out, "");
+  if (written.ok()) written = ReplaceTarget(out, Keep::Nothing);
   return Written(std::move(result), out, written);
 }
 

@@ -4,6 +4,7 @@
 #include "reports/statistics.h"
 
 #include "platform/screen.h"
+#include "screen/messages.h"
 #include "screen/shell.h"
 #include "storage/map_file.h"
 
@@ -139,7 +140,7 @@ StorageResult SaveStatisticsFile(const TallyTable& table) {
     if (written.ok()) written = WriteOutput(out, "\r\r\n", 3);
   }
   if (written.ok()) written = FinishOutputFile(out);
-  if (written.ok()) written = ReplaceTarget(out, "");
+  if (written.ok()) written = ReplaceTarget(out, Keep::Nothing);
   return Written(std::move(result), out, written);
 }
 
@@ -162,12 +163,12 @@ void WriteStatistics(const World& world) {
   const FileResult result = MaxMinStatLines(table, out);
   if (written.ok()) written = result;
   if (written.ok()) written = FinishOutputFile(out);
-  if (written.ok()) written = ReplaceTarget(out, "");
+  if (written.ok()) written = ReplaceTarget(out, Keep::Nothing);
   if (!written.ok()) DiscardOutputFile(out);
   WaitKey();
   ClearScreen();
   if (!written.ok()) {
-    StorageResult failure{FileProblem::Failed, written.error, 0, name};
+    const StorageResult failure = FromFile(written, name);
     StatusLine(7, FailureText(failure, FileAction::Write));
     WaitKey();
   }

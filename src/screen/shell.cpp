@@ -104,7 +104,7 @@ std::int16_t ReadNumber(int x, int y) {
   return static_cast<std::int16_t>(std::stoi(buffer));
 }
 
-std::optional<Text<15>> ReadText(int x, int y) {
+std::optional<Text<15>> ReadText(int x, int y, std::string* dropped) {
   std::string buffer;
   SetColour(15);
   std::uint8_t k = 0;
@@ -115,6 +115,8 @@ std::optional<Text<15>> ReadText(int x, int y) {
       buffer.push_back(static_cast<char>(k));
     } else if (k == kBackspace && !buffer.empty()) {
       EraseLast(x, y, buffer);
+    } else if (dropped != nullptr && k >= 32 && k != 127 && !InTextSet(k)) {
+      dropped->push_back(static_cast<char>(k));
     }
   } while (k != kReturn && k != kEsc);
   if (k == kEsc) return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/text.h"
@@ -25,8 +26,9 @@ void ClearStatusLines();
 // empty field give 0.
 std::int16_t ReadNumber(int x, int y);
 // The text field: up to twenty characters of a fixed set; gives the first fifteen typed, or
-// none when it was left with Esc.
-std::optional<Text<15>> ReadText(int x, int y);
+// none when it was left with Esc. Where dropped is given, it gets the characters typed that
+// are not of the set (they are ignored in the field, as ever).
+std::optional<Text<15>> ReadText(int x, int y, std::string* dropped = nullptr);
 // Reads keys until Return or Esc.
 void WaitKey();
 // Reads one key (an extended key whole) and tells whether it was a capital "J".

@@ -11,7 +11,6 @@
 #include "platform/errors.h"
 #include "platform/memory.h"
 #include "platform/text.h"
-#include "screen/panel.h"
 
 namespace sl {
 
@@ -48,10 +47,6 @@ std::string_view GetText(const MapRecord& r, std::size_t at) {
   return {reinterpret_cast<const char*>(r.data() + at + 1), r[at]};
 }
 
-StorageResult Problem(FileProblem problem, std::uint64_t record) {
-  return {problem, 100, record, {}};
-}
-
 constexpr std::size_t kPieceBytes = 4 << 20;
 
 // Reads the next piece of the file behind what is left of the last one.
@@ -77,8 +72,9 @@ const MapRecord* NextRecord(MapReader& reader) {
 
 // A file that ends early, or could not be read on.
 StorageResult EndOf(const MapReader& reader) {
-  if (!reader.failure.ok()) return {FileProblem::Failed, reader.failure.error, reader.next + 1, {}};
-  return Problem(FileProblem::EndsEarly, reader.next + 1);
+  if (!reader.failure.ok())
+    return Problem(FileProblem::Failed, reader.failure.error, reader.next + 1);
+  return Problem(FileProblem::EndsEarly, 100, reader.next + 1);
 }
 
 // RecordToObjekt, with the lists of IDs texts met before in the same file.
@@ -168,67 +164,7 @@ StorageResult Refused(const Objekt& objekt) {
   return result;
 }
 
-bool EndsInDat(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  std::transform(tail.begin(), tail.end(), tail.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  return tail == ".dat";
-}
-
-std::string Reason(const StorageResult& r) {
-  const std::string record = std::to_string(r.record);
-  switch (r.problem) {
-    case FileProblem::EndsEarly:
-      return std::string("Datei endet zu früh, in Datensatz "_cp) + record;
-    case FileProblem::Damaged:
-      return std::string("Datensatz "_cp) + record + std::string(" ist beschädigt"_cp);
-    case FileProblem::TooDeep:
-      return "Datensatz " + record + " zu tief verschachtelt";
-    default:
-      break;
-  }
-  switch (r.error) {
-    case kFileNotFound:
-      return "Datei nicht gefunden";
-    case kPathNotFound:
-      return "Verzeichnis nicht gefunden";
-    case kAccessDenied:
-      return "Zugriff verweigert";
-    case kReadError:
-      return "Lesefehler";
-    case kWriteError:
-      return "Schreibfehler, ist die Platte voll?";
-    default:
-      return "Dateifehler";
-  }
-}
-
 }  // namespace
-
-std::string FailureText(const StorageResult& r, FileAction action) {
-  const std::string file = Cp437FromUtf8(r.file).value_or(r.file);
-  const char* what = action == FileAction::Load   ? "geladen"
-                     : action == FileAction::Save ? "gespeichert"
-                                                  : "geschrieben";
-  if (r.problem == FileProblem::ClosingName) {
-    return "Objekt auf " + PositionLabel(r.x, r.y) +
-           std::string(" heißt 0Objekt: bitte umbenennen, nichts gespeichert"_cp);
-  }
-  if (r.problem == FileProblem::BadName) {
-    return std::string("Reich \"") + file + "\" taugt nicht als Dateiname, nichts " + what;
-  }
-  return file + " nicht " + what + ": " + Reason(r) + " (Fehler " + std::to_string(r.error) + ")";
-}
-
-StorageResult Written(StorageResult result, OutputFile& out, const FileResult& written) {
-  if (!written.ok()) {
-    DiscardOutputFile(out);
-    result.problem = FileProblem::Failed;
-    result.error = written.error;
-  }
-  return result;
-}
 
 MapRecord ObjektToRecord(const Objekt& objekt) {
   MapRecord r{};  // the bytes after every text's significant characters stay zero
@@ -267,13 +203,13 @@ StorageResult ReadChildren(MapReader& reader, Objekt& container) {
   while (!open.empty()) {
     const MapRecord* r = NextRecord(reader);
     if (r == nullptr) return EndOf(reader);
-    if (!RecordIsSound(*r)) return Problem(FileProblem::Damaged, reader.next);
+    if (!RecordIsSound(*r)) return Problem(FileProblem::Damaged, 100, reader.next);
     if (IsClosingRecord(*r)) {
       open.pop_back();
       continue;
     }
     if (open.size() > static_cast<std::size_t>(kDeepestNesting)) {
-      return Problem(FileProblem::TooDeep, reader.next);
+      return Problem(FileProblem::TooDeep, 100, reader.next);
     }
     Level& level = open.back();
     Objekt* child = BuildObjekt(*reader.pool, *r, &reader);
@@ -294,7 +230,7 @@ StorageResult ReadChildren(MapReader& reader, Objekt& container) {
 StorageResult WriteChildren(OutputFile& out, const Objekt& objekt, const Objekt& sentinel) {
   if (const Objekt* misnamed = NamedLikeTheClosingRecord(objekt)) return Refused(*misnamed);
   const FileResult written = WriteBlock(out, objekt, ObjektToRecord(sentinel));
-  if (!written.ok()) return {FileProblem::Failed, written.error, 0, {}};
+  if (!written.ok()) return FromFile(written);
   return {};
 }
 
@@ -310,10 +246,6 @@ bool UsableAsBaseName(std::string_view base) {
   });
 }
 
-std::string BackupName(const std::string& fileName) {
-  return (EndsInDat(fileName) ? fileName.substr(0, fileName.size() - 4) : fileName) + ".bak";
-}
-
 namespace {
 
 StorageResult ParseRecords(MapReader& reader, LoadedMap& map) {
@@ -323,7 +255,7 @@ StorageResult ParseRecords(MapReader& reader, LoadedMap& map) {
     if (r == nullptr) {
       result = EndOf(reader);
     } else if (!RecordIsSound(*r)) {
-      result = Problem(FileProblem::Damaged, reader.next);
+      result = Problem(FileProblem::Damaged, 100, reader.next);
     } else {
       map.fields[cell] = BuildObjekt(*reader.pool, *r, &reader);
       result = ReadChildren(reader, *map.fields[cell]);
@@ -350,7 +282,7 @@ StorageResult ReadMapFile(IdListPool& pool, const std::string& path, LoadedMap& 
   InputFile file;
   const FileResult opened = OpenInputFile(file, path);
   if (!opened.ok()) {
-    result = {FileProblem::Failed, opened.error, 0, {}};
+    result = FromFile(opened);
   } else {
     MapReader reader;
     reader.pool = &pool;
@@ -436,7 +368,7 @@ StorageResult SaveMap(const World& world, std::string_view base, const Spielfeld
   OutputFile out;
   StorageResult result = WriteMap(world, base, spielfeld, out);
   if (!result.ok()) return result;
-  const FileResult replaced = ReplaceTarget(out, DataPath(BackupName(result.file)));
+  const FileResult replaced = ReplaceTarget(out, Keep::Copies);
   return Written(std::move(result), out, replaced);
 }
 

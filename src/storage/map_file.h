@@ -17,6 +17,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "storage/result.h"
 #include "world/objekt.h"
 #include "world/spielfeld.h"
 
@@ -29,37 +30,6 @@ constexpr std::size_t kMapRecordSize = 286;
 constexpr int kDeepestNesting = 1000;
 
 using MapRecord = std::array<std::uint8_t, kMapRecordSize>;
-
-// What went wrong with a data file, for the message on the screen.
-enum class FileProblem {
-  None,
-  Failed,     // the file could not be opened, read or written: see the error number
-  EndsEarly,  // the file ends before the last block is complete
-  Damaged,    // a length byte beyond its field
-  TooDeep,    // nested deeper than kDeepestNesting
-  BadName,    // the base name would leave the data directory
-  // An Objekt below a field is named "0Objekt": a reader would take its record for the end
-  // of its block and read the rest of the world shifted, so such a world is not written.
-  ClosingName,
-};
-
-struct StorageResult {
-  FileProblem problem = FileProblem::None;
-  int error = 0;             // the error number (100 for a file that ends early or is damaged)
-  std::uint64_t record = 0;  // the record it happened at, counted from 1, when known
-  std::string file;          // the file's name (UTF-8)
-  std::uint8_t x = 0;        // for ClosingName: the field the Objekt lies on
-  std::uint8_t y = 0;
-  [[nodiscard]] bool ok() const { return problem == FileProblem::None; }
-};
-
-// The result of writing a file: after a failure at any step the unfinished file is discarded
-// and the error number noted.
-StorageResult Written(StorageResult result, OutputFile& out, const FileResult& written);
-
-enum class FileAction { Load, Save, Write };
-// The message of a failure, for line 7: the file, what went wrong, the error number.
-std::string FailureText(const StorageResult& result, FileAction action);
 
 MapRecord ObjektToRecord(const Objekt& objekt);
 // Whether the length bytes of the record stay within their fields.
@@ -109,15 +79,12 @@ StorageResult ReadMapFile(IdListPool& pool, const std::string& path, LoadedMap& 
 void InstallMap(LoadedMap& map, Spielfeld& spielfeld);
 void DiscardMap(LoadedMap& map);
 
-// The file written beside the old one and finished; ReplaceTarget with BackupName puts it in
-// place.
+// The file written beside the old one and finished; ReplaceTarget puts it in place.
 StorageResult WriteMap(const World& world, std::string_view base, const Spielfeld& spielfeld,
                        OutputFile& out);
 // The same into a file named by its whole path.
 StorageResult WriteMapFile(const World& world, const std::string& path, const Spielfeld& spielfeld,
                            OutputFile& out);
-// BASE.bak beside BASE.dat, in the case the file name has.
-std::string BackupName(const std::string& fileName);
 
 StorageResult SaveMap(const World& world, std::string_view base, const Spielfeld& spielfeld);
 // Loads the map file into the Spielfeld, releasing the fields it held.

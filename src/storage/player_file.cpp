@@ -42,7 +42,7 @@ StorageResult ParsePlayers(std::span<const std::uint8_t> bytes, LoadedPlayers& p
     std::memcpy(r.data(), bytes.data() + i * kPlayerRecordSize, kPlayerRecordSize);
     if (r[kName] > kTextCapacity || r[kReich] > kTextCapacity) {
       DiscardPlayers(players);
-      return {FileProblem::Damaged, 100, i + 1, {}};
+      return Problem(FileProblem::Damaged, 100, i + 1);
     }
     Spieler* spieler = AllocateSpieler();  // with no Spielfeld until first chosen
     spieler->Name = GetText(r, kName);     // cut to 15
@@ -56,7 +56,7 @@ StorageResult ParsePlayers(std::span<const std::uint8_t> bytes, LoadedPlayers& p
   }
   if (bytes.size() % kPlayerRecordSize != 0) {
     DiscardPlayers(players);
-    return {FileProblem::EndsEarly, 100, whole + 1, {}};
+    return Problem(FileProblem::EndsEarly, 100, whole + 1);
   }
   return {};
 }
@@ -66,7 +66,7 @@ StorageResult ReadPlayersFile(const std::string& path, LoadedPlayers& players) {
   std::vector<std::uint8_t> bytes;
   const FileResult read = ReadWholeFile(path, bytes);
   if (!read.ok()) {
-    result = {FileProblem::Failed, read.error, 0, {}};
+    result = FromFile(read);
   } else {
     result = ParsePlayers(bytes, players);
   }
@@ -126,7 +126,7 @@ StorageResult SavePlayers(const World& world) {
   OutputFile out;
   StorageResult result = WritePlayers(world, out);
   if (!result.ok()) return result;
-  const FileResult replaced = ReplaceTarget(out, DataPath(BackupName(result.file)));
+  const FileResult replaced = ReplaceTarget(out, Keep::Copies);
   return Written(std::move(result), out, replaced);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "reports/tallies.h"
 #include "rules/ownership.h"
+#include "screen/messages.h"
 #include "screen/panel.h"
 #include "storage/map_file.h"
 #include "storage/player_file.h"
@@ -97,7 +98,7 @@ int Check(const std::string& baseUtf8, bool strict, std::ostream& out, std::ostr
   const std::string name = MapFileName(*base);
   std::vector<std::uint8_t> bytes;
   const FileResult read = ReadWholeFile(DataPath(name), bytes);
-  if (!read.ok()) return Failed({FileProblem::Failed, read.error, 0, name}, FileAction::Load, err);
+  if (!read.ok()) return Failed(FromFile(read, name), FileAction::Load, err);
 
   // Owners are checked against the player file where there is one.
   std::optional<std::array<bool, 256>> owners;

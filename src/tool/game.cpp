@@ -2,14 +2,22 @@
 #include "tool/game.h"
 
 #include "platform/text.h"
+#include "screen/messages.h"
 #include "storage/player_file.h"
 
 namespace sl::tool {
 
 int Failed(const StorageResult& result, FileAction action, std::ostream& err) {
   err << "spielleiter-tool: " << Utf8FromCp437(FailureText(result, action)) << "\n";
-  if (result.problem == FileProblem::BadName) return 2;
-  return result.error != 0 ? result.error : 100;
+  switch (result.problem) {
+    case FileProblem::BadName:
+    case FileProblem::BadRealm:
+      return 2;
+    case FileProblem::OutOfStore:
+      return 203;
+    default:
+      return result.error != 0 ? result.error : 100;
+  }
 }
 
 std::optional<std::string> BaseName(const std::string& baseUtf8, std::ostream& err) {

@@ -5,7 +5,9 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "screen/hexmap.h"
+#include "screen/messages.h"
 #include "storage/map_file.h"
+#include "storage/realm_files.h"
 #include "tool/game.h"
 #include "tool/tool.h"
 
@@ -49,7 +51,8 @@ int Render(const std::string& base, bool political, int scale, const std::string
   std::filesystem::create_directories(picture, ec);
   for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
     const std::string realm = Utf8FromCp437(s->Reich.view());
-    const StorageResult result = LoadMap(world, s->Reich.view(), s->spielfeld);
+    StorageResult result = RealmRefusal(world, *s);
+    if (result.ok()) result = LoadMap(world, s->Reich.view(), s->spielfeld);
     if (!result.ok()) {
       // A realm that has not been shown anything yet has no map: its picture is left out.
       err << "spielleiter-tool: kein Bild für " << realm << ": "

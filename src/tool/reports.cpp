@@ -6,6 +6,8 @@
 #include "reports/player_report.h"
 #include "reports/statistics.h"
 #include "reports/tallies.h"
+#include "screen/messages.h"
+#include "storage/realm_files.h"
 #include "tool/game.h"
 #include "tool/tool.h"
 
@@ -50,17 +52,17 @@ int Said(const StorageResult& result, int status, std::ostream& out, std::ostrea
 }  // namespace
 
 int Reports(std::ostream& out, std::ostream& err) {
+  // The reports are written into the game folder: not while a workbench holds it.
+  if (const FolderLock lock = LockDataDirectory(); !lock.held) {
+    err << "spielleiter-tool: " << Utf8FromCp437(LockedText(lock.other)) << "\n";
+    return kFolderHeld;
+  }
   World world;
   if (const int status = LoadGame(world, err); status != 0) return status;
   int status = 0;
   for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
-    StorageResult result;
-    if (!UsableAsBaseName(s->Reich.view())) {
-      result.problem = FileProblem::BadName;
-      result.file = Utf8FromCp437(s->Reich.view());
-    } else {
-      result = WritePlayerReport(world, *s, s->Reich.str() + ".TXT");
-    }
+    StorageResult result = RealmRefusal(world, *s);
+    if (result.ok()) result = WritePlayerReport(world, *s, s->Reich.str() + ".TXT");
     status = Said(result, status, out, err);
   }
   status = Said(SaveStatisticsFile(TallyAll(world)), status, out, err);

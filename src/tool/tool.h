@@ -11,6 +11,8 @@
 namespace sl::tool {
 
 constexpr int kUnusable = 2;
+// A command that writes into the game folder while another process holds it.
+constexpr int kFolderHeld = 4;
 
 // Every player's report <Reich>.TXT, then Statisti.txt; a report that cannot be written is
 // named and the others are still written, the status is that of the first failure.

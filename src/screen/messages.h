@@ -1,0 +1,21 @@
+// The messages of the screen about files: what went wrong with a data file, and why a realm
+// cannot name files of its own, in code page 437 for line 7 (the batch tool converts them).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "storage/result.h"
+
+namespace sl {
+
+// The message of a failure: the file, what went wrong, the error number.
+std::string FailureText(const StorageResult& result, FileAction action);
+// Why a realm cannot name files: "Reich "QAMObjek" hieße wie QAMObjek.dat des Spiels".
+std::string RealmText(const RealmCheck& check, std::string_view reich);
+// After a save that could not keep BASE.bak.
+std::string BackupBlockedText(const StorageResult& result);
+// The game folder held by another process.
+std::string LockedText(long otherProcess);
+
+}  // namespace sl
