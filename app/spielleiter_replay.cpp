@@ -1,106 +1,123 @@
 // spielleiter-replay: the whole workbench with the headless screen, driven by a key script.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "modes/main_loop.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
+#include "tool/usage.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
+// A key script longer than this is no script a person or a program would write.
+constexpr std::size_t kLongestScript = std::size_t{64} << 20;
 
-bool ReadAll(const std::string& path, std::string& text) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !std::cin.bad();
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  text = content.str();
-  return true;
+int Refused(const std::string& why) {
+  std::fprintf(stderr, "spielleiter-replay: %s\n", why.c_str());
+  return kUsageError;
 }
 
-int Finish(int status, const std::string& screenshotPath, const std::string& logPath);
+// The key script of a file (or of standard input redirected from one), checked before the run:
+// a regular file of bounded size.
+bool ReadScript(const std::string& path, std::string& script, std::string& why) {
+  std::vector<std::uint8_t> bytes;
+  const std::string shown = path == "-" ? "die Standardeingabe" : path;
+  const sl::FileResult read =
+      sl::ReadWholeFile(path == "-" ? "/dev/stdin" : path, bytes, kLongestScript);
+  if (read.ok()) {
+    script.assign(bytes.begin(), bytes.end());
+    return true;
+  }
+  switch (read.refusal) {
+    case sl::FileRefusal::NotAFile:
+      why = "Tastenskript " + shown + " ist keine Datei";
+      break;
+    case sl::FileRefusal::TooLarge:
+      why = "Tastenskript " + shown + " ist länger als 64 MiB";
+      break;
+    default:
+      why = "Tastenskript " + shown + " kann nicht gelesen werden (Fehler " +
+            std::to_string(read.error) + ")";
+      break;
+  }
+  return false;
+}
+
+// The screenshot of the run's last screen; a failure to write it is the write error.
+int Finish(int status, const std::string& screenshotPath) {
+  if (!screenshotPath.empty() && !sl::WriteScreenshot(screenshotPath, sl::ScreenFrame())) {
+    std::fprintf(stderr, "spielleiter-replay: %s kann nicht geschrieben werden\n",
+                 screenshotPath.c_str());
+    if (status == 0) status = sl::kWriteError;
+  }
+  if (sl::FinishTextLogFile() != 0 && status == 0) {
+    std::fprintf(stderr, "spielleiter-replay: das Textprotokoll kann nicht geschrieben werden\n");
+    status = sl::kWriteError;
+  }
+  return status;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Runs the workbench with the headless screen, the keys taken from a key script."};
+  CLI::App app{
+      "spielleiter-replay: die ganze Werkbank mit dem Bildschirm im Speicher, die Tasten aus "
+      "einem Tastenskript."};
+  app.name("spielleiter-replay");
+  sl::tool::SpeakGerman(app);
   std::string dir;
   std::string keysPath;
   std::string screenshotPath;
   std::string logPath;
-  app.add_option("--dir", dir, "data directory for every file read or written")
-      ->check(CLI::ExistingDirectory);
-  app.add_option("--keys", keysPath, "key script (UTF-8); - reads standard input")->required();
-  app.add_option("--screenshot", screenshotPath, "the final screen as a 640x480 palette PNG");
-  app.add_option("--text-log", logPath, "every text drawn: X, Y, COLOUR, TEXT separated by tabs");
+  app.add_option("--dir", dir, "Ordner des Spiels (Vorgabe: der aktuelle)")->type_name("ORDNER");
+  app.add_option("--keys", keysPath, "das Tastenskript (UTF-8); - liest die Standardeingabe")
+      ->type_name("DATEI")
+      ->required();
+  app.add_option("--screenshot", screenshotPath, "der letzte Bildschirm als PNG, 640 x 480")
+      ->type_name("PNG");
+  app.add_option("--text-log", logPath, "jeder gezeichnete Text: X, Y, FARBE, TEXT mit Tabs")
+      ->type_name("TSV");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : kUsageError;
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+    return Refused(sl::tool::UsageProblem(app, argc, argv, e) + " (Hilfe mit --help)");
   }
-
+  std::error_code ec;
+  if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) {
+    return Refused("Ordner nicht gefunden: " + dir);
+  }
   if (!dir.empty()) sl::SetDataDirectory(dir);
+  // The text log goes to its file as it is made; without one, nothing of it is kept.
+  sl::KeepTextLog(false);
+  if (!logPath.empty() && !sl::StartTextLogFile(logPath)) {
+    std::fprintf(stderr, "spielleiter-replay: %s kann nicht geschrieben werden\n", logPath.c_str());
+    return sl::kWriteError;
+  }
 
   // Keys from a pipe are read as the program asks for them, a line at a time, so that another
   // program can drive the workbench; a file is read whole and checked before the run.
   struct stat input {};
   if (keysPath == "-" && fstat(STDIN_FILENO, &input) == 0 && !S_ISREG(input.st_mode)) {
     sl::StreamScriptedKeys(STDIN_FILENO);
-    return Finish(sl::RunProgram(), screenshotPath, logPath);
+    return Finish(sl::RunProgram(), screenshotPath);
   }
-
   std::string script;
-  if (!ReadAll(keysPath, script)) {
-    std::fprintf(stderr, "spielleiter-replay: cannot read the key script %s\n", keysPath.c_str());
-    return kUsageError;
-  }
-  std::string error;
+  std::string why;
+  if (!ReadScript(keysPath, script, why)) return Refused(why);
   std::vector<std::size_t> closes;
-  const auto keys = sl::ParseKeyScript(script, error, &closes);
-  if (!keys) {
-    std::fprintf(stderr, "spielleiter-replay: %s: %s\n", keysPath.c_str(), error.c_str());
-    return kUsageError;
-  }
+  const auto keys = sl::ParseKeyScript(script, why, &closes);
+  if (!keys) return Refused(keysPath + ": " + why);
   sl::SetScriptedKeys(*keys, closes);
-  return Finish(sl::RunProgram(), screenshotPath, logPath);
+  return Finish(sl::RunProgram(), screenshotPath);
 }
-
-namespace {
-
-// The screenshot and the text log of the run; a failure to write either is the write error.
-int Finish(int status, const std::string& screenshotPath, const std::string& logPath) {
-  if (!screenshotPath.empty() && !sl::WriteScreenshot(screenshotPath, sl::ScreenFrame())) {
-    std::fprintf(stderr, "spielleiter-replay: cannot write %s\n", screenshotPath.c_str());
-    if (status == 0) status = sl::kWriteError;
-  }
-  if (!logPath.empty()) {
-    std::ofstream log(logPath, std::ios::binary);
-    log << sl::TextLogAsTsv();
-    if (!log) {
-      std::fprintf(stderr, "spielleiter-replay: cannot write %s\n", logPath.c_str());
-      if (status == 0) status = sl::kWriteError;
-    }
-  }
-  return status;
-}
-
-}  // namespace

@@ -7,6 +7,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "storage/map_file.h"
+#include "storage/player_file.h"
 #include "support/world_builder.h"
 
 namespace sl {
@@ -128,6 +129,17 @@ TEST_F(StorageModes, BackslashSavesTheMasterWithThePlayersAndLLoadsBothBack) {
   EXPECT_EQ(world.SpielerList->Reich, "Nordmark");
   EXPECT_TRUE(test::WasDrawn(5, 379, "Objekte geladen"));
   EXPECT_TRUE(test::WasDrawn(5, 394, "Spieler geladen"));
+}
+
+TEST_F(StorageModes, LRingsTheBellOnceForEveryIdsTextThatDoesNotComeBack) {
+  Objekt& o = test::Put(test::MasterFeld(2, 2), {});
+  o.Ids = ParseIdText("|Geld|");  // an empty ID in front: it is lost on loading
+  test::Put(test::MasterFeld(3, 3), {}).Ids = ParseIdText("||Geld|");
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SavePlayers(world).ok());
+  testing::internal::CaptureStdout();
+  RunMode(world, history, 'L', playerView);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a\a");
 }
 
 TEST_F(StorageModes, LoadingNothingUnlessBothFilesAreWhole) {

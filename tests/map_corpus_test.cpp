@@ -81,12 +81,15 @@ TEST(MapCorpus, TheLivedInWorldHasItsTree) {
   EXPECT_EQ(feld.Inhalt->next->obj->Wert, 3000);
 }
 
-TEST(MapCorpus, OddIdsTextsRingTheBellAndKeepWhatRebuilds) {
+// The reader counts the texts for the bell; the workbench rings it (the batch tool does not).
+TEST(MapCorpus, OddIdsTextsAreCountedForTheBellAndKeepWhatRebuilds) {
   test::FreshWorld();
   LoadedMap map;
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(ParseMap(world.pool, Bytes(kCorpus / "odd_ids.dat"), map).ok());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a\a\a");
+  const StorageResult result = ParseMap(world.pool, Bytes(kCorpus / "odd_ids.dat"), map);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.unrebuiltIds, 3u);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   InstallMap(map, world.Master);
   const ChildNode* child = test::MasterFeld(2, 2).Inhalt;
   const char* rebuilt[] = {"Geld|", "Handkart|Tragbar|", "Geld|"};

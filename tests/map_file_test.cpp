@@ -194,13 +194,13 @@ TEST_F(MapFile, EqualIdsShareOneListAfterLoading) {
   EXPECT_EQ(MasterFeld(1, 1).Ids, MasterFeld(43, 25).Ids);
 }
 
-TEST_F(MapFile, AnEmptyIdIsLostOnLoadingAndRingsTheBellOnce) {
+TEST_F(MapFile, AnEmptyIdIsLostOnLoadingAndCountedForTheBell) {
   Objekt& o = Put(MasterFeld(2, 2), {});
   o.Ids = ParseIdText("|Geld|");  // the editor can put an empty ID in front
   ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
-  testing::internal::CaptureStdout();
-  ASSERT_TRUE(LoadMap(world, "QAMObjek", world.Master).ok());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a");
+  const StorageResult loaded = LoadMap(world, "QAMObjek", world.Master);
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_EQ(loaded.unrebuiltIds, 1u);
   EXPECT_EQ(JoinIds(MasterFeld(2, 2).Inhalt->obj->Ids), "Geld|");
 }
 

@@ -2,7 +2,13 @@
 // files the workbench writes for the same world, its pictures against the workbench's screen,
 // its dumps as golden files, its tallies against Statisti.txt, its diff against the realm's own
 // map, its check on damaged map files, and its command line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -785,6 +791,51 @@ TEST(ToolCheck, AnOwnerOfNoRealmIsANoteAndOnlyStrictCountsIt) {
     ASSERT_GE(lines.size(), 2u) << ran.out;
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), c.said) << ran.out;
   }
+}
+
+// A file of any size is read in pieces: what the tool holds is bounded by the world, never by
+// the file; and a file that is no file is said to be what it is, without waiting on it.
+TEST(ToolCheck, AHugeFileIsReadInPiecesAndAPipeIsRefused) {
+  const fs::path game = FreshDir("huge");
+  { std::ofstream create(game / "QAMObjek.dat"); }
+  fs::resize_file(game / "QAMObjek.dat", std::uintmax_t{512} << 20);  // zeros, taking no room
+  const std::string command =
+      std::string(SPIELLEITER_TOOL) + " check --dir " + Quoted(game.string()) + " >/dev/null 2>&1";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int raw = 0;
+  rusage usage{};
+  ::wait4(pid, &raw, 0, &usage);
+  EXPECT_EQ(WEXITSTATUS(raw), 1);  // not whole: nested deeper than any world
+  EXPECT_LT(usage.ru_maxrss, 200L * 1024) << "kB held for a file of 512 MiB";
+
+  const fs::path pipe = FreshDir("pipe");
+  ASSERT_EQ(::mkfifo((pipe / "QAMObjek.dat").c_str(), 0600), 0);
+  const Ran ran = Tool({"check", "--dir", pipe.string()});
+  EXPECT_EQ(ran.status, 5);
+  EXPECT_EQ(ran.err, "spielleiter-tool: QAMObjek.dat nicht geladen: ist eine Pipe (Fehler 5)\n");
+}
+
+TEST(ToolReports, APlayerFileLongerThanAnyGameIsRefusedAndTheFolderHeldElsewhereToo) {
+  const fs::path game = CopyOf(World(), "long-players");
+  fs::resize_file(game / "QAMSpiel.dat", std::uintmax_t{50} << 30);
+  const Ran longFile = Tool({"reports", "--dir", game.string()});
+  EXPECT_EQ(longFile.status, 100);
+  EXPECT_EQ(longFile.err,
+            "spielleiter-tool: QAMSpiel.dat nicht geladen: zu lang für ein Spiel (Fehler 100)\n");
+
+  // A workbench holding the folder: the tool writes nothing into it.
+  const int held = ::open(game.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const Ran refused = Tool({"reports", "--dir", game.string()});
+  ::close(held);
+  EXPECT_EQ(refused.status, 4);
+  EXPECT_EQ(refused.err, "spielleiter-tool: Ordner wird von Prozess " + std::to_string(::getpid()) +
+                             " benutzt: Speichern gesperrt\n");
 }
 
 TEST(ToolCheck, AMissingFileGivesItsErrorNumberInOneLine) {

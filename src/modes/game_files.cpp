@@ -9,6 +9,7 @@
 
 #include "editing/change.h"
 #include "platform/backend.h"
+#include "platform/bell.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "screen/messages.h"
@@ -31,6 +32,11 @@ inline constexpr std::string_view kRecoveryPlayers = "QAMSpiel.dat";
 void ShowFailure(const StorageResult& r, FileAction action, std::string_view more = {}) {
   StatusLine(7, FailureText(r, action) + std::string(more));
   WaitKey();
+}
+
+// The bell once for every IDs text of a file read that did not come back as itself.
+void RingFor(const StorageResult& read) {
+  for (std::uint64_t i = 0; i < read.unrebuiltIds; ++i) Bell();
 }
 
 std::string OnScreen(const std::string& utf8) {
@@ -78,7 +84,8 @@ void LoadAsStep(World& world, History& history, std::string what, MapRef map, Lo
 // Before a save replaces a file that this run never read: the question on line 7, and
 // "J" replaces it.
 bool MayReplace(const std::string& fileName) {
-  if (!Exists(DataPath(fileName))) return true;
+  // Only a file is asked about: whatever else has the name is refused by the save itself.
+  if (KindOf(DataPath(fileName)) != FileKind::Regular) return true;
   StatusLine(7, OnScreen(fileName) + " wurde nicht geladen: ersetzen mit J");
   if (AskYes()) return true;
   StatusLine(7, "Nichts gespeichert");
@@ -118,6 +125,7 @@ Spieler* RealmNamed(const World& world, std::string_view reich) {
 void LoadWorldStep(World& world, History& history) {
   LoadedMap map;
   StorageResult result = ReadMap(world.pool, kMasterBase, map);
+  RingFor(result);
   if (!result.ok()) return ShowFailure(result, FileAction::Load);
   LoadedPlayers players;
   result = ReadPlayers(players);
@@ -137,6 +145,7 @@ void LoadPlayerMapStep(World& world, History& history, Spieler& spieler) {
   }
   LoadedMap map;
   const StorageResult result = ReadMap(world.pool, spieler.Reich.view(), map);
+  RingFor(result);
   if (!result.ok()) return ShowFailure(result, FileAction::Load);
   LoadAsStep(world, history, "Laden von " + spieler.Reich.str(), MapRef{&spieler}, map, nullptr);
   MarkSaved(history, &spieler);
@@ -200,6 +209,7 @@ void GiveFirstMap(World& world, History& history, Spieler& spieler) {
   if (!Exists(DataPath(MapFileName(reich)))) return;
   LoadedMap map;
   const StorageResult result = ReadMap(world.pool, reich, map);
+  RingFor(result);
   if (!result.ok()) return ShowFailure(result, FileAction::Load, ", Karte leer");
   InstallMap(map, spieler.spielfeld);
   spieler.mapFromFolder = true;
@@ -286,6 +296,7 @@ void OfferRecoveryCopies(World& world, History& history) {
   if (Exists(RecoveryPath(kRecoveryMap))) {
     LoadedMap map;
     StorageResult result = ReadMapFile(world.pool, RecoveryPath(kRecoveryMap), map);
+    RingFor(result);
     LoadedPlayers players;
     if (result.ok()) result = ReadPlayersFile(RecoveryPath(kRecoveryPlayers), players);
     if (!result.ok()) {
@@ -305,6 +316,7 @@ void OfferRecoveryCopies(World& world, History& history) {
     LoadedMap map;
     const StorageResult result =
         ReadMapFile(world.pool, RecoveryPath(Utf8FromCp437(realm) + ".dat"), map);
+    RingFor(result);
     if (!result.ok()) {
       ShowFailure(result, FileAction::Load);
       continue;

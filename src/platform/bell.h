@@ -5,8 +5,4 @@ namespace sl {
 
 void Bell();
 
-// Whether the bell sounds; a batch command that reports its findings as text quiets it.
-enum class BellMode { Rings, Quiet };
-void SetBellMode(BellMode mode);
-
 }  // namespace sl

@@ -8,6 +8,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/errors.h"
 
@@ -41,13 +42,28 @@ struct FreeList {
   FreeBlock* newest = nullptr;
 };
 
-constexpr std::size_t kReserved = SPIELLEITER_STORE_BYTES;  // the region's address space
+// The region's address space: SPIELLEITER_STORE_MIB (MiB) when it is set at the start, else
+// the size the program was built with.
+std::size_t ReservedBytes() {
+  static const std::size_t reserved = [] {
+    const char* mib = std::getenv("SPIELLEITER_STORE_MIB");
+    if (mib != nullptr && *mib != '\0') {
+      char* end = nullptr;
+      const unsigned long long value = std::strtoull(mib, &end, 10);
+      if (end != nullptr && *end == '\0' && value > 0 && value < (1ULL << 24)) {
+        return static_cast<std::size_t>(value) << 20;
+      }
+    }
+    return static_cast<std::size_t>(SPIELLEITER_STORE_BYTES);
+  }();
+  return reserved;
+}
 
 struct Store {
   std::byte* region = nullptr;
-  std::size_t capacity = kReserved;  // at most kReserved; lowered only by tests
-  std::size_t carved = 0;            // bytes handed out from the region so far
-  std::size_t freeInLists = 0;       // bytes of released blocks waiting to be reused
+  std::size_t capacity = ReservedBytes();  // at most the reserve; lowered only by tests
+  std::size_t carved = 0;                  // bytes handed out from the region so far
+  std::size_t freeInLists = 0;             // bytes of released blocks waiting to be reused
   std::array<FreeList, kClasses> free{};
   std::array<std::size_t, kClasses> freeCount{};
 };
@@ -65,11 +81,11 @@ std::size_t Rounded(std::size_t bytes) {
 
 void Reserve() {
   // Address space only: the system gives pages as they are first touched.
-  void* p = mmap(nullptr, kReserved, PROT_READ | PROT_WRITE,
+  void* p = mmap(nullptr, ReservedBytes(), PROT_READ | PROT_WRITE,
                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) OutOfMemory();
   store.region = static_cast<std::byte*>(p);
-  SL_POISON(store.region, kReserved);
+  SL_POISON(store.region, ReservedBytes());
 }
 
 }  // namespace
@@ -144,7 +160,7 @@ std::size_t StoreCapacity() {
 }
 
 void SetStoreCapacity(std::size_t bytes) {
-  store.capacity = std::min(bytes, kReserved);
+  store.capacity = std::min(bytes, ReservedBytes());
 }
 
 }  // namespace sl

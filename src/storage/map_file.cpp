@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bell.h"
 #include "platform/errors.h"
 #include "platform/memory.h"
 #include "platform/text.h"
@@ -77,10 +76,20 @@ StorageResult EndOf(const MapReader& reader) {
   return Problem(FileProblem::EndsEarly, 100, reader.next + 1);
 }
 
-// RecordToObjekt, with the lists of IDs texts met before in the same file.
-Objekt* BuildObjekt(IdListPool& pool, const MapRecord& r, MapReader* reader) {
+// RecordToObjekt, with the lists of IDs texts met before in the same file. A record is given
+// back to the store when its IDs cannot be pooled for want of room.
+Objekt* BuildObjekt(IdListPool& pool, const MapRecord& r, MapReader* reader,
+                    std::uint64_t& unrebuilt) {
   Objekt* o = AllocateObjekt();
   InitObjekt(*o);
+  struct Unfinished {
+    Objekt*& o;
+    ~Unfinished() {
+      if (o != nullptr) ReleaseObjekt(o);
+    }
+  };
+  Objekt* building = o;
+  const Unfinished unfinished{building};
   o->x = r[kX];
   o->y = r[kY];
   o->Typ = Get16(r, kTyp);
@@ -95,7 +104,7 @@ Objekt* BuildObjekt(IdListPool& pool, const MapRecord& r, MapReader* reader) {
   if (!known) {
     ForEachIdPiece(stored, [&](std::string_view id) { AddId(pool, *o, id); });
     if (JoinIds(o->Ids).view() != stored) {
-      Bell();
+      ++unrebuilt;
     } else if (reader != nullptr) {
       // A text that rebuilds to itself gives the same list every time it is met again: each
       // of its AddId keys now names an entry of the pool.
@@ -106,6 +115,7 @@ Objekt* BuildObjekt(IdListPool& pool, const MapRecord& r, MapReader* reader) {
   o->Wert = Get16(r, kWert);
   o->Besitz = r[kBesitz];
   o->Name = GetText(r, kName);  // cut to 15
+  building = nullptr;
   return o;
 }
 
@@ -184,8 +194,11 @@ bool RecordIsSound(const MapRecord& record) {
   return record[kName] <= kNameCapacity;
 }
 
-Objekt* RecordToObjekt(IdListPool& pool, const MapRecord& record) {
-  return BuildObjekt(pool, record, nullptr);
+Objekt* RecordToObjekt(IdListPool& pool, const MapRecord& record, std::uint64_t* unrebuilt) {
+  std::uint64_t count = 0;
+  Objekt* o = BuildObjekt(pool, record, nullptr, count);
+  if (unrebuilt != nullptr) *unrebuilt += count;
+  return o;
 }
 
 bool IsClosingRecord(const MapRecord& record) {
@@ -212,9 +225,15 @@ StorageResult ReadChildren(MapReader& reader, Objekt& container) {
       return Problem(FileProblem::TooDeep, 100, reader.next);
     }
     Level& level = open.back();
-    Objekt* child = BuildObjekt(*reader.pool, *r, &reader);
+    Objekt* child = BuildObjekt(*reader.pool, *r, &reader, reader.unrebuilt);
     child->parent = level.objekt;
-    auto* node = StoreNew<ChildNode>();
+    ChildNode* node = nullptr;
+    try {
+      node = StoreNew<ChildNode>();
+    } catch (const FatalError&) {
+      ReleaseObjekt(child);
+      throw;
+    }
     node->obj = child;
     if (level.last != nullptr) {
       level.last->next = node;
@@ -248,7 +267,7 @@ bool UsableAsBaseName(std::string_view base) {
 
 namespace {
 
-StorageResult ParseRecords(MapReader& reader, LoadedMap& map) {
+StorageResult ParseCells(MapReader& reader, LoadedMap& map) {
   for (std::size_t cell = 0; cell < map.fields.size(); ++cell) {
     const MapRecord* r = NextRecord(reader);
     StorageResult result;
@@ -257,15 +276,34 @@ StorageResult ParseRecords(MapReader& reader, LoadedMap& map) {
     } else if (!RecordIsSound(*r)) {
       result = Problem(FileProblem::Damaged, 100, reader.next);
     } else {
-      map.fields[cell] = BuildObjekt(*reader.pool, *r, &reader);
+      map.fields[cell] = BuildObjekt(*reader.pool, *r, &reader, reader.unrebuilt);
       result = ReadChildren(reader, *map.fields[cell]);
     }
-    if (!result.ok()) {
-      DiscardMap(map);
-      return result;
-    }
+    if (!result.ok()) return result;
   }
   return {};
+}
+
+// The cells of a map file; whatever stops the reading (a damaged file, a store too small for
+// it) leaves nothing of it behind: the records read so far and the ID lists pooled for them
+// go back to the store.
+StorageResult ParseRecords(MapReader& reader, LoadedMap& map) {
+  const PoolMark mark = MarkOf(*reader.pool);
+  StorageResult result;
+  try {
+    result = ParseCells(reader, map);
+  } catch (const FatalError& error) {
+    if (error.number != kOutOfMemory) throw;
+    result = Problem(FileProblem::OutOfStore, kOutOfMemory, reader.next);
+    result.storeMib = StoreCapacity() >> 20;
+  }
+  if (!result.ok()) {
+    DiscardMap(map);
+    reader.lists.clear();
+    RollBack(*reader.pool, mark);
+  }
+  result.unrebuiltIds = reader.unrebuilt;
+  return result;
 }
 
 }  // namespace

@@ -34,9 +34,10 @@ using MapRecord = std::array<std::uint8_t, kMapRecordSize>;
 MapRecord ObjektToRecord(const Objekt& objekt);
 // Whether the length bytes of the record stay within their fields.
 bool RecordIsSound(const MapRecord& record);
-// A fresh Objekt from a sound record, its IDs pooled; the bell rings when they do not rebuild
-// to the text stored.
-Objekt* RecordToObjekt(IdListPool& pool, const MapRecord& record);
+// A fresh Objekt from a sound record, its IDs pooled; an IDs text that does not rebuild to the
+// text stored is counted (the caller rings the bell for it).
+Objekt* RecordToObjekt(IdListPool& pool, const MapRecord& record,
+                       std::uint64_t* unrebuilt = nullptr);
 // A record named "0Objekt" closes a children block.
 bool IsClosingRecord(const MapRecord& record);
 
@@ -49,6 +50,7 @@ struct MapReader {
   std::vector<std::uint8_t> piece;      // the piece of the file read last
   FileResult failure;                   // a read error of the file
   std::uint64_t next = 0;               // index of the next record
+  std::uint64_t unrebuilt = 0;          // IDs texts that did not come back as themselves
   // IDs texts seen before in this file and the lists they gave, so that a text met again needs
   // one look-up instead of one AddId per ID.
   std::unordered_map<std::string, IdList, TextHash, std::equal_to<>> lists;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/memory.h"
 
 namespace sl {
@@ -44,8 +45,17 @@ StorageResult ParsePlayers(std::span<const std::uint8_t> bytes, LoadedPlayers& p
       DiscardPlayers(players);
       return Problem(FileProblem::Damaged, 100, i + 1);
     }
-    Spieler* spieler = AllocateSpieler();  // with no Spielfeld until first chosen
-    spieler->Name = GetText(r, kName);     // cut to 15
+    Spieler* spieler = nullptr;
+    try {
+      spieler = AllocateSpieler();  // with no Spielfeld until first chosen
+    } catch (const FatalError& error) {
+      if (error.number != kOutOfMemory) throw;
+      DiscardPlayers(players);
+      StorageResult full = Problem(FileProblem::OutOfStore, kOutOfMemory, i + 1);
+      full.storeMib = StoreCapacity() >> 20;
+      return full;
+    }
+    spieler->Name = GetText(r, kName);  // cut to 15
     spieler->Reich = GetText(r, kReich);
     if (last != nullptr) {
       last->next = spieler;
@@ -64,7 +74,7 @@ StorageResult ParsePlayers(std::span<const std::uint8_t> bytes, LoadedPlayers& p
 StorageResult ReadPlayersFile(const std::string& path, LoadedPlayers& players) {
   StorageResult result;
   std::vector<std::uint8_t> bytes;
-  const FileResult read = ReadWholeFile(path, bytes);
+  const FileResult read = ReadWholeFile(path, bytes, kMostPlayers * kPlayerRecordSize);
   if (!read.ok()) {
     result = FromFile(read);
   } else {

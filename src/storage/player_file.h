@@ -16,6 +16,8 @@ constexpr std::size_t kPlayerRecordSize = 50;
 inline constexpr std::string_view kPlayerFileName = "QAMSpiel.dat";
 
 using PlayerRecord = std::array<std::uint8_t, kPlayerRecordSize>;
+// More players than any game has: a longer player file is taken for damaged and not read.
+constexpr std::size_t kMostPlayers = 65535;
 
 PlayerRecord SpielerToRecord(const Spieler& spieler);
 

@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/bell.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "reports/tallies.h"
@@ -43,7 +42,11 @@ struct Findings {
   int deepest = 0;
   std::vector<std::string> defects;   // damage: the file does not load as it was saved
   std::vector<std::string> warnings;  // odd but loadable: owners of no realm
+  std::size_t moreDefects = 0;        // found beyond those listed
+  std::size_t moreWarnings = 0;
 };
+
+void Note(std::vector<std::string>& list, std::size_t& more, std::string finding);
 
 // The owner numbers that belong to some realm by the rule of the tallies and the copy mode:
 // OwnerLabel of the number is that realm's Reich. 0 is nobody and never odd.
@@ -68,17 +71,96 @@ void Look(const Objekt& o, int depth, int feldX, int feldY, const std::array<boo
   f.deepest = std::max(f.deepest, depth);
   const std::string ids = JoinIds(o.Ids).str();
   if (o.x != feldX || o.y != feldY) {
-    f.defects.push_back(
-        "Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" im Feld " +
-        PositionLabel(static_cast<std::int16_t>(feldX), static_cast<std::int16_t>(feldY)) +
-        " steht auf " + Where(o));
+    Note(f.defects, f.moreDefects,
+         "Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" im Feld " +
+             PositionLabel(static_cast<std::int16_t>(feldX), static_cast<std::int16_t>(feldY)) +
+             " steht auf " + Where(o));
   }
   if (owners != nullptr && !(*owners)[o.Besitz]) {
-    f.warnings.push_back("Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" auf " + Where(o) +
-                         ": Besitzer " + std::to_string(o.Besitz) + " gehört zu keinem Reich");
+    Note(f.warnings, f.moreWarnings,
+         "Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" auf " + Where(o) + ": Besitzer " +
+             std::to_string(o.Besitz) + " gehört zu keinem Reich");
   }
   for (const ChildNode* n = o.Inhalt; n != nullptr; n = n->next) {
     Look(*n->obj, depth + 1, feldX, feldY, owners, f);
+  }
+}
+
+// A list of findings of one kind kept to a bounded length: a damaged file of any size may
+// have a finding in every record, and the report names the first ones and counts the rest.
+constexpr std::size_t kFindingsShown = 100;
+
+void Note(std::vector<std::string>& list, std::size_t& more, std::string finding) {
+  if (list.size() < kFindingsShown) {
+    list.push_back(std::move(finding));
+  } else {
+    ++more;
+  }
+}
+
+// The file record by record, read in pieces: how many records and odd bytes it has, and the
+// IDs texts that would not come back as themselves.
+struct Scan {
+  std::uint64_t records = 0;
+  std::size_t oddBytes = 0;
+};
+
+FileResult ScanRecords(const std::string& path, Scan& scan, Findings& f) {
+  InputFile in;
+  const FileResult opened = OpenInputFile(in, path);
+  if (!opened.ok()) return opened;
+  constexpr std::size_t kPieceRecords = 4096;
+  std::vector<std::uint8_t> piece(kPieceRecords * kMapRecordSize);
+  std::size_t held = 0;
+  FileResult result;
+  for (;;) {
+    std::size_t got = 0;
+    result = ReadInput(in, piece.data() + held, piece.size() - held, got);
+    if (!result.ok()) break;
+    held += got;
+    const std::size_t whole = held / kMapRecordSize;
+    for (std::size_t i = 0; i < whole; ++i) {
+      MapRecord record;
+      std::copy_n(piece.begin() + static_cast<std::ptrdiff_t>(i * kMapRecordSize), kMapRecordSize,
+                  record.begin());
+      ++scan.records;
+      if (!RecordIsSound(record) || IsClosingRecord(record)) continue;
+      const std::string_view ids(reinterpret_cast<const char*>(record.data()) + 5, record[4]);
+      if (!Rebuilds(ids)) {
+        Note(f.defects, f.moreDefects,
+             "Datensatz " + std::to_string(scan.records) + ": IDs \"" + Utf8FromCp437(ids) +
+                 "\" kommen beim Laden anders zurück");
+      }
+    }
+    const std::size_t rest = held - whole * kMapRecordSize;
+    std::copy_n(piece.begin() + static_cast<std::ptrdiff_t>(whole * kMapRecordSize), rest,
+                piece.begin());
+    held = rest;
+    if (got == 0) break;
+  }
+  CloseInputFile(in);
+  scan.oddBytes = held;
+  return result;
+}
+
+void Report(const Findings& f, bool strict, std::ostream& out, bool& whole) {
+  for (const std::string& defect : f.defects) out << "Mangel: " << defect << "\n";
+  if (f.moreDefects != 0) out << "Mangel: " << f.moreDefects << " weitere\n";
+  for (const std::string& warning : f.warnings) out << "Hinweis: " << warning << "\n";
+  if (f.moreWarnings != 0) out << "Hinweis: " << f.moreWarnings << " weitere\n";
+  const std::size_t defects = f.defects.size() + f.moreDefects;
+  const std::size_t warnings = f.warnings.size() + f.moreWarnings;
+  std::string counts;
+  if (defects != 0) counts = Counted(defects, "Mangel", "Mängel");
+  if (warnings != 0) {
+    if (!counts.empty()) counts += ", ";
+    counts += Counted(warnings, "Hinweis", "Hinweise");
+  }
+  whole = defects == 0 && (!strict || warnings == 0);
+  if (whole) {
+    out << (counts.empty() ? "ganz" : "ganz, " + counts) << "\n";
+  } else {
+    out << "nicht ganz: " << counts << (defects == 0 ? " (--strict)" : "") << "\n";
   }
 }
 
@@ -96,9 +178,12 @@ int Check(const std::string& baseUtf8, bool strict, std::ostream& out, std::ostr
     return Failed(refused, FileAction::Load, err);
   }
   const std::string name = MapFileName(*base);
-  std::vector<std::uint8_t> bytes;
-  const FileResult read = ReadWholeFile(DataPath(name), bytes);
-  if (!read.ok()) return Failed(FromFile(read, name), FileAction::Load, err);
+  const std::string path = DataPath(name);
+  Findings f;
+  Scan scan;
+  if (const FileResult read = ScanRecords(path, scan, f); !read.ok()) {
+    return Failed(FromFile(read, name), FileAction::Load, err);
+  }
 
   // Owners are checked against the player file where there is one.
   std::optional<std::array<bool, 256>> owners;
@@ -109,63 +194,34 @@ int Check(const std::string& baseUtf8, bool strict, std::ostream& out, std::ostr
   }
   const std::array<bool, 256>* realmOwners = owners ? &*owners : nullptr;
 
-  Findings f;
-  const std::size_t records = bytes.size() / kMapRecordSize;
-  out << name << ": " << records << " Datensätze\n";
-  if (bytes.size() % kMapRecordSize != 0) {
-    f.defects.push_back(Counted(bytes.size() % kMapRecordSize, "Byte", "Bytes") +
-                        " nach dem letzten ganzen Datensatz");
+  out << name << ": " << scan.records << " Datensätze\n";
+  if (scan.oddBytes != 0) {
+    Note(f.defects, f.moreDefects,
+         Counted(scan.oddBytes, "Byte", "Bytes") + " nach dem letzten ganzen Datensatz");
   }
-  // The IDs texts, record by record, closing records aside.
-  for (std::size_t r = 0; r < records; ++r) {
-    MapRecord record;
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(r * kMapRecordSize), kMapRecordSize,
-                record.begin());
-    if (!RecordIsSound(record) || IsClosingRecord(record)) continue;
-    const std::string_view ids(reinterpret_cast<const char*>(record.data()) + 5, record[4]);
-    if (!Rebuilds(ids)) {
-      f.defects.push_back("Datensatz " + std::to_string(r + 1) + ": IDs \"" + Utf8FromCp437(ids) +
-                          "\" kommen beim Laden anders zurück");
-    }
-  }
-  // The bell of the texts found above would only ring into the report.
-  SetBellMode(BellMode::Quiet);
   LoadedMap map;
-  StorageResult parsed = ParseMap(world.pool, bytes, map);
-  SetBellMode(BellMode::Rings);
+  StorageResult parsed = ReadMapFile(world.pool, path, map);
   if (!parsed.ok()) {
     parsed.file = name;
-    f.defects.push_back(Utf8FromCp437(FailureText(parsed, FileAction::Load)));
+    Note(f.defects, f.moreDefects, Utf8FromCp437(FailureText(parsed, FileAction::Load)));
   } else {
     InstallMap(map, world.Master);
     for (int x = 1; x <= kColumns; ++x) {
       for (int y = 1; y <= kRows; ++y) Look(*world.Master.at(x, y), 0, x, y, realmOwners, f);
     }
-    const std::size_t used = 2 * f.objekte;  // each Objekt and the end of its block
-    if (records > used) {
-      f.defects.push_back(records - used == 1
-                              ? "1 Datensatz nach dem letzten Feld wird nicht gelesen"
-                              : std::to_string(records - used) +
-                                    " Datensätze nach dem letzten Feld werden nicht gelesen");
+    const std::uint64_t used = 2 * f.objekte;  // each Objekt and the end of its block
+    if (scan.records > used) {
+      Note(f.defects, f.moreDefects,
+           scan.records - used == 1 ? "1 Datensatz nach dem letzten Feld wird nicht gelesen"
+                                    : std::to_string(scan.records - used) +
+                                          " Datensätze nach dem letzten Feld werden nicht gelesen");
     }
     out << f.objekte << " Objekte, " << f.objekte - static_cast<std::size_t>(kColumns * kRows)
         << " unter den Feldern, bis " << f.deepest << " Ebenen tief\n";
   }
   if (!owners) out << "ohne QAMSpiel.dat: die Besitzer sind nicht geprüft\n";
-  for (const std::string& defect : f.defects) out << "Mangel: " << defect << "\n";
-  for (const std::string& warning : f.warnings) out << "Hinweis: " << warning << "\n";
-  std::string counts;
-  if (!f.defects.empty()) counts = Counted(f.defects.size(), "Mangel", "Mängel");
-  if (!f.warnings.empty()) {
-    if (!counts.empty()) counts += ", ";
-    counts += Counted(f.warnings.size(), "Hinweis", "Hinweise");
-  }
-  const bool whole = f.defects.empty() && (!strict || f.warnings.empty());
-  if (whole) {
-    out << (counts.empty() ? "ganz" : "ganz, " + counts) << "\n";
-  } else {
-    out << "nicht ganz: " << counts << (f.defects.empty() ? " (--strict)" : "") << "\n";
-  }
+  bool whole = false;
+  Report(f, strict, out, whole);
   return whole ? 0 : 1;
 }
 

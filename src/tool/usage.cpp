@@ -95,7 +95,7 @@ CLI::Validator WholeNumber(int low, int high) {
 
 std::string UsageProblem(const CLI::App& app, int argc, char** argv, const CLI::ParseError& e) {
   // A first word that names no command is said as such: the parser would only miss a command.
-  if (argc > 1 && argv[1][0] != '-') {
+  if (!app.get_subcommands({}).empty() && argc > 1 && argv[1][0] != '-') {
     const std::string first = argv[1];
     const auto named = app.get_subcommands(
         [&first](const CLI::App* command) { return command->get_name() == first; });

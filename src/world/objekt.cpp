@@ -172,6 +172,33 @@ void SetSubtreePos(ChildNode* list, std::uint8_t x, std::uint8_t y) {
   }
 }
 
+PoolMark MarkOf(const IdListPool& pool) {
+  return {pool.tail, pool.size};
+}
+
+void RollBack(IdListPool& pool, PoolMark mark) {
+  PoolEntry* entry = mark.tail != nullptr ? mark.tail->next : pool.head;
+  while (entry != nullptr) {
+    PoolEntry* next = entry->next;
+    const auto indexed = pool.index.find(JoinIds(entry->list).view());
+    if (indexed != pool.index.end() && indexed->second == entry->list) pool.index.erase(indexed);
+    for (auto* node = const_cast<IdNode*>(entry->list); node != nullptr;) {  // NOLINT: ours
+      IdNode* after = node->next;
+      StoreDelete(node);
+      node = after;
+    }
+    StoreDelete(entry);
+    entry = next;
+  }
+  pool.tail = mark.tail;
+  if (pool.tail != nullptr) {
+    pool.tail->next = nullptr;
+  } else {
+    pool.head = nullptr;
+  }
+  pool.size = mark.size;
+}
+
 void EmptyIdListPool(IdListPool& pool) {
   pool.head = nullptr;
   pool.tail = nullptr;

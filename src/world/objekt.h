@@ -113,5 +113,13 @@ void ForEachBelow(const Objekt& objekt, Visit&& visit) {
 
 // Empties the pool (the world reset); the lists stay, Objekte may still refer to them.
 void EmptyIdListPool(IdListPool& pool);
+// Where the pool ends now; rolling back to it takes out every entry made since, with its
+// list, when nothing refers to those lists any more (a load that could not be finished).
+struct PoolMark {
+  PoolEntry* tail = nullptr;
+  std::size_t size = 0;
+};
+PoolMark MarkOf(const IdListPool& pool);
+void RollBack(IdListPool& pool, PoolMark mark);
 
 }  // namespace sl

@@ -33,8 +33,15 @@ const std::string& WindowTitle();
 
 const std::vector<TextLogEntry>& TextLog();
 void ClearTextLog();
-// The log as the runner writes it: X, Y, COLOUR and TEXT (UTF-8) separated by tabs, or "clear".
+// The log as the runner writes it: X, Y, COLOUR and TEXT (UTF-8) separated by tabs, "clear",
+// or "title" and the title.
 std::string TextLogAsTsv();
+// Whether the entries are kept in memory (for TextLog); they are unless told otherwise.
+void KeepTextLog(bool keep);
+// Writes every entry to the file as it is made, in the runner's form; false when the file
+// cannot be made. FinishTextLogFile closes it and gives 0, or the error number of a failure.
+bool StartTextLogFile(const std::string& path);
+int FinishTextLogFile();
 
 // The frame as a 640 x 480 PNG in the 16-colour palette; false if it cannot be written.
 bool WriteScreenshot(const std::string& path, const Frame& frame);

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <deque>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/errors.h"
@@ -21,6 +23,9 @@ constexpr std::size_t kLongestLine = 1 << 16;
 
 std::deque<int> keys;
 std::vector<TextLogEntry> textLog;
+bool keepTextLog = true;
+std::FILE* textLogFile = nullptr;
+bool textLogFailed = false;
 std::string title;
 int streamFd = -1;
 std::size_t streamLine = 0;
@@ -39,6 +44,8 @@ void Append(std::string_view bytes, const std::vector<std::size_t>& closes) {
 // One more line of the stream into the queue; false at its end. A signal that arrives while
 // it waits is reported at once.
 bool ReadStreamLine() {
+  // What the log holds so far is in its file before the wait, however long it lasts.
+  if (textLogFile != nullptr) std::fflush(textLogFile);
   std::string line;
   for (;;) {
     char c = 0;
@@ -69,6 +76,23 @@ bool ReadStreamLine() {
   return true;
 }
 
+std::string AsTsv(const TextLogEntry& entry) {
+  if (entry.clear) return "clear\n";
+  if (entry.title) return "title\t" + entry.text + '\n';
+  return std::to_string(entry.x) + '\t' + std::to_string(entry.y) + '\t' +
+         std::to_string(entry.colour) + '\t' + Utf8FromCp437(entry.text) + '\n';
+}
+
+void Log(TextLogEntry entry) {
+  if (textLogFile != nullptr) {
+    const std::string line = AsTsv(entry);
+    if (std::fwrite(line.data(), 1, line.size(), textLogFile) != line.size()) {
+      textLogFailed = true;
+    }
+  }
+  if (keepTextLog) textLog.push_back(std::move(entry));
+}
+
 }  // namespace
 
 bool BackendOpenScreen(std::string& /*why*/) {
@@ -92,15 +116,15 @@ void BackendSetTitle(std::string_view utf8) {
   TextLogEntry entry;
   entry.text = title;
   entry.title = true;
-  textLog.push_back(entry);
+  Log(std::move(entry));
 }
 
 void BackendTextDrawn(int x, int y, int colour, std::string_view cp437) {
-  textLog.push_back({x, y, colour, std::string(cp437), false, false});
+  Log({x, y, colour, std::string(cp437), false, false});
 }
 
 void BackendScreenCleared() {
-  textLog.push_back({0, 0, 0, {}, true, false});
+  Log({0, 0, 0, {}, true, false});
 }
 
 void SetScriptedKeys(std::string_view bytes, const std::vector<std::size_t>& closes) {
@@ -136,17 +160,26 @@ void ClearTextLog() {
 
 std::string TextLogAsTsv() {
   std::string out;
-  for (const TextLogEntry& entry : textLog) {
-    if (entry.clear) {
-      out += "clear\n";
-    } else if (entry.title) {
-      out += "title\t" + entry.text + '\n';
-    } else {
-      out += std::to_string(entry.x) + '\t' + std::to_string(entry.y) + '\t' +
-             std::to_string(entry.colour) + '\t' + Utf8FromCp437(entry.text) + '\n';
-    }
-  }
+  for (const TextLogEntry& entry : textLog) out += AsTsv(entry);
   return out;
+}
+
+void KeepTextLog(bool keep) {
+  keepTextLog = keep;
+  if (!keep) textLog.clear();
+}
+
+bool StartTextLogFile(const std::string& path) {
+  textLogFile = std::fopen(path.c_str(), "wb");
+  textLogFailed = false;
+  return textLogFile != nullptr;
+}
+
+int FinishTextLogFile() {
+  if (textLogFile == nullptr) return 0;
+  const bool failed = std::fclose(textLogFile) != 0 || textLogFailed;
+  textLogFile = nullptr;
+  return failed ? kWriteError : 0;
 }
 
 }  // namespace sl

@@ -1,0 +1,307 @@
+// End-to-end tests of what must never cost the game master's work: realms named like the
+// game's files, files too large for the store or for any game, files that are no files, the
+// leftovers of killed saves, a second workbench on the folder, read-only files and links,
+// dated copies, and the runner's own input.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/replay.h"
+
+namespace sl {
+namespace {
+
+using namespace test;  // NOLINT: the runs and their helpers
+
+constexpr std::size_t kRecord = 286;
+
+// A player file of one player per realm (code page 437), as a file made elsewhere has it.
+std::string PlayerFile(const std::vector<std::string>& realms) {
+  std::string file;
+  for (const std::string& realm : realms) {
+    std::string record(50, '\0');
+    record[0] = 4;
+    record.replace(1, 4, "Hein");
+    record[29] = static_cast<char>(realm.size());
+    record.replace(30, realm.size(), realm);
+    file += record;
+  }
+  return file;
+}
+
+TEST(Safety, ARealmNamedLikeAGameFileIsRefusedWhereItIsTypedAndGetsNoFileWhereItCameFrom) {
+  const fs::path dir = FreshGameDir("realm-refused");
+  const Replayed typed = Replay("realm_refused.keys", "realm-refused");
+  EXPECT_EQ(typed.status, 0);
+  EXPECT_EQ(Line7(typed),
+            std::vector<std::string>{"Reich \"qamobjek\" hieße wie QAMObjek.dat des Spiels"});
+  EXPECT_TRUE(fs::exists(dir / "Nordmark.dat"));  // asked again: Nordmark, and saved as such
+  EXPECT_FALSE(fs::exists(dir / "QAMObjek.dat"));
+
+  // A player file made elsewhere that names a realm QAMObjek: it loads, but that realm's map
+  // is neither read from nor saved over the world's file.
+  const fs::path game = FreshGameDir("realm-from-file");
+  Replay("save_empty_world.keys", "realm-from-file");
+  WriteBytes(game / "QAMSpiel.dat", PlayerFile({"QAMObjek"}));
+  const std::string world = ReadBytes(game / "QAMObjek.dat");
+  const Replayed loaded = Replay("realm_from_file.keys", "realm-from-file");
+  EXPECT_EQ(loaded.status, 0);
+  EXPECT_EQ(Line7(loaded), (std::vector<std::string>{
+                               "Reich \"QAMObjek\" hieße wie QAMObjek.dat des Spiels, nichts "
+                               "geladen",
+                               "Reich \"QAMObjek\" hieße wie QAMObjek.dat des Spiels, nichts "
+                               "gespeichert"}));
+  EXPECT_EQ(ReadBytes(game / "QAMObjek.dat"), world);
+}
+
+// A map file of 1075 fields with `below` Objekte each below the first fields, every one with
+// IDs of its own.
+std::string ManyDistinctIds(std::size_t below) {
+  const auto record = [](int x, int y, const std::string& ids, const std::string& name) {
+    std::string r(kRecord, '\0');
+    r[0] = static_cast<char>(x);
+    r[1] = static_cast<char>(y);
+    r[4] = static_cast<char>(ids.size());
+    r.replace(5, ids.size(), ids);
+    r[265] = static_cast<char>(name.size());
+    r.replace(266, name.size(), name);
+    return r;
+  };
+  const std::string closing = record(0, 0, "0Objekt|", "0Objekt");
+  std::string file;
+  std::size_t made = 0;
+  for (int x = 1; x <= 43; ++x) {
+    for (int y = 1; y <= 25; ++y) {
+      file += record(x, y, "Feld|", "unbenannt");
+      for (int i = 0; i < 100 && made < below; ++i, ++made) {
+        file += record(x, y, "W" + std::to_string(made) + "|Wahlding|", "Ding") + closing;
+      }
+      file += closing;
+    }
+  }
+  return file;
+}
+
+TEST(Safety, ALoadTheStoreCannotHoldLeavesTheWorldAsItWasAndSaysHowToRaiseTheStore) {
+  const fs::path dir = FreshGameDir("store-full");
+  WriteBytes(dir / "QAMObjek.dat", ManyDistinctIds(60000));
+  WriteBytes(dir / "QAMSpiel.dat", "");
+  // "*" makes U12 water; "L" cannot be held by a store of 4 MiB; the work goes on.
+  const Replayed run = Replay("store_full.keys", "store-full", "SPIELLEITER_STORE_MIB=4");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(Line7(run), std::vector<std::string>{"QAMObjek.dat nicht geladen: Objektspeicher "
+                                                 "voll (4 MiB): SPIELLEITER_STORE_MIB"});
+  EXPECT_EQ(CellColour(run, 21, 12), 1);  // the edit is still there
+}
+
+TEST(Safety, TheGameMastersOwnWorkFillingTheStoreIsKeptBeforeTheProgramEnds) {
+  const fs::path dir = FreshGameDir("store-full-edits");
+  // Players one after the other, each with a map of its own, until 1 MiB is full.
+  const Replayed run =
+      Replay("store_full_edits.keys", "store-full-edits", "SPIELLEITER_STORE_MIB=1");
+  EXPECT_EQ(run.status, 203);
+  EXPECT_NE(run.out.find("Ungesichertes in Rettung/"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(dir / "Rettung" / "QAMObjek.dat"));
+  EXPECT_GT(fs::file_size(dir / "Rettung" / "QAMSpiel.dat"), 0u);
+}
+
+TEST(Safety, APlayerFileLongerThanAnyGameIsDamagedAndReadNoFurther) {
+  const fs::path dir = FreshGameDir("long-players");
+  Replay("save_empty_world.keys", "long-players");
+  // 50 GB that take no room on the disk.
+  { std::ofstream create(dir / "QAMSpiel.dat"); }
+  fs::resize_file(dir / "QAMSpiel.dat", std::uintmax_t{50} << 30);
+  const Replayed run = Replay("load_with_problem.keys", "long-players");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Line7(run), std::vector<std::string>{
+                            "QAMSpiel.dat nicht geladen: zu lang für ein Spiel (Fehler 100)"});
+}
+
+TEST(Safety, AFileThatIsNoFileIsRefusedAndNeverMovedAside) {
+  // A pipe: "L" does not wait for a writer that never comes.
+  const fs::path pipe = FreshGameDir("pipe");
+  ASSERT_EQ(::mkfifo((pipe / "QAMObjek.dat").c_str(), 0600), 0);
+  WriteBytes(pipe / "QAMSpiel.dat", "");
+  const Replayed load = Replay("load_with_problem.keys", "pipe");
+  EXPECT_EQ(load.status, 0);
+  EXPECT_EQ(Line7(load),
+            std::vector<std::string>{"QAMObjek.dat nicht geladen: ist eine Pipe (Fehler 5)"});
+
+  // A folder: "\" moves nothing aside and says what is in the way.
+  const fs::path folder = FreshGameDir("folder");
+  fs::create_directory(folder / "QAMObjek.dat");
+  const Replayed save = Replay("save_refused.keys", "folder");
+  EXPECT_EQ(Line7(save),
+            std::vector<std::string>{"QAMObjek.dat nicht gespeichert: ist ein Ordner (Fehler 5)"});
+  EXPECT_TRUE(fs::is_directory(folder / "QAMObjek.dat"));
+  EXPECT_FALSE(fs::exists(folder / "QAMObjek.bak"));
+
+  // A folder named like the backup: the save goes through and leaves it be.
+  const fs::path bak = FreshGameDir("folder-bak");
+  fs::create_directory(bak / "QAMObjek.bak");
+  const Replayed twice = Replay("save_twice.keys", "folder-bak");
+  EXPECT_EQ(Line7(twice), std::vector<std::string>{
+                              "Gespeichert, aber QAMObjek.bak ist keine Datei und bleibt, wie es "
+                              "ist"});
+  EXPECT_TRUE(fs::is_regular_file(bak / "QAMObjek.dat"));
+  EXPECT_TRUE(fs::is_directory(bak / "QAMObjek.bak"));
+}
+
+TEST(Safety, TheLeftoversOfAKilledSaveGoOnceTheirProcessIsGone) {
+  const fs::path dir = FreshGameDir("leftovers");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = ".QAMObjek.dat.neu" + std::to_string(gone) + "-0";
+  const std::string alive = ".QAMObjek.dat.neu" + std::to_string(::getpid()) + "-3";
+  WriteBytes(dir / dead, std::string(1000, 'x'));
+  WriteBytes(dir / alive, "in Arbeit");
+  WriteBytes(dir / ".QAMObjek.dat.neuxyz-1", "kein Rest");  // not the pattern: kept
+  Replay("startup.keys", "leftovers");
+  EXPECT_FALSE(fs::exists(dir / dead));
+  EXPECT_TRUE(fs::exists(dir / alive));
+  EXPECT_TRUE(fs::exists(dir / ".QAMObjek.dat.neuxyz-1"));
+}
+
+TEST(Safety, ASecondWorkbenchOnTheFolderSaysWhoHoldsItAndSavesNothing) {
+  const fs::path dir = FreshGameDir("held");
+  const int held = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const std::string said =
+      "Ordner wird von Prozess " + std::to_string(::getpid()) + " benutzt: Speichern gesperrt";
+  const Replayed run = Replay("save_refused.keys", "held");
+  EXPECT_EQ(Line7(run), (std::vector<std::string>{said, said}));  // at the start, and at "\"
+  EXPECT_FALSE(fs::exists(dir / "QAMObjek.dat"));
+  ::close(held);
+  // Once the folder is free, the same run saves.
+  Replay("save_refused.keys", "held");
+  EXPECT_TRUE(fs::exists(dir / "QAMObjek.dat"));
+}
+
+TEST(Safety, ASaveKeepsTheFilesModeRefusesAReadOnlyFileAndFollowsALink) {
+  const fs::path dir = FreshGameDir("modes");
+  Replay("save_terrain.keys", "modes");
+  const fs::path map = dir / "QAMObjek.dat";
+  fs::permissions(map, fs::perms::owner_read | fs::perms::owner_write);
+  Replay("load_then_save.keys", "modes");
+  EXPECT_EQ(fs::status(map).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  fs::permissions(map, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string before = ReadBytes(map);
+  const Replayed readOnly = Replay("save_refused.keys", "modes");
+  EXPECT_EQ(Line7(readOnly),
+            (std::vector<std::string>{"QAMObjek.dat wurde nicht geladen: ersetzen mit J",
+                                      "Nichts gespeichert"}));
+  const Replayed asked = Replay("load_then_save.keys", "modes");  // loaded: no question
+  EXPECT_EQ(Line7(asked), std::vector<std::string>{
+                              "QAMObjek.dat nicht gespeichert: schreibgeschützt (Fehler 5)"});
+  EXPECT_EQ(ReadBytes(map), before);
+  fs::permissions(map, fs::perms::owner_all);
+
+  // The world kept elsewhere, the game folder holding a link to it: the link stays a link.
+  const fs::path elsewhere = GameDir("modes-elsewhere");
+  fs::remove_all(elsewhere);
+  fs::create_directories(elsewhere);
+  fs::rename(map, elsewhere / "welt.dat");
+  fs::create_symlink(elsewhere / "welt.dat", map);
+  Replay("load_then_save.keys", "modes");
+  EXPECT_TRUE(fs::is_symlink(map));
+  EXPECT_EQ(ReadBytes(elsewhere / "welt.dat"), before);
+  EXPECT_EQ(ReadBytes(elsewhere / "welt.bak"), before);  // the backup beside the file itself
+}
+
+TEST(Safety, EverySaveKeepsTheFileItReplacesAsADatedCopy) {
+  const fs::path dir = FreshGameDir("dated");
+  Replay("save_terrain.keys", "dated");
+  const std::string first = ReadBytes(dir / "QAMObjek.dat");
+  Replay("undo_load.keys", "dated");  // nothing saved
+  Replay("load_then_save.keys", "dated");
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(dir / "Sicherung")) copies.push_back(entry);
+  ASSERT_EQ(copies.size(), 2u);  // QAMObjek and QAMSpiel, each as it was before the save
+  for (const fs::path& copy : copies) {
+    if (copy.filename().string().rfind("QAMObjek-", 0) == 0) {
+      EXPECT_EQ(ReadBytes(copy), first);
+    } else {
+      EXPECT_EQ(copy.filename().string().rfind("QAMSpiel-", 0), 0u) << copy;
+    }
+  }
+}
+
+// Runs a command and gives its exit status and the most memory it held (kB).
+int RunCounted(const std::string& command, long& peakKb) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int raw = 0;
+  rusage usage{};
+  ::wait4(pid, &raw, 0, &usage);
+  peakKb = usage.ru_maxrss;
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+TEST(Safety, TheRunnerTakesOnlyAKeyFileOfBoundedSizeAndKeepsNoTextLogInMemory) {
+  const fs::path dir = FreshGameDir("runner-input");
+  const fs::path big = dir / "gross.keys";
+  { std::ofstream create(big); }
+  fs::resize_file(big, std::uintmax_t{65} << 20);
+  const struct {
+    std::string keys;
+    std::string said;
+  } cases[] = {
+      {dir.string(), "ist keine Datei"},
+      {"/dev/zero", "ist keine Datei"},
+      {big.string(), "ist länger als 64 MiB"},
+  };
+  for (const auto& c : cases) {
+    const std::string err = (dir / "err.txt").string();
+    const std::string command =
+        std::string(SPIELLEITER_REPLAY) + " --keys '" + c.keys + "' 2>'" + err + "' >/dev/null";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2) << c.keys;
+    EXPECT_EQ(ReadBytes(err), "spielleiter-replay: Tastenskript " + c.keys + " " + c.said + "\n");
+  }
+
+  // The text log goes to its file while the run goes on.
+  const fs::path log = dir / "log.tsv";
+  std::string during;
+  ReplayUntilSignal(dir, "*", SIGTERM, log.string(), [&] { during = ReadBytes(log); });
+  EXPECT_NE(during.find("title\tspielleiter – e2e-runner-input – nicht gespeichert: Welt"),
+            std::string::npos)
+      << during;
+  EXPECT_NE(during.find("5\t379\t15\t1) Name : unbenannt"), std::string::npos);
+
+  // Without --text-log nothing of it is kept: a run twenty times as long takes no more memory.
+  const auto keys = [&](int pairs) {
+    std::string script;
+    for (int i = 0; i < pairs; ++i) script += "<Right><Left>";
+    const fs::path file = dir / ("keys" + std::to_string(pairs) + ".txt");
+    WriteBytes(file, script);
+    return std::string(SPIELLEITER_REPLAY) + " --dir '" + dir.string() + "' --keys '" +
+           file.string() + "' >/dev/null 2>&1";
+  };
+  long shortRun = 0;
+  long longRun = 0;
+  ASSERT_EQ(RunCounted(keys(1000), shortRun), 0);
+  ASSERT_EQ(RunCounted(keys(20000), longRun), 0);
+  // Kept, 40,000 keys would have taken some 25 MB more.
+  EXPECT_LT(longRun - shortRun, 8 * 1024) << shortRun << " kB, then " << longRun << " kB";
+}
+
+}  // namespace
+}  // namespace sl
