@@ -292,7 +292,10 @@ TEST(Safety, TheRunnerTakesOnlyAKeyFileOfBoundedSizeAndKeepsNoTextLogInMemory) {
     for (int i = 0; i < pairs; ++i) script += "<Right><Left>";
     const fs::path file = dir / ("keys" + std::to_string(pairs) + ".txt");
     WriteBytes(file, script);
-    return std::string(SPIELLEITER_REPLAY) + " --dir '" + dir.string() + "' --keys '" +
+    // Under the address sanitizer freed memory waits in a quarantine before it is used
+    // again, which would count as held: none is kept for this run.
+    return "ASAN_OPTIONS=\"$ASAN_OPTIONS:quarantine_size_mb=0\" " +
+           std::string(SPIELLEITER_REPLAY) + " --dir '" + dir.string() + "' --keys '" +
            file.string() + "' >/dev/null 2>&1";
   };
   long shortRun = 0;
