@@ -1,8 +1,12 @@
-// Benchmarks of a full map redraw in the software rasteriser, terrain and political.
+// Benchmarks of a full map redraw in the software rasteriser, terrain and political: on a world
+// with a troop and a building on every third field, and on the lived-in world of 200,000
+// Objekte (the goal there: under 1 ms).
 #include <benchmark/benchmark.h>
 
+#include "platform/headless/headless.h"
 #include "platform/screen.h"
 #include "screen/hexmap.h"
+#include "support/lived_in_world.h"
 #include "world/objekt.h"
 #include "world/spielfeld.h"
 
@@ -31,6 +35,7 @@ void BuildWorld() {
   static bool built = false;
   if (built) return;
   built = true;
+  KeepTextLog(false);  // the headless backend would keep every letter drawn
   ResetWorld(world);
   for (int x = 1; x <= kColumns; ++x) {
     for (int y = 1; y <= kRows; ++y) {
@@ -64,6 +69,50 @@ void BM_DrawPoliticalMap(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kColumns * kRows);
 }
 BENCHMARK(BM_DrawPoliticalMap)->Unit(benchmark::kMicrosecond);
+
+// The lived-in world, its fields given every terrain and their owners by place.
+World& LivedIn() {
+  static World* lived = [] {
+    KeepTextLog(false);
+    auto* w = new World;
+    BuildLivedInWorld(*w);
+    for (int x = 1; x <= kColumns; ++x) {
+      for (int y = 1; y <= kRows; ++y) {
+        w->Master.at(x, y)->Typ = static_cast<std::int16_t>((x * 7 + y * 3) % 16);
+      }
+    }
+    return w;
+  }();
+  return *lived;
+}
+
+// kept:1 is the workbench's redraw, which keeps what it worked out of each cell's symbols until
+// the cell changes; kept:0 works everything out anew, as a picture of a map file is drawn.
+void BM_DrawTerrainMapLivedIn(benchmark::State& state) {
+  const World& lived = LivedIn();
+  KeepSymbolPlans(state.range(0) != 0);
+  for (auto _ : state) {
+    DrawTerrainMap(kCellSize, lived.Master);
+    benchmark::DoNotOptimize(ScreenFrame().data());
+  }
+  KeepSymbolPlans(false);
+}
+BENCHMARK(BM_DrawTerrainMapLivedIn)->ArgName("kept")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawPoliticalMapLivedIn(benchmark::State& state) {
+  const World& lived = LivedIn();
+  KeepSymbolPlans(state.range(0) != 0);
+  for (auto _ : state) {
+    DrawPoliticalMap(kCellSize, lived.Master);
+    benchmark::DoNotOptimize(ScreenFrame().data());
+  }
+  KeepSymbolPlans(false);
+}
+BENCHMARK(BM_DrawPoliticalMapLivedIn)
+    ->ArgName("kept")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sl

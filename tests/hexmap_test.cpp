@@ -6,15 +6,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "editing/history.h"
 #include "platform/font.h"
 #include "platform/headless/headless.h"
+#include "platform/memory.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "support/literal_map.h"
 #include "support/pixels.h"
 #include "support/world_builder.h"
 
@@ -513,6 +517,137 @@ TEST(DrawPoliticalMap, FillsEachCellWithItsPoliticalColourAndItsSymbols) {
   EXPECT_EQ(PixelAt(Left(13) + 2, Top(13, 5) + 2), 15);  // the troop's box
   EXPECT_EQ(test::LastTextAt(Left(13) + 3, Top(13, 5) + 3), "H");
   EXPECT_EQ(PixelAt(20, 28), 9);  // a gap between cells keeps its pixels
+}
+
+// The map as drawn, against the map drawn literally, line by line and symbol by symbol: random
+// worlds of every terrain, owners beyond 15, and fields holding many children of every kind
+// (troops of any type, buildings of any type, camouflage, things of both kinds, children that
+// stand on another cell), at the map's cell size and at another; and with the plans kept
+// across random changes through the history, taken back and done again.
+void RandomMapWorld(std::mt19937& random) {
+  test::FreshWorld();
+  const auto pick = [&random](int below) {
+    return static_cast<int>(random() % static_cast<unsigned>(below));
+  };
+  static const std::vector<std::vector<std::string_view>> kinds = {
+      {"Truppe"}, {"Gebäude"_cp}, {"Truppe", "Gebäude"_cp}, {"Geld"}, {"Tarnung"}, {"Wahlding"}};
+  for (Objekt* feld : world.Master.cells) {
+    feld->Typ = static_cast<std::int16_t>(pick(18));
+    feld->Besitz = static_cast<std::uint8_t>(pick(20));
+    for (int n = pick(3) == 0 ? pick(12) : 0; n > 0; --n) {
+      const auto& ids = kinds[static_cast<std::size_t>(pick(static_cast<int>(kinds.size())))];
+      Objekt& child = test::Put(*feld, {},
+                                {.Typ = static_cast<std::int16_t>(pick(16)),
+                                 .Besitz = static_cast<std::uint8_t>(pick(20))});
+      for (const std::string_view id : ids) AddId(world.pool, child, id);
+      if (pick(4) == 0) {
+        test::Put(child, {"Tarnung"}, {.Typ = static_cast<std::int16_t>(pick(6))});
+        if (pick(2) == 0) {
+          test::Put(child, {"Tarnung", pick(2) == 0 ? "Truppe" : "Gebäude"_cp},
+                    {.Typ = static_cast<std::int16_t>(pick(6)),
+                     .Besitz = static_cast<std::uint8_t>(pick(20))});
+        }
+      }
+      if (pick(40) == 0) {  // a child standing on another cell, as a file made elsewhere has it
+        child.x = static_cast<std::uint8_t>(1 + pick(kColumns));
+        child.y = static_cast<std::uint8_t>(1 + pick(kRows));
+      }
+    }
+  }
+}
+
+Frame Drawn(bool political, std::int16_t size, bool literal) {
+  FillScreen(9);
+  if (literal) {
+    political ? test::LiteralPoliticalMap(size, world.Master)
+              : test::LiteralTerrainMap(size, world.Master);
+  } else {
+    political ? DrawPoliticalMap(size, world.Master) : DrawTerrainMap(size, world.Master);
+  }
+  return ScreenFrame();
+}
+
+void ExpectSamePicture(const std::string& what) {
+  for (const bool political : {false, true}) {
+    for (const std::int16_t size : {S, std::int16_t{10}}) {
+      const Frame literal = Drawn(political, size, true);
+      const Frame drawn = Drawn(political, size, false);
+      std::size_t first = 0;
+      while (first < drawn.size() && drawn[first] == literal[first]) ++first;
+      EXPECT_EQ(first, drawn.size()) << what << (political ? ", political" : ", terrain")
+                                     << ", cell size " << size << ": first pixel that differs at x "
+                                     << first % kScreenWidth << ", y " << first / kScreenWidth;
+    }
+  }
+}
+
+TEST(DrawMap, IsPixelForPixelTheMapDrawnLiterallyOnRandomWorlds) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::mt19937 random(seed);
+    RandomMapWorld(random);
+    ExpectSamePicture("seed " + std::to_string(seed));
+  }
+}
+
+TEST(DrawMap, KeptPlansFollowEveryChangeTakenBackAndDoneAgain) {
+  KeepSymbolPlans(true);
+  std::mt19937 random(77);
+  RandomMapWorld(random);
+  History& history = test::TestHistory();
+  ExpectSamePicture("kept, at the start");
+  const auto pick = [&random](int below) {
+    return static_cast<int>(random() % static_cast<unsigned>(below));
+  };
+  for (int step = 0; step < 60; ++step) {
+    const ObjektPath field = FieldPath({}, 1 + pick(kColumns), 1 + pick(kRows));
+    const Objekt& feld = Find(world, field);
+    int children = 0;
+    for (const ChildNode* n = feld.Inhalt; n != nullptr; n = n->next) ++children;
+    switch (pick(5)) {
+      case 0: {
+        Objekt* made = AllocateObjekt();
+        InitObjekt(*made);
+        AddId(world.pool, *made, pick(2) == 0 ? "Truppe" : "Gebäude"_cp);
+        made->Typ = static_cast<std::int16_t>(pick(6));
+        made->x = feld.x;
+        made->y = feld.y;
+        Record(world, history, "Neu", MapRef{}, {Create{field, kAtTheEnd, made}});
+        break;
+      }
+      case 1:
+        if (children > 0) {
+          Record(world, history, "Weg", MapRef{},
+                 {Destroy{ChildPath(field, static_cast<std::size_t>(pick(children)))}});
+        }
+        break;
+      case 2:
+        if (children > 0) {
+          Record(world, history, "Typ", MapRef{},
+                 {SetNumber{ChildPath(field, static_cast<std::size_t>(pick(children))),
+                            NumberField::Typ, static_cast<std::int16_t>(pick(6))}});
+        }
+        break;
+      case 3:
+        if (children > 0) {
+          const ObjektPath child = ChildPath(field, static_cast<std::size_t>(pick(children)));
+          Record(world, history, "Tarnung", MapRef{},
+                 {SetIds{child, ParseIdText(pick(2) == 0 ? "Tarnung|Truppe|" : "Gebäude|"_cp)}});
+        }
+        break;
+      default:
+        if (pick(2) == 0) {
+          Undo(world, history);
+        } else {
+          Redo(world, history);
+        }
+        break;
+    }
+    if (step % 10 == 9) ExpectSamePicture("kept, after step " + std::to_string(step));
+  }
+  while (Undo(world, history)) {
+  }
+  ExpectSamePicture("kept, everything taken back");
+  KeepSymbolPlans(false);
 }
 
 }  // namespace

@@ -60,11 +60,17 @@ std::int16_t& NumberOf(Objekt& o, NumberField field) {
   return o.Wert;
 }
 
+// The cell of a path is changed: what the drawing keeps of it is no longer good.
+void Touch(World& world, const ObjektPath& at) {
+  Touched(MapOf(world, at.map), CellIndex(at.x, at.y));
+}
+
 bool& FromFolder(World& world, MapRef map) {
   return map.owner != nullptr ? map.owner->mapFromFolder : world.masterFromFolder;
 }
 
 Change ApplyOne(World& world, SetNumber c) {
+  Touch(world, c.at);
   Objekt& o = Find(world, c.at);
   std::int16_t old = 0;
   if (c.field == NumberField::Besitz) {
@@ -83,6 +89,7 @@ Change ApplyOne(World& world, Rename c) {
   Rename inverse;
   inverse.names.reserve(c.names.size());
   for (Rename::Name& name : c.names) {
+    Touch(world, name.at);
     Objekt& o = Find(world, name.at);
     inverse.names.push_back({std::move(name.at), o.Name});
     o.Name = name.name;
@@ -92,6 +99,8 @@ Change ApplyOne(World& world, Rename c) {
 }
 
 Change ApplyOne(World& world, Move c) {
+  Touch(world, c.from);
+  Touch(world, c.to);
   const std::size_t from = c.from.below.back();
   ObjektPath oldParent = ParentPath(c.from);
   Objekt* o = DetachChild(Find(world, oldParent), from);
@@ -132,12 +141,14 @@ Change ApplyOne(World& world, Move c) {
 }
 
 Change ApplyOne(World& world, SetIds c) {
+  Touch(world, c.at);
   Objekt& o = Find(world, c.at);
   std::swap(o.Ids, c.ids);
   return c;
 }
 
 Change ApplyOne(World& world, Create c) {
+  Touch(world, c.parent);
   Objekt& parent = Find(world, c.parent);
   const std::size_t index = std::min(c.index, Count(parent));
   InsertChild(parent, *c.objekt, index);
@@ -145,6 +156,7 @@ Change ApplyOne(World& world, Create c) {
 }
 
 Change ApplyOne(World& world, Destroy c) {
+  Touch(world, c.at);
   const std::size_t index = c.at.below.back();
   ObjektPath parent = ParentPath(c.at);
   Objekt* o = DetachChild(Find(world, parent), index);
@@ -155,6 +167,7 @@ Change ApplyOne(World& world, SetPopulations c) {
   Spielfeld& spielfeld = MapOf(world, c.map);
   for (SetPopulations::Population& field : c.fields) {
     std::swap(spielfeld.cells[field.cell]->Anzahl, field.anzahl);
+    Touched(spielfeld, field.cell);
   }
   std::reverse(c.fields.begin(), c.fields.end());
   return c;
@@ -162,7 +175,10 @@ Change ApplyOne(World& world, SetPopulations c) {
 
 Change ApplyOne(World& world, SwapFields c) {
   Spielfeld& spielfeld = MapOf(world, c.map);
-  for (SwapFields::Field& field : c.fields) std::swap(spielfeld.cells[field.cell], field.feld);
+  for (SwapFields::Field& field : c.fields) {
+    std::swap(spielfeld.cells[field.cell], field.feld);
+    Touched(spielfeld, field.cell);
+  }
   std::reverse(c.fields.begin(), c.fields.end());
   return c;
 }
@@ -185,6 +201,7 @@ Change ApplyOne(World& world, Load c) {
   Spielfeld& spielfeld = MapOf(world, c.map);
   assert(c.cells.size() == spielfeld.cells.size() && "a load replaces the whole map");
   std::swap_ranges(spielfeld.cells.begin(), spielfeld.cells.end(), c.cells.begin());
+  TouchedAll(spielfeld);
   std::swap(FromFolder(world, c.map), c.fromFolder);
   if (c.withPlayers) std::swap(world.SpielerList, c.players);
   std::swap(c.heldRecords, c.shownRecords);

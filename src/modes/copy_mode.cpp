@@ -176,6 +176,7 @@ void RevealAround(const Spielfeld& master, Spielfeld& target, std::uint8_t x, st
                   std::uint8_t sight, const Ownership& own) {
   for (SwapFields::Field& field : RevealedFields(master, target, x, y, sight, own)) {
     std::swap(target.cells[field.cell], field.feld);
+    Touched(target, field.cell);
     FreeSubtree(*field.feld);
     ReleaseObjekt(field.feld);
   }

@@ -115,6 +115,9 @@ int RunWorkbench() {
   ResetWorld(world);
   history.budget = HistoryBudgetFromEnvironment();
   ResetRandom();
+  // Every change of the workbench's world goes through its history: the map keeps what it
+  // worked out of each cell's symbols until the cell changes.
+  KeepSymbolPlans(true);
   CatchEndSignals();
   RemoveLeftovers(DataDirectory());
   try {

@@ -12,12 +12,21 @@ namespace sl {
 namespace {
 Frame frame{};
 std::uint8_t colour = 15;
+std::vector<PlottedPixel>* recording = nullptr;
 
 inline void Plot(int x, int y) {
+  if (recording != nullptr) {
+    recording->push_back({x, y});
+    return;
+  }
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
   frame[static_cast<std::size_t>(y * kScreenWidth + x)] = colour;
 }
 }  // namespace
+
+void RecordPixels(std::vector<PlottedPixel>* into) {
+  recording = into;
+}
 
 const Frame& ScreenFrame() {
   return frame;
@@ -41,6 +50,10 @@ void PutPixel(int x, int y) {
 }
 
 void DrawLine(int x1, int y1, int x2, int y2) {
+  if (y1 == y2 && recording != nullptr) {
+    for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) Plot(x, y1);
+    return;
+  }
   if (y1 == y2) {
     // A horizontal line, the bulk of every map: one clipped span.
     if (y1 < 0 || y1 >= kScreenHeight) return;
@@ -70,6 +83,21 @@ void DrawLine(int x1, int y1, int x2, int y2) {
       err += dx;
       y += sy;
     }
+  }
+}
+
+void FillRowSpans(const RowSpans& spans, int x, int y) {
+  const bool inside = x + spans.left >= 0 && x + spans.right < kScreenWidth && y + spans.top >= 0 &&
+                      y + spans.bottom < kScreenHeight;
+  if (!inside || recording != nullptr) {
+    for (const RowSpan& row : spans.rows)
+      DrawLine(x + row.dx1, y + row.dy, x + row.dx2, y + row.dy);
+    return;
+  }
+  std::uint8_t* origin = frame.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth + x;
+  for (const RowSpan& row : spans.rows) {
+    std::uint8_t* at = origin + static_cast<std::ptrdiff_t>(row.dy) * kScreenWidth + row.dx1;
+    std::fill(at, at + (row.dx2 - row.dx1 + 1), colour);
   }
 }
 
@@ -109,7 +137,7 @@ void DrawText(int x, int y, std::string_view cp437) {
     }
     left += 8;
   }
-  BackendTextDrawn(x, y, colour, cp437);
+  if (recording == nullptr) BackendTextDrawn(x, y, colour, cp437);
 }
 
 void ClearScreen() {

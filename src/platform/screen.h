@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace sl {
 
@@ -33,5 +34,24 @@ void DrawLine(int x1, int y1, int x2, int y2);        // Bresenham, both end poi
 void DrawCircle(int cx, int cy, int radius);          // midpoint outline
 void DrawText(int x, int y, std::string_view cp437);  // 8 x 8 font, top-left corner at (x, y)
 void ClearScreen();                                   // all pixels colour 0
+
+// Rows of pixels relative to a point, drawn together in the current colour (a shape worked out
+// once): each row dy below the point, from dx1 to dx2 right of it.
+struct RowSpan {
+  int dy = 0, dx1 = 0, dx2 = 0;
+};
+struct RowSpans {
+  std::vector<RowSpan> rows;
+  int left = 0, right = 0, top = 0, bottom = 0;  // the extent of all rows, relative
+};
+void FillRowSpans(const RowSpans& spans, int x, int y);
+
+// While a recording is given, what is drawn goes into it as pixels instead of onto the screen
+// (texts too, without being told to the backend); none ends it. The hex map works out the
+// pixels of its shapes once this way.
+struct PlottedPixel {
+  int x = 0, y = 0;
+};
+void RecordPixels(std::vector<PlottedPixel>* into);
 
 }  // namespace sl

@@ -1,7 +1,11 @@
 // The hex map drawing.
 #include "screen/hexmap.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/screen.h"
 #include "rules/catalogues.h"
@@ -61,36 +65,31 @@ char TroopLetter(std::int16_t typ) {
   return (typ >= 1 && typ <= 13) ? kTroopLetters[static_cast<std::size_t>(typ)] : char{0};
 }
 
-void DrawSquare(const CellGeometry& g, int fill, int outline) {
-  SetColour(fill);
+// The square and the disc of the buildings, each in two layers: the fill, then the outline.
+void SquareFill(const CellGeometry& g) {
   for (int j = g.q; j <= g.h + g.q; ++j) DrawLine(g.L + 4, g.T + j, g.R - 4, g.T + j);
-  SetColour(outline);
+}
+
+void SquareOutline(const CellGeometry& g) {
   DrawLine(g.L + 4, g.T + g.q, g.R - 4, g.T + g.q);
   DrawLine(g.L + 4, g.T + g.h + g.q, g.R - 4, g.T + g.h + g.q);
   DrawLine(g.L + 4, g.T + g.q, g.L + 4, g.T + g.h + g.q);
   DrawLine(g.R - 4, g.T + g.q, g.R - 4, g.T + g.h + g.q);
 }
 
-void DrawDisc(const CellGeometry& g, int fill, int ring) {
-  const int cx = g.L + 4 + g.q;
-  const int cy = g.T + g.h;
-  SetColour(fill);
-  for (int radius = 1; radius <= g.q; ++radius) DrawCircle(cx, cy, radius);
-  SetColour(ring);
-  DrawCircle(cx, cy, g.q);
+void DiscFill(const CellGeometry& g) {
+  for (int radius = 1; radius <= g.q; ++radius) DrawCircle(g.L + 4 + g.q, g.T + g.h, radius);
 }
 
-void DrawSymbols(const Objekt& feld, int S) {
-  for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
-    DrawObjektSymbol(*node->obj, static_cast<std::int16_t>(S));
-  }
+void DiscRing(const CellGeometry& g) {
+  DrawCircle(g.L + 4 + g.q, g.T + g.h, g.q);
 }
 
-}  // namespace
+void TroopBox(const CellGeometry& g) {
+  for (int j = g.q - 1; j <= g.h + g.q; ++j) DrawLine(g.L + 2, g.T + j, g.R - 4, g.T + j);
+}
 
-void DrawHex(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t colour) {
-  const CellGeometry g = Geometry(c, r, S);
-  SetColour(colour);
+void HexFill(int S, const CellGeometry& g) {
   for (int j = 1; j <= g.h; ++j) {
     const int e = j / 2;
     DrawLine(g.L + 2 - e, g.T + j, g.R - 2 + e, g.T + j);
@@ -101,9 +100,8 @@ void DrawHex(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t colour
   }
 }
 
-void DrawHexFrame(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t colour) {
-  const auto [h, q, L, R, T] = Geometry(c, r, S);
-  SetColour(colour);
+void HexFrame(int S, const CellGeometry& g) {
+  const auto [h, q, L, R, T] = g;
   DrawLine(L + 2, T + 1, R - 2, T + 1);
   DrawLine(L + 2, T + 2, R - 2, T + 2);
   DrawLine(L + 3, T + S - 1, R - 3, T + S - 1);
@@ -118,29 +116,227 @@ void DrawHexFrame(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t c
   DrawLine(R - 4, T + S - 1, R - 3 + q, T + h);
 }
 
+// A shape of one colour at the map's cell size as the rows of pixels it sets, relative to the
+// cell's L and T: worked out once by drawing the shape with the rasteriser's own lines and
+// circles into a recording, it is then set row by row, as the same pixels.
+using Stamp = RowSpans;
+
+template <class Shape>
+Stamp Recorded(Shape shape) {
+  const CellGeometry g = Geometry(1, 1, kCellSize);  // an odd column: no offset
+  std::vector<PlottedPixel> pixels;
+  RecordPixels(&pixels);
+  shape(g);
+  RecordPixels(nullptr);
+  std::sort(pixels.begin(), pixels.end(), [](const PlottedPixel& a, const PlottedPixel& b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+  });
+  Stamp stamp;
+  std::vector<RowSpan>& rows = stamp.rows;
+  for (const PlottedPixel& p : pixels) {
+    const int dy = p.y - g.T;
+    const int dx = p.x - g.L;
+    if (!rows.empty() && rows.back().dy == dy && dx <= rows.back().dx2 + 1) {
+      rows.back().dx2 = std::max(rows.back().dx2, dx);
+    } else {
+      rows.push_back({dy, dx, dx});
+    }
+  }
+  for (const RowSpan& row : rows) {
+    stamp.left = std::min(stamp.left, row.dx1);
+    stamp.right = std::max(stamp.right, row.dx2);
+    stamp.top = std::min(stamp.top, row.dy);
+    stamp.bottom = std::max(stamp.bottom, row.dy);
+  }
+  return stamp;
+}
+
+struct Stamps {
+  Stamp hex, frame, box, squareFill, squareOutline, discFill, discRing;
+};
+
+const Stamps& TheStamps() {
+  static const Stamps stamps = [] {
+    Stamps s;
+    s.hex = Recorded([](const CellGeometry& g) { HexFill(kCellSize, g); });
+    s.frame = Recorded([](const CellGeometry& g) { HexFrame(kCellSize, g); });
+    s.box = Recorded(TroopBox);
+    s.squareFill = Recorded(SquareFill);
+    s.squareOutline = Recorded(SquareOutline);
+    s.discFill = Recorded(DiscFill);
+    s.discRing = Recorded(DiscRing);
+    return s;
+  }();
+  return stamps;
+}
+
+void Put(const Stamp& stamp, const CellGeometry& g) {
+  FillRowSpans(stamp, g.L, g.T);
+}
+
+// A shape at the cell size of the map from its stamp, else with its lines and circles.
+template <class Shape>
+void Layer(std::int16_t S, const CellGeometry& g, Stamp Stamps::*stamp, Shape shape) {
+  if (S == kCellSize) {
+    Put(TheStamps().*stamp, g);
+  } else {
+    shape(g);
+  }
+}
+
+void DrawSquare(std::int16_t S, const CellGeometry& g, int fill, int outline) {
+  SetColour(fill);
+  Layer(S, g, &Stamps::squareFill, SquareFill);
+  SetColour(outline);
+  Layer(S, g, &Stamps::squareOutline, SquareOutline);
+}
+
+void DrawDisc(std::int16_t S, const CellGeometry& g, int fill, int ring) {
+  SetColour(fill);
+  Layer(S, g, &Stamps::discFill, DiscFill);
+  SetColour(ring);
+  Layer(S, g, &Stamps::discRing, DiscRing);
+}
+
+enum class Shape { None, Square, Disc };
+
+Shape BuildingShape(const Objekt& a) {
+  if (!HasKind(a, kKindGebaeude)) return Shape::None;
+  if (a.Typ == 1 || a.Typ == 2) return Shape::Square;
+  if (a.Typ == 3 || a.Typ == 4) return Shape::Disc;
+  return Shape::None;
+}
+
+// Which of a field's direct children draw what is seen of its symbols, in order. DrawObjektSymbol
+// draws each child over the ones before; at the cell size of the map every symbol lies within
+// a troop's white box, which a troop fills first, a square fills all that a square or a disc
+// draws, and a disc all that a disc draws. So the picture is the last troop, then the last
+// building alone that is a square after it, then the last disc after that: at most three.
+// Children that stand on other cells than the first one (a file made elsewhere) are all drawn.
+struct SymbolPlan {
+  std::array<const Objekt*, 3> draw{};
+  std::uint8_t count = 0;
+  bool everyChild = false;
+};
+
+SymbolPlan PlanSymbols(const Objekt& feld) {
+  thread_local std::vector<const Objekt*> children;
+  children.clear();
+  SymbolPlan plan;
+  for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
+    const Objekt& child = *node->obj;
+    if (!children.empty() && (child.x != children.front()->x || child.y != children.front()->y)) {
+      plan.everyChild = true;
+      return plan;
+    }
+    children.push_back(&child);
+  }
+  const Objekt* troop = nullptr;
+  const Objekt* square = nullptr;
+  const Objekt* disc = nullptr;
+  for (std::size_t i = children.size(); i-- > 0 && troop == nullptr;) {
+    const Objekt& a = Appearance(*children[i]);
+    if (HasKind(a, kKindTruppe)) {
+      troop = children[i];
+    } else if (square == nullptr) {
+      const Shape shape = BuildingShape(a);
+      if (shape == Shape::Square) square = children[i];
+      if (shape == Shape::Disc && disc == nullptr) disc = children[i];
+    }
+  }
+  for (const Objekt* o : {troop, square, disc}) {
+    if (o != nullptr) plan.draw[plan.count++] = o;
+  }
+  return plan;
+}
+
+void DrawPlan(const Objekt& feld, const SymbolPlan& plan, std::int16_t S) {
+  if (plan.everyChild) {
+    for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
+      DrawObjektSymbol(*node->obj, S);
+    }
+    return;
+  }
+  for (std::uint8_t i = 0; i < plan.count; ++i) DrawObjektSymbol(*plan.draw[i], S);
+}
+
+// The plans of the cells, kept while a cell's count of changes and its field stay the same.
+struct KeptPlan {
+  std::uint32_t changes = 0;
+  const Objekt* feld = nullptr;
+  const ChildNode* inhalt = nullptr;
+  SymbolPlan plan;
+};
+using KeptPlans = std::array<KeptPlan, kColumns * kRows>;
+
+bool keepPlans = false;
+
+const SymbolPlan& PlanOf(const Spielfeld& spielfeld, std::size_t cell, SymbolPlan& fresh) {
+  const Objekt& feld = *spielfeld.cells[cell];
+  if (!keepPlans) return fresh = PlanSymbols(feld);
+  static std::unordered_map<const Spielfeld*, std::unique_ptr<KeptPlans>> kept;
+  std::unique_ptr<KeptPlans>& plans = kept[&spielfeld];
+  if (!plans) plans = std::make_unique<KeptPlans>();
+  KeptPlan& k = (*plans)[cell];
+  if (k.feld != &feld || k.inhalt != feld.Inhalt || k.changes != spielfeld.changes[cell]) {
+    k = {spielfeld.changes[cell], &feld, feld.Inhalt, PlanSymbols(feld)};
+  }
+  return k.plan;
+}
+
+void DrawSymbols(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std::int16_t S) {
+  const Objekt& feld = *spielfeld.at(c, r);
+  if (S != kCellSize) {
+    for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
+      DrawObjektSymbol(*node->obj, S);
+    }
+    return;
+  }
+  SymbolPlan fresh;
+  DrawPlan(feld, PlanOf(spielfeld, static_cast<std::size_t>((c - 1) * kRows + (r - 1)), fresh), S);
+}
+
+}  // namespace
+
+void KeepSymbolPlans(bool keep) {
+  keepPlans = keep;
+}
+
+void DrawHex(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t colour) {
+  const CellGeometry g = Geometry(c, r, S);
+  SetColour(colour);
+  Layer(S, g, &Stamps::hex, [S](const CellGeometry& geometry) { HexFill(S, geometry); });
+}
+
+void DrawHexFrame(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t colour) {
+  const CellGeometry g = Geometry(c, r, S);
+  SetColour(colour);
+  Layer(S, g, &Stamps::frame, [S](const CellGeometry& geometry) { HexFrame(S, geometry); });
+}
+
 void DrawObjektSymbol(const Objekt& objekt, std::int16_t S) {
   const Objekt& a = Appearance(objekt);
   const CellGeometry g = Geometry(objekt.x, objekt.y, S);
-  if (HasId(a, "Truppe"_cp)) {
+  if (HasKind(a, kKindTruppe)) {
     const char letter = TroopLetter(a.Typ);
     SetColour(15);
-    for (int j = g.q - 1; j <= g.h + g.q; ++j) DrawLine(g.L + 2, g.T + j, g.R - 4, g.T + j);
+    Layer(S, g, &Stamps::box, TroopBox);
     SetColour(OwnerColour(a.Besitz));
     if (letter != 0) DrawText(g.L + g.q, g.T + g.q, std::string_view(&letter, 1));
   }
-  if (HasId(a, "Gebäude"_cp)) {
+  if (HasKind(a, kKindGebaeude)) {
     switch (a.Typ) {
       case 1:
-        DrawSquare(g, 0, 15);
+        DrawSquare(S, g, 0, 15);
         break;
       case 2:
-        DrawSquare(g, 4, 0);
+        DrawSquare(S, g, 4, 0);
         break;
       case 3:
-        DrawDisc(g, 4, 0);
+        DrawDisc(S, g, 4, 0);
         break;
       case 4:
-        DrawDisc(g, 0, 15);
+        DrawDisc(S, g, 0, 15);
         break;
       default:
         break;
@@ -169,13 +365,13 @@ void DrawTerrainCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r,
   const Objekt& feld = *spielfeld.at(c, r);
   DrawHex(c, r, S, static_cast<std::int16_t>(TerrainFillColour(feld.Typ)));
   DrawHexFrame(c, r, S, static_cast<std::int16_t>(TerrainFrameColour(feld.Typ)));
-  DrawSymbols(feld, S);
+  DrawSymbols(spielfeld, c, r, S);
 }
 
 void DrawPoliticalCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std::int16_t S) {
   const Objekt& feld = *spielfeld.at(c, r);
   DrawHex(c, r, S, static_cast<std::int16_t>(PoliticalColour(feld)));
-  DrawSymbols(feld, S);
+  DrawSymbols(spielfeld, c, r, S);
 }
 
 void DrawTerrainMap(std::int16_t S, const Spielfeld& spielfeld) {

@@ -27,4 +27,10 @@ void DrawPoliticalCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t 
 void DrawTerrainMap(std::int16_t S, const Spielfeld& spielfeld);
 void DrawPoliticalMap(std::int16_t S, const Spielfeld& spielfeld);
 
+// Whether the drawing keeps, cell by cell, which of a field's children its symbols come from,
+// until the cell is changed (its count of changes, Spielfeld::changes). Only for a program in
+// which every change of the world goes through the world's operations, as the workbench's go
+// through its history; off unless asked for.
+void KeepSymbolPlans(bool keep);
+
 }  // namespace sl

@@ -354,6 +354,7 @@ void InstallMap(LoadedMap& map, Spielfeld& spielfeld) {
     spielfeld.cells[cell] = map.fields[cell];
     map.fields[cell] = nullptr;
   }
+  TouchedAll(spielfeld);
 }
 
 void DiscardMap(LoadedMap& map) {

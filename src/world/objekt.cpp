@@ -47,6 +47,8 @@ void InitObjekt(Objekt& objekt) {
 IdList ParseIdText(std::string_view text) {
   IdNode* first = nullptr;
   IdNode* last = nullptr;
+  int count = 0;
+  std::uint8_t kinds = 0;
   ForEachIdPiece(text, [&](std::string_view id) {
     IdNode* node = NewIdNode(id);
     if (last != nullptr) {
@@ -55,7 +57,15 @@ IdList ParseIdText(std::string_view text) {
       first = node;
     }
     last = node;
+    // HasId sees the first ten IDs only, and so do the kinds.
+    if (count++ < kIdsLookedAt) {
+      const std::string_view cut = node->text.view();
+      if (cut == "Tarnung") kinds |= kKindTarnung;
+      if (cut == "Truppe") kinds |= kKindTruppe;
+      if (cut == "Gebäude"_cp) kinds |= kKindGebaeude;
+    }
   });
+  if (first != nullptr) first->kinds = kinds;
   return first;
 }
 
@@ -120,7 +130,7 @@ IdText NthId(const Objekt& objekt, int n) {
 const Objekt& Appearance(const Objekt& objekt) {
   const Objekt* answer = &objekt;
   for (const ChildNode* node = objekt.Inhalt; node != nullptr; node = node->next) {
-    if (HasId(*node->obj, "Tarnung"_cp)) answer = node->obj;
+    if (HasKind(*node->obj, kKindTarnung)) answer = node->obj;
   }
   return *answer;
 }

@@ -20,7 +20,14 @@ using NameText = Text<15>;
 struct IdNode {
   IdText text;
   IdNode* next = nullptr;
+  // On the first node of a list: which of the kinds that drawing and the panel ask about most
+  // the list names among its first ten IDs, worked out once when the list is built (lists never
+  // change), so that asking costs no walk of the list.
+  std::uint8_t kinds = 0;
 };
+
+// The kinds that IdNode::kinds holds: HasId of "Tarnung", "Truppe" and "Gebäude".
+enum IdKind : std::uint8_t { kKindTarnung = 1, kKindTruppe = 2, kKindGebaeude = 4 };
 
 // An IdList is a reference to its first IdNode; none is the empty list. Lists are never
 // changed once built and never released while the program runs.
@@ -87,6 +94,10 @@ JoinedIds JoinIds(IdList list);
 // Appends the ID (cut to 8 characters) to the Objekt's IDs through the pool.
 void AddId(IdListPool& pool, Objekt& objekt, std::string_view id);
 bool HasId(const Objekt& objekt, std::string_view query);
+// HasId of the ID of a kind, without walking the list.
+inline bool HasKind(const Objekt& objekt, IdKind kind) {
+  return objekt.Ids != nullptr && (objekt.Ids->kinds & kind) != 0;
+}
 IdText NthId(const Objekt& objekt, int n);
 const Objekt& Appearance(const Objekt& objekt);
 void AddChild(Objekt& container, Objekt& child);

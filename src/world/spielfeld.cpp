@@ -33,6 +33,7 @@ void NewSpielfeld(World& world, Spielfeld& spielfeld) {
       spielfeld.at(x, y) = feld;
     }
   }
+  TouchedAll(spielfeld);
 }
 
 void ResetWorld(World& world) {

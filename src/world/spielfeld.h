@@ -16,6 +16,9 @@ constexpr int kRows = 25;
 // 43 x 25 references to Feld Objekte, addressed by column 1..43 and row 1..25.
 struct Spielfeld {
   std::array<Objekt*, kColumns * kRows> cells{};
+  // How often each cell was changed through the world's operations (the history's changes,
+  // a load, fresh fields): what the drawing keeps of a cell is good while its count stays.
+  std::array<std::uint32_t, kColumns * kRows> changes{};
 
   Objekt*& at(int x, int y) {
     assert(x >= 1 && x <= kColumns && y >= 1 && y <= kRows && "cell outside the map");
@@ -36,6 +39,13 @@ struct Spieler {
   // there): a save over a file that was never read asks first.
   bool mapFromFolder = false;
 };
+
+inline void Touched(Spielfeld& spielfeld, std::size_t cell) {
+  ++spielfeld.changes[cell];
+}
+inline void TouchedAll(Spielfeld& spielfeld) {
+  for (std::uint32_t& count : spielfeld.changes) ++count;
+}
 
 inline bool HasSpielfeld(const Spieler& spieler) {
   return spieler.spielfeld.at(1, 1) != nullptr;

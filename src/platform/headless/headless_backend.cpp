@@ -120,6 +120,7 @@ void BackendSetTitle(std::string_view utf8) {
 }
 
 void BackendTextDrawn(int x, int y, int colour, std::string_view cp437) {
+  if (!keepTextLog && textLogFile == nullptr) return;
   Log({x, y, colour, std::string(cp437), false, false});
 }
 
