@@ -11,11 +11,13 @@
 #include <tuple>
 
 #include "editing/editor.h"
+#include "modes/map_views.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "rules/catalogues.h"
 #include "rules/rule_values.h"
 #include "screen/hexmap.h"
+#include "storage/map_file.h"
 #include "support/world_builder.h"
 
 namespace sl {
@@ -330,6 +332,46 @@ TEST_F(CopyModeTest, TheModeShowsTheMasterAndEndsOnItsLeavingKeysOnly) {
   EXPECT_EQ(test::LastTextAt(5, 379).substr(0, 31), "1) Name : unbenannt    2) Pos :");
   EXPECT_NE(test::LastTextAt(5, 379).find("U13"), std::string::npos);  // the arrow moved
   for (Objekt* feld : anna->spielfeld.cells) EXPECT_EQ(feld->Typ, 0);  // nothing was copied
+}
+
+// "A" is a Return on every field where the player owns an Objekt, in the cell order: the map
+// it leaves is the one the Returns by hand leave, and taking it back leaves the map before.
+TEST_F(CopyModeTest, RevealAllEqualsAReturnOnEveryFieldOfThePlayersObjekteAndIsOneStep) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    std::string results[2];
+    std::string before;
+    for (int way = 0; way < 2; ++way) {
+      test::FreshWorld();
+      anna = &test::AddPlayer("Anna", "Nordmark");
+      test::AddPlayer("Bert", "Ostmark");
+      world.AktiverSpieler = anna;
+      std::mt19937 random(seed);
+      RandomWorld(random, *anna);
+      before = MapFileBytes(world, anna->spielfeld);
+      ModeState state{
+          world, history, CursorMode::Copy, kCellSize, MapRef{}, kStartColumn, kStartRow, {}, false,
+          0,     {}};
+      if (way == 0) {
+        RevealAllCommand(state);
+        EXPECT_EQ(history.done.size(), 1u) << "seed " << seed;
+      } else {
+        for (const MapPosition& at : FieldsWithOwnObjekte(world, Own())) {
+          state.column = static_cast<std::int16_t>(at.x);
+          state.row = static_cast<std::int16_t>(at.y);
+          CopyAndRevealCommand(state);
+        }
+      }
+      results[way] = MapFileBytes(world, anna->spielfeld);
+      if (way == 0) {
+        Undo(world, history);
+        EXPECT_EQ(MapFileBytes(world, anna->spielfeld), before) << "seed " << seed;
+        Redo(world, history);
+        EXPECT_EQ(MapFileBytes(world, anna->spielfeld), results[0]) << "seed " << seed;
+      }
+    }
+    EXPECT_NE(results[0], before) << "seed " << seed << ": the player owns something";
+    EXPECT_EQ(results[0], results[1]) << "seed " << seed;
+  }
 }
 
 }  // namespace

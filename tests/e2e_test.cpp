@@ -443,5 +443,41 @@ TEST(EndToEnd, TerminatedWithUnsavedWorkTheProgramKeepsRecoveryCopiesAndTheNextS
   EXPECT_FALSE(fs::exists(dir / "Rettung"));
 }
 
+// Finding one's way ---------------------------------------------------------------------------
+
+TEST(EndToEnd, GoToMovesTheCursorToAPositionAndAnEmptyEntryBackToWhereTheViewWasLeft) {
+  const Replayed run = Replay("goto.keys");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(PositionsShown(run),
+            (std::vector<std::string>{"U12", "V12", "W12", "U12", "T12", "W12", "HH5", "U12"}));
+  EXPECT_EQ(Line7(run),
+            std::vector<std::string>{"Keine Position: \"xy\" (so: U12, hh5 oder 21,12)"});
+  EXPECT_TRUE(Drawn(run, 5, 454, "Gehe zu>"));
+}
+
+TEST(EndToEnd, FindGoesToTheNextFieldWithAMatchAndNToTheMatchAfterIt) {
+  const Replayed run = Replay("find.keys");
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> said = Line7(run);
+  said.erase(said.begin(), said.end() - 4);  // before them, the creation menu's prompts
+  EXPECT_EQ(said, (std::vector<std::string>{"Treffer 1 von 2: Burg > Reiter",
+                                            "Treffer 2 von 2: Burg > Reiter > Heerführer",
+                                            "Treffer 1 von 2: Burg > Reiter",
+                                            "Nichts gefunden: nichts"}));
+  EXPECT_EQ(PositionsShown(run).back(), "V12");
+}
+
+TEST(EndToEnd, RevealAllShowsTheRealmWhatItsObjekteSeeInOneStep) {
+  const fs::path dir = FreshGameDir("reveal-all");
+  ASSERT_EQ(ReplayExample("demo.keys", "reveal-all").status, 0);
+  const Replayed run = Replay("reveal_all.keys", "reveal-all");
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> said = Line7(run);
+  ASSERT_GE(said.size(), 3u);
+  EXPECT_NE(said[said.size() - 2].find(" Felder aufgedeckt, von "), std::string::npos)
+      << said[said.size() - 2];
+  EXPECT_EQ(said.back(), "Rückgängig: Aufdecken für Nordmark (in der Karte von Nordmark)");
+}
+
 }  // namespace
 }  // namespace sl

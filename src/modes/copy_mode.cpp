@@ -1,6 +1,7 @@
 // The copy mode.
 #include "modes/copy_mode.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 
@@ -192,6 +193,57 @@ void CopyAndRevealCommand(ModeState& state) {
 
 void CopyFieldCommand(ModeState& state) {
   Copy(state, false);
+}
+
+void RevealAllCommand(ModeState& state) {
+  World& world = state.world;
+  Spieler& player = *world.AktiverSpieler;
+  const Ownership own = OwnershipOf(world, player.Reich.view());
+  const std::vector<MapPosition> from = FieldsWithOwnObjekte(world, own);
+  if (from.empty()) {
+    state.message = player.Reich.str() + " besitzt nichts im Master: nichts aufgedeckt";
+    return;
+  }
+  // A Return on each of the fields, one after the other, each on the player's map as the one
+  // before left it; made as one step in the end, from the map as it was.
+  Spielfeld& target = player.spielfeld;
+  std::vector<SwapFields::Field> fields;
+  for (const MapPosition& at : from) {
+    std::vector<SwapFields::Field> these{WholeCopy(world.Master, at.x, at.y)};
+    const std::uint8_t height = TerrainHeight(CatalogueNumber(world.Master.at(at.x, at.y)->Typ));
+    for (const SwapFields::Field& seen :
+         RevealedFields(world.Master, target, static_cast<std::uint8_t>(at.x),
+                        static_cast<std::uint8_t>(at.y), height, own, CellIndex(at.x, at.y))) {
+      these.push_back(seen);
+    }
+    for (SwapFields::Field& field : these) {
+      std::swap(target.cells[field.cell], field.feld);
+      fields.push_back(field);
+    }
+  }
+  for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
+    std::swap(target.cells[field->cell], field->feld);
+  }
+  std::vector<bool> revealed(target.cells.size(), false);
+  for (const SwapFields::Field& field : fields) revealed[field.cell] = true;
+  const auto count = std::count(revealed.begin(), revealed.end(), true);
+  Record(world, state.history, std::string("Aufdecken für "_cp) + player.Reich.str(), MapRef{&player},
+         {SwapFields{MapRef{&player}, std::move(fields)}});
+  state.message = std::to_string(count) + " Felder aufgedeckt, von " +
+                  std::to_string(from.size()) + " Feldern aus";
+}
+
+std::vector<MapPosition> FieldsWithOwnObjekte(const World& world, const Ownership& own) {
+  std::vector<MapPosition> fields;
+  for (int x = 1; x <= kColumns; ++x) {
+    for (int y = 1; y <= kRows; ++y) {
+      const Objekt& feld = *world.Master.at(x, y);
+      bool owned = own(feld);
+      if (!owned) ForEachBelow(feld, [&](const Objekt& o) { owned = owned || own(o); });
+      if (owned) fields.push_back({x, y});
+    }
+  }
+  return fields;
 }
 
 }  // namespace sl

@@ -9,6 +9,7 @@
 
 #include "editing/change.h"
 #include "editing/history.h"
+#include "modes/finding.h"
 #include "rules/ownership.h"
 #include "world/objekt.h"
 #include "world/spielfeld.h"
@@ -25,6 +26,11 @@ std::uint8_t CopyMode(World& world, History& history, std::int16_t S, MapRef sho
 // "F" copies it alone.
 void CopyAndRevealCommand(ModeState& state);
 void CopyFieldCommand(ModeState& state);
+// "A": what the player's Objekte see: a Return on every field of the Master where the player
+// owns an Objekt, in the cell order, as one step.
+void RevealAllCommand(ModeState& state);
+// The fields of the Master where a realm owns an Objekt (the field or anything on it).
+std::vector<MapPosition> FieldsWithOwnObjekte(const World& world, const Ownership& own);
 
 // Copies, filtered, the fields around column x, row y from the Master into the target, and on
 // outwards over lower land as far as the sight reaches.

@@ -8,6 +8,7 @@
 #include "editing/creation.h"
 #include "editing/editor.h"
 #include "modes/copy_mode.h"
+#include "modes/finding.h"
 #include "modes/game_files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -120,6 +121,87 @@ void StatisticsCommand(ModeState& s) {
   WriteStatistics(s.world);
 }
 
+// Where the cursor stood when each mode was last left: "G" with an empty entry goes back there.
+MapPosition& LastLeft(CursorMode mode) {
+  static std::array<MapPosition, 3> left = {{{kStartColumn, kStartRow},
+                                             {kStartColumn, kStartRow},
+                                             {kStartColumn, kStartRow}}};
+  return left[static_cast<std::size_t>(mode)];
+}
+
+bool IsPositionCharacter(std::uint8_t k) {
+  return (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') ||
+         k == ',' || k == ' ';
+}
+
+void GoToCommand(ModeState& s) {
+  StatusLine(6, "Gehe zu>");
+  const std::optional<std::string> typed = ReadEntry(72, StatusLineTop(6), 7, IsPositionCharacter);
+  if (!typed) return;
+  std::optional<MapPosition> at;
+  if (typed->find_first_not_of(' ') == std::string::npos) {
+    at = LastLeft(s.mode);
+  } else {
+    at = ParsePosition(*typed);
+  }
+  if (!at) {
+    s.message = "Keine Position: \"" + *typed + "\" (so: U12, hh5 oder 21,12)";
+    if (s.mode != CursorMode::Copy) StatusLine(7, s.message);
+    return;
+  }
+  s.column = static_cast<std::int16_t>(at->x);
+  s.row = static_cast<std::int16_t>(at->y);
+}
+
+// The text searched last, on which map, and the match shown last.
+struct Search {
+  std::string text;
+  MapRef map;
+  std::size_t shown = 0;
+};
+
+Search& LastSearch() {
+  static Search search;
+  return search;
+}
+
+void ShowMatch(ModeState& s, std::size_t index) {
+  const std::vector<Match> matches = FindMatches(s.world, s.shown, LastSearch().text);
+  if (matches.empty()) {
+    StatusLine(7, "Nichts gefunden: " + LastSearch().text);
+    return;
+  }
+  index %= matches.size();
+  LastSearch().shown = index;
+  s.column = static_cast<std::int16_t>(matches[index].at.x);
+  s.row = static_cast<std::int16_t>(matches[index].at.y);
+  StatusLine(7, "Treffer " + std::to_string(index + 1) + " von " +
+                    std::to_string(matches.size()) + ": " + matches[index].where);
+}
+
+void FindCommand(ModeState& s) {
+  StatusLine(6, "Suche>");
+  const std::optional<NameText> typed = ReadText(56, StatusLineTop(6));
+  if (!typed || typed->empty()) return;
+  LastSearch() = {typed->str(), s.shown, 0};
+  const std::vector<Match> matches = FindMatches(s.world, s.shown, typed->view());
+  ShowMatch(s, FirstMatchAfter(matches, {s.column, s.row}));
+}
+
+void NextMatchCommand(ModeState& s) {
+  if (LastSearch().text.empty()) {
+    StatusLine(7, "Erst mit / suchen");
+    return;
+  }
+  // On another map than the one searched, the search starts from the cursor there.
+  if (!(LastSearch().map == s.shown)) {
+    LastSearch().map = s.shown;
+    const auto matches = FindMatches(s.world, s.shown, LastSearch().text);
+    return ShowMatch(s, FirstMatchAfter(matches, {s.column, s.row}));
+  }
+  ShowMatch(s, LastSearch().shown + 1);
+}
+
 void EditCommand(ModeState& s) {
   ObjektPath at = FieldPath(s.shown, s.column, s.row);
   std::uint8_t key = s.key.key;
@@ -129,7 +211,7 @@ void EditCommand(ModeState& s) {
 // Each key carries out at most one command; a key without one does nothing. The editor's
 // keys are known by their character alone, as are the other commands but the cursor keys and
 // the plain "P" and "T" that end a view; the keys of undo and redo are plain control keys.
-constexpr std::array<Command, 32> kCommands = {{
+constexpr std::array<Command, 36> kCommands = {{
     {kScanUp, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
     {kScanDown, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
     {kScanLeft, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
@@ -155,6 +237,12 @@ constexpr std::array<Command, 32> kCommands = {{
     {'F', Mark::Any, kCopyMode, CopyFieldCommand, Redraw::No, Leaves::No},
     {kUndo, Mark::Plain, kEveryMode, UndoCommand, Redraw::No, Leaves::No},
     {kRedo, Mark::Plain, kEveryMode, RedoCommand, Redraw::No, Leaves::No},
+    // Beyond the keys of old, plain keys only: Home (the scan code of "G") and F7 ("A") stay
+    // what they were.
+    {'G', Mark::Plain, kEveryMode, GoToCommand, Redraw::No, Leaves::No},
+    {'/', Mark::Plain, kViews, FindCommand, Redraw::No, Leaves::No},
+    {'N', Mark::Plain, kViews, NextMatchCommand, Redraw::No, Leaves::No},
+    {'A', Mark::Plain, kCopyMode, RevealAllCommand, Redraw::No, Leaves::No},
     {'P', Mark::Plain, kTerrainView | kCopyMode, nullptr, Redraw::No, Leaves::Yes},
     {'T', Mark::Plain, kPoliticalView, nullptr, Redraw::No, Leaves::Yes},
     {'T', Mark::Any, kCopyMode, nullptr, Redraw::No, Leaves::Yes},
@@ -295,8 +383,10 @@ std::uint8_t RunCursorMode(World& world, History& history, CursorMode mode, std:
     if (command->action != nullptr) command->action(s);
     if (command->redraw == Redraw::Map || s.redraw) DrawMap(s);
     s.redraw = false;
-    if (s.leave != 0) return s.leave;
-    if (command->leaves == Leaves::Yes) return s.key.key;
+    if (s.leave != 0 || command->leaves == Leaves::Yes) {
+      LastLeft(mode) = {s.column, s.row};
+      return s.leave != 0 ? s.leave : s.key.key;
+    }
   }
 }
 

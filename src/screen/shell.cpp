@@ -104,23 +104,30 @@ std::int16_t ReadNumber(int x, int y) {
   return static_cast<std::int16_t>(std::stoi(buffer));
 }
 
-std::optional<Text<15>> ReadText(int x, int y, std::string* dropped) {
+std::optional<std::string> ReadEntry(int x, int y, std::size_t length,
+                                     bool (*accepts)(std::uint8_t), std::string* dropped) {
   std::string buffer;
   SetColour(15);
   std::uint8_t k = 0;
   do {
     k = ReadKey();
-    if (InTextSet(k) && buffer.size() < kTextChars) {
+    if (accepts(k) && buffer.size() < length) {
       DrawFieldChar(x, y, buffer.size(), static_cast<char>(k));
       buffer.push_back(static_cast<char>(k));
     } else if (k == kBackspace && !buffer.empty()) {
       EraseLast(x, y, buffer);
-    } else if (dropped != nullptr && k >= 32 && k != 127 && !InTextSet(k)) {
+    } else if (dropped != nullptr && k >= 32 && k != 127 && !accepts(k)) {
       dropped->push_back(static_cast<char>(k));
     }
   } while (k != kReturn && k != kEsc);
   if (k == kEsc) return std::nullopt;
-  return Text<15>(buffer);
+  return buffer;
+}
+
+std::optional<Text<15>> ReadText(int x, int y, std::string* dropped) {
+  const std::optional<std::string> typed = ReadEntry(x, y, kTextChars, InTextSet, dropped);
+  if (!typed) return std::nullopt;
+  return Text<15>(*typed);
 }
 
 bool AskYes() {

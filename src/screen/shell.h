@@ -29,6 +29,10 @@ std::int16_t ReadNumber(int x, int y);
 // none when it was left with Esc. Where dropped is given, it gets the characters typed that
 // are not of the set (they are ignored in the field, as ever).
 std::optional<Text<15>> ReadText(int x, int y, std::string* dropped = nullptr);
+// A field like the text field, of up to length characters of those accepts takes; gives all
+// typed, or none after Esc.
+std::optional<std::string> ReadEntry(int x, int y, std::size_t length,
+                                     bool (*accepts)(std::uint8_t), std::string* dropped = nullptr);
 // Reads keys until Return or Esc.
 void WaitKey();
 // Reads one key (an extended key whole) and tells whether it was a capital "J".
