@@ -460,10 +460,10 @@ TEST(EndToEnd, FindGoesToTheNextFieldWithAMatchAndNToTheMatchAfterIt) {
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> said = Line7(run);
   said.erase(said.begin(), said.end() - 4);  // before them, the creation menu's prompts
-  EXPECT_EQ(said, (std::vector<std::string>{"Treffer 1 von 2: Burg > Reiter",
-                                            "Treffer 2 von 2: Burg > Reiter > Heerführer",
-                                            "Treffer 1 von 2: Burg > Reiter",
-                                            "Nichts gefunden: nichts"}));
+  EXPECT_EQ(said,
+            (std::vector<std::string>{
+                "Treffer 1 von 2: Burg > Reiter", "Treffer 2 von 2: Burg > Reiter > Heerführer",
+                "Treffer 1 von 2: Burg > Reiter", "Nichts gefunden: nichts"}));
   EXPECT_EQ(PositionsShown(run).back(), "V12");
 }
 

@@ -227,10 +227,10 @@ void RevealAllCommand(ModeState& state) {
   std::vector<bool> revealed(target.cells.size(), false);
   for (const SwapFields::Field& field : fields) revealed[field.cell] = true;
   const auto count = std::count(revealed.begin(), revealed.end(), true);
-  Record(world, state.history, std::string("Aufdecken für "_cp) + player.Reich.str(), MapRef{&player},
-         {SwapFields{MapRef{&player}, std::move(fields)}});
-  state.message = std::to_string(count) + " Felder aufgedeckt, von " +
-                  std::to_string(from.size()) + " Feldern aus";
+  Record(world, state.history, std::string("Aufdecken für "_cp) + player.Reich.str(),
+         MapRef{&player}, {SwapFields{MapRef{&player}, std::move(fields)}});
+  state.message = std::to_string(count) + " Felder aufgedeckt, von " + std::to_string(from.size()) +
+                  " Feldern aus";
 }
 
 std::vector<MapPosition> FieldsWithOwnObjekte(const World& world, const Ownership& own) {

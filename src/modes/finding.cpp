@@ -30,8 +30,7 @@ bool Contains(std::string_view text, const std::string& folded) {
   for (std::size_t at = 0; at + folded.size() <= text.size(); ++at) {
     bool same = true;
     for (std::size_t i = 0; same && i < folded.size(); ++i) {
-      same = Fold(static_cast<std::uint8_t>(text[at + i])) ==
-             static_cast<std::uint8_t>(folded[i]);
+      same = Fold(static_cast<std::uint8_t>(text[at + i])) == static_cast<std::uint8_t>(folded[i]);
     }
     if (same) return true;
   }

@@ -26,8 +26,8 @@ std::optional<MapPosition> ParsePosition(std::string_view typed);
 
 // An Objekt whose name or one of whose IDs contains the text, ignoring case (the umlauts too).
 struct Match {
-  MapPosition at;        // the field it belongs to
-  std::string where;     // the way to it in the field's tree: "Burg > Reiter > Heerführer"
+  MapPosition at;     // the field it belongs to
+  std::string where;  // the way to it in the field's tree: "Burg > Reiter > Heerführer"
 };
 // Every match on the map, field by field in the cell order, each field's tree from the field
 // down in the order of the Inhalt lists.

@@ -123,15 +123,14 @@ void StatisticsCommand(ModeState& s) {
 
 // Where the cursor stood when each mode was last left: "G" with an empty entry goes back there.
 MapPosition& LastLeft(CursorMode mode) {
-  static std::array<MapPosition, 3> left = {{{kStartColumn, kStartRow},
-                                             {kStartColumn, kStartRow},
-                                             {kStartColumn, kStartRow}}};
+  static std::array<MapPosition, 3> left = {
+      {{kStartColumn, kStartRow}, {kStartColumn, kStartRow}, {kStartColumn, kStartRow}}};
   return left[static_cast<std::size_t>(mode)];
 }
 
 bool IsPositionCharacter(std::uint8_t k) {
-  return (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') ||
-         k == ',' || k == ' ';
+  return (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') || k == ',' ||
+         k == ' ';
 }
 
 void GoToCommand(ModeState& s) {
@@ -175,8 +174,8 @@ void ShowMatch(ModeState& s, std::size_t index) {
   LastSearch().shown = index;
   s.column = static_cast<std::int16_t>(matches[index].at.x);
   s.row = static_cast<std::int16_t>(matches[index].at.y);
-  StatusLine(7, "Treffer " + std::to_string(index + 1) + " von " +
-                    std::to_string(matches.size()) + ": " + matches[index].where);
+  StatusLine(7, "Treffer " + std::to_string(index + 1) + " von " + std::to_string(matches.size()) +
+                    ": " + matches[index].where);
 }
 
 void FindCommand(ModeState& s) {
