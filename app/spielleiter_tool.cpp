@@ -7,6 +7,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "storage/map_file.h"
 #include "tool/tool.h"
 #include "tool/usage.h"
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
   sl::tool::SpeakGerman(app);
   app.require_subcommand(1, 1);
   std::string dir = ".";
-  std::string map = "QAMObjek";
+  std::string map(sl::kMasterBase);
   std::string realm;
   std::string out;
   bool political = false;

@@ -28,10 +28,6 @@ int Top(int line) {
   return StatusLineTop(line);
 }
 
-std::uint8_t UpperCase(std::uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
-}
-
 std::string At(const ObjektPath& at) {
   return " auf " + PositionLabel(at.x, at.y);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/text.h"
 #include "rules/catalogues.h"
 #include "screen/panel.h"
 
@@ -12,7 +13,7 @@ namespace sl {
 namespace {
 
 std::uint8_t Fold(std::uint8_t c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(c + 32);
+  if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(LowerAscii(static_cast<char>(c)));
   switch (c) {
     case 142:  // Ä
       return 132;

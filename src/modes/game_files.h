@@ -14,7 +14,6 @@
 
 namespace sl {
 
-inline constexpr std::string_view kMasterBase = "QAMObjek";
 // The folder inside the game folder that holds the recovery copies.
 inline constexpr std::string_view kRecoveryFolder = "Rettung";
 

@@ -26,21 +26,21 @@ std::uint8_t RunMode(World& world, History& history, std::uint8_t modeKey, bool&
   const MapRef shown = playerView ? MapRef{world.AktiverSpieler} : MapRef{};
   switch (modeKey) {
     case 'T':
-      DrawTerrainMap(kModeCellSize, MapOf(world, shown));
-      return TerrainView(world, history, kModeCellSize, shown);
+      DrawTerrainMap(kCellSize, MapOf(world, shown));
+      return TerrainView(world, history, kCellSize, shown);
     case 'P':
-      DrawPoliticalMap(kModeCellSize, MapOf(world, shown));
-      return PoliticalView(world, history, kModeCellSize, shown);
+      DrawPoliticalMap(kCellSize, MapOf(world, shown));
+      return PoliticalView(world, history, kCellSize, shown);
     case 'C':
       // The copy mode copies into the active player's Spielfeld; without one it is not entered.
       if (world.AktiverSpieler == nullptr) {
-        StatusLine(7, "Kein aktiver Spieler: erst mit ? einen Spieler wählen"_cp);
+        StatusLine(7, NoActivePlayerText());
         WaitKey();
         return 'T';
       }
       if (!HasSpielfeld(*world.AktiverSpieler)) GiveFirstMap(world, history, *world.AktiverSpieler);
-      DrawTerrainMap(kModeCellSize, MapOf(world, shown));
-      return CopyMode(world, history, kModeCellSize, shown);
+      DrawTerrainMap(kCellSize, MapOf(world, shown));
+      return CopyMode(world, history, kCellSize, shown);
     case 'L':
       if (playerView) {
         LoadPlayerMapStep(world, history, *world.AktiverSpieler);

@@ -8,9 +8,6 @@
 
 namespace sl {
 
-// The cell size the main loop gives every mode and every drawing of the whole map.
-constexpr std::int16_t kModeCellSize = 14;
-
 // What the program owns for the whole run: the world and the history of its changes.
 struct Workbench {
   World world;

@@ -26,10 +26,6 @@ namespace sl {
 
 namespace {
 
-std::uint8_t UpperCase(std::uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
-}
-
 // The modes a command belongs to.
 enum Modes : unsigned {
   kTerrainView = 1u << static_cast<unsigned>(CursorMode::Terrain),
@@ -71,7 +67,7 @@ void ChooseActivePlayer(World& world, History& history) {
 void WriteReportOfActivePlayer(const World& world) {
   const Spieler* spieler = world.AktiverSpieler;
   if (spieler == nullptr) {
-    StatusLine(7, "Kein aktiver Spieler: erst mit ? einen Spieler wählen"_cp);
+    StatusLine(7, NoActivePlayerText());
     WaitKey();
     return;
   }

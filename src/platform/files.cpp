@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/text.h"
 
 #ifndef SPIELLEITER_DATA_DIR
 #define SPIELLEITER_DATA_DIR ""
@@ -59,17 +60,6 @@ int OpenErrorNumber(const std::string& path, int failure) {
     default:
       return failure;
   }
-}
-
-bool SameButForCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) {
-      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 FileKind KindOfMode(mode_t mode) {
@@ -442,8 +432,7 @@ std::string BackupPath(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
   std::string tail = path.size() >= nameAt + 4 ? path.substr(path.size() - 4) : std::string();
-  std::transform(tail.begin(), tail.end(), tail.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
+  std::transform(tail.begin(), tail.end(), tail.begin(), LowerAscii);
   const bool dat = tail == ".dat" && path.size() > nameAt + 4;
   return (dat ? path.substr(0, path.size() - 4) : path) + ".bak";
 }

@@ -3,6 +3,25 @@
 
 namespace sl {
 
+bool SameButForCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string RightAligned(std::string_view text, std::size_t width) {
+  std::string out;
+  if (text.size() < width) out.assign(width - text.size(), ' ');
+  out += text;
+  return out;
+}
+
+std::string RightAligned(long long number, std::size_t width) {
+  return RightAligned(std::to_string(number), width);
+}
+
 std::optional<std::string> Cp437FromUtf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

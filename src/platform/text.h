@@ -101,6 +101,21 @@ struct TextHash {
   }
 };
 
+// Upper and lower case of the ASCII letters only, as the keyboard and file names see them.
+constexpr std::uint8_t UpperCase(std::uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+constexpr char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// Whether two texts are the same but for the case of ASCII letters.
+bool SameButForCase(std::string_view a, std::string_view b);
+
+// A text or a number right-aligned in a width: one blank in front for every character it
+// falls short; a longer one is written whole.
+std::string RightAligned(std::string_view text, std::size_t width);
+std::string RightAligned(long long number, std::size_t width);
+
 // A UTF-8 text in code page 437; nullopt when a character is not in the code page.
 std::optional<std::string> Cp437FromUtf8(std::string_view utf8);
 // A code page 437 text in UTF-8.

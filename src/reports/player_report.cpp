@@ -14,18 +14,6 @@ namespace sl {
 
 namespace {
 
-// Right-aligned in a width: blanks in front; a longer text is written whole.
-std::string Right(std::string_view text, std::size_t width) {
-  std::string out;
-  if (text.size() < width) out.assign(width - text.size(), ' ');
-  out += text;
-  return out;
-}
-
-std::string Right(std::int32_t number, std::size_t width) {
-  return Right(std::to_string(number), width);
-}
-
 void CardLines(const Ownership& owns, const ChildNode* list, std::vector<std::string>& out) {
   for (const ChildNode* node = list; node != nullptr; node = node->next) {
     const Objekt& o = *node->obj;
@@ -59,9 +47,9 @@ void Troops(const World& world, const Ownership& owns, const Objekt& x, const st
   for (const ChildNode* node = x.Inhalt; node != nullptr; node = node->next) {
     const Objekt& c = *node->obj;
     if (!owns(c) || !(HasId(c, "Truppe") || HasId(c, "Tragbar"))) continue;
-    out.push_back(Right(indent, 5) + Right(c.Name.view(), 15) + "|" +
-                  Right(FieldName(world, c), 10) + "|" + "Anz:" + Right(c.Anzahl, 5) + "|" +
-                  TypeLabel(c).str() + "|" + "Wert: " + WertText(c));
+    out.push_back(RightAligned(indent, 5) + RightAligned(c.Name.view(), 15) + "|" +
+                  RightAligned(FieldName(world, c), 10) + "|" + "Anz:" + RightAligned(c.Anzahl, 5) +
+                  "|" + TypeLabel(c).str() + "|" + "Wert: " + WertText(c));
     Troops(world, owns, c, indent + "+", out);
   }
 }
@@ -82,25 +70,25 @@ std::vector<std::string> PlayerReportLines(const World& world, const Spieler& sp
   const Ownership owns = OwnershipOf(world, spieler.Reich.view());
   std::vector<std::string> out;
   out.push_back("Auswertung fuer " + spieler.Reich.str());
-  out.push_back("Reichsschatz:   " + Right(TallyFor(world, spieler)[kGeld], 6));
+  out.push_back("Reichsschatz:   " + RightAligned(TallyFor(world, spieler)[kGeld], 6));
   out.push_back("Du besitz folgende Handelskarten:");
   for (const Objekt* f : world.Master.cells) CardLines(owns, f->Inhalt, out);
   out.push_back(std::string(80, '*'));
   out.push_back("Dein Reich besteht aus folgenden Feldern:");
   out.push_back("");
-  out.push_back(Right("Pos:", 15) + "|" + Right("Terrain", 20) + "|" + Right("Einwohner", 15) +
-                "|" + Right("Wert in Taler", 15));
+  out.push_back(RightAligned("Pos:", 15) + "|" + RightAligned("Terrain", 20) + "|" +
+                RightAligned("Einwohner", 15) + "|" + RightAligned("Wert in Taler", 15));
   for (const Objekt* f : world.Master.cells) {
     if (!owns(*f)) continue;
-    out.push_back(Right(f->Name.view(), 15) + "|" +
-                  Right(TerrainName(CatalogueNumber(f->Typ)), 20) + "|" + Right(f->Anzahl, 15) +
-                  "|" + Right(f->Anzahl / 20, 15));
+    out.push_back(RightAligned(f->Name.view(), 15) + "|" +
+                  RightAligned(TerrainName(CatalogueNumber(f->Typ)), 20) + "|" +
+                  RightAligned(f->Anzahl, 15) + "|" + RightAligned(f->Anzahl / 20, 15));
     for (const ChildNode* node = f->Inhalt; node != nullptr; node = node->next) {
       const Objekt& c = *node->obj;
       if (!HasId(c, "Gebäude"_cp)) continue;  // whoever owns it
-      out.push_back(Right(c.Name.view(), 15) + "|" +
-                    Right(BuildingName(CatalogueNumber(c.Typ)), 20) + "|" + Right(c.Anzahl, 15) +
-                    "|" + Right(c.Anzahl / 10, 15));
+      out.push_back(RightAligned(c.Name.view(), 15) + "|" +
+                    RightAligned(BuildingName(CatalogueNumber(c.Typ)), 20) + "|" +
+                    RightAligned(c.Anzahl, 15) + "|" + RightAligned(c.Anzahl / 10, 15));
     }
   }
   out.push_back("");

@@ -45,12 +45,6 @@ constexpr std::array<std::array<Entry, 7>, 3> kLines = {{
 
 constexpr std::size_t kTitleWidth = 20;
 
-std::string RightAligned(std::int32_t value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
-  return digits;
-}
-
 std::int32_t Value(const TallyRow& row, TallyKey key) {
   if (key != kStadt) return row[key];
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(row[kHauptstadt]) +

@@ -127,6 +127,10 @@ std::string BackupBlockedText(const StorageResult& result) {
          std::string(" ist keine Datei und bleibt, wie es ist"_cp);
 }
 
+std::string NoActivePlayerText() {
+  return std::string("Kein aktiver Spieler: erst mit ? einen Spieler wählen"_cp);
+}
+
 std::string LockedText(long otherProcess) {
   return "Ordner wird von Prozess " + std::to_string(otherProcess) + " benutzt: Speichern gesperrt";
 }

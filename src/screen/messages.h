@@ -15,6 +15,8 @@ std::string FailureText(const StorageResult& result, FileAction action);
 std::string RealmText(const RealmCheck& check, std::string_view reich);
 // After a save that could not keep BASE.bak.
 std::string BackupBlockedText(const StorageResult& result);
+// A key that needs an active player while there is none.
+std::string NoActivePlayerText();
 // The game folder held by another process.
 std::string LockedText(long otherProcess);
 

@@ -15,12 +15,6 @@ namespace {
 constexpr std::size_t kContentsLimit = 255;
 constexpr std::size_t kContentsPerLine = 61;
 
-std::string RightAligned(long value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
-  return digits;
-}
-
 // One piece per direct child: its type label, then its appearance's count in parentheses.
 std::string ContentsText(const Objekt& objekt) {
   std::string contents;
@@ -51,6 +45,11 @@ std::string PositionLabel(std::int16_t x, std::int16_t y) {
     label.append(2, static_cast<char>(38 + x));
   }
   return label + std::to_string(y);
+}
+
+std::string PlaceOf(const Objekt& o) {
+  if (o.x >= 1 && o.x <= kColumns && o.y >= 1 && o.y <= kRows) return PositionLabel(o.x, o.y);
+  return std::to_string(o.x) + "," + std::to_string(o.y);
 }
 
 std::array<std::string, 6> PanelLines(const World& world, const Objekt& objekt) {

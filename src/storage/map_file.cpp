@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/memory.h"
 #include "platform/text.h"
+#include "storage/records.h"
 
 namespace sl {
 
@@ -26,25 +27,10 @@ constexpr std::size_t kWert = 262;
 constexpr std::size_t kBesitz = 264;
 constexpr std::size_t kName = 265;  // length byte, then 20 characters
 constexpr std::size_t kNameCapacity = 20;
-
-void Put16(MapRecord& r, std::size_t at, std::int16_t value) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  r[at] = static_cast<std::uint8_t>(bits & 0xFFu);
-  r[at + 1] = static_cast<std::uint8_t>(bits >> 8);
-}
-
-std::int16_t Get16(const MapRecord& r, std::size_t at) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(r[at] | r[at + 1] << 8));
-}
-
-void PutText(MapRecord& r, std::size_t at, std::string_view text) {
-  r[at] = static_cast<std::uint8_t>(text.size());
-  std::memcpy(r.data() + at + 1, text.data(), text.size());
-}
-
-std::string_view GetText(const MapRecord& r, std::size_t at) {
-  return {reinterpret_cast<const char*>(r.data() + at + 1), r[at]};
-}
+static_assert(kIds == kTyp + 2 && kAnzahl == kIds + 1 + kIdsCapacity && kWert == kAnzahl + 2 &&
+                  kBesitz == kWert + 2 && kName == kBesitz + 1 &&
+                  kName + 1 + kNameCapacity == kMapRecordSize,
+              "the fields fill the 286-byte record exactly");
 
 constexpr std::size_t kPieceBytes = 4 << 20;
 
@@ -333,14 +319,9 @@ StorageResult ReadMapFile(IdListPool& pool, const std::string& path, LoadedMap& 
 }
 
 StorageResult ReadMap(IdListPool& pool, std::string_view base, LoadedMap& map) {
-  StorageResult result;
-  if (!UsableAsBaseName(base)) {
-    result.problem = FileProblem::BadName;
-    result.file = Utf8FromCp437(base);
-    return result;
-  }
+  if (!UsableAsBaseName(base)) return BadNameResult(Utf8FromCp437(base));
   const std::string name = MapFileName(base);
-  result = ReadMapFile(pool, DataPath(name), map);
+  StorageResult result = ReadMapFile(pool, DataPath(name), map);
   result.file = name;
   return result;
 }
@@ -368,14 +349,9 @@ void DiscardMap(LoadedMap& map) {
 
 StorageResult WriteMap(const World& world, std::string_view base, const Spielfeld& spielfeld,
                        OutputFile& out) {
-  StorageResult result;
-  if (!UsableAsBaseName(base)) {
-    result.problem = FileProblem::BadName;
-    result.file = Utf8FromCp437(base);
-    return result;
-  }
+  if (!UsableAsBaseName(base)) return BadNameResult(Utf8FromCp437(base));
   const std::string name = MapFileName(base);
-  result = WriteMapFile(world, DataPath(name), spielfeld, out);
+  StorageResult result = WriteMapFile(world, DataPath(name), spielfeld, out);
   result.file = name;
   return result;
 }

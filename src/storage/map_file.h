@@ -24,6 +24,8 @@
 namespace sl {
 
 constexpr std::size_t kMapRecordSize = 286;
+// The base name of the Master's map file.
+inline constexpr std::string_view kMasterBase = "QAMObjek";
 // The deepest nesting below a field a map file may hold. Real worlds nest a handful of levels
 // (field, building, troop, person, goods); a file nested deeper than this is taken for damaged,
 // which keeps every walk over an Objekt tree within a small part of the stack.

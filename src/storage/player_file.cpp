@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/memory.h"
+#include "storage/records.h"
 
 namespace sl {
 
@@ -16,15 +17,10 @@ namespace {
 constexpr std::size_t kName = 0;    // length byte, then 20 characters
 constexpr std::size_t kReich = 29;  // after two reserved fields of 4 bytes, written as zero
 constexpr std::size_t kTextCapacity = 20;
-
-void PutText(PlayerRecord& r, std::size_t at, std::string_view text) {
-  r[at] = static_cast<std::uint8_t>(text.size());
-  std::memcpy(r.data() + at + 1, text.data(), text.size());
-}
-
-std::string_view GetText(const PlayerRecord& r, std::size_t at) {
-  return {reinterpret_cast<const char*>(r.data() + at + 1), r[at]};
-}
+constexpr std::size_t kReserved = 4;  // twice
+static_assert(kReich == kName + 1 + kTextCapacity + 2 * kReserved &&
+                  kReich + 1 + kTextCapacity == kPlayerRecordSize,
+              "the fields fill the 50-byte record exactly");
 
 }  // namespace
 

@@ -3,21 +3,11 @@
 
 #include <array>
 
+#include "platform/text.h"
+
 namespace sl {
 
 namespace {
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-bool SameButForCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 // The base names of the game's own files, as the game folder shows them.
 constexpr std::array<std::string_view, 3> kGameFiles = {"QAMObjek", "QAMSpiel", "Statisti"};

@@ -13,6 +13,13 @@ StorageResult Problem(FileProblem problem, int error, std::uint64_t record) {
   return r;
 }
 
+StorageResult BadNameResult(std::string file) {
+  StorageResult r;
+  r.problem = FileProblem::BadName;
+  r.file = std::move(file);
+  return r;
+}
+
 StorageResult FromFile(const FileResult& result, std::string file) {
   StorageResult r;
   r.file = std::move(file);

@@ -69,6 +69,8 @@ enum class FileAction { Load, Save, Write };
 
 // A problem of a file with its error number and the record it was found at.
 StorageResult Problem(FileProblem problem, int error, std::uint64_t record = 0);
+// A base name that would leave the data directory, refused.
+StorageResult BadNameResult(std::string file);
 // The problem a failed file operation is, with its error number.
 StorageResult FromFile(const FileResult& result, std::string file = {});
 // The result of writing a file: after a failure at any step the unfinished file is discarded

@@ -32,11 +32,6 @@ bool Rebuilds(std::string_view text) {
   return sound && joined == text;
 }
 
-std::string Where(const Objekt& o) {
-  if (o.x >= 1 && o.x <= kColumns && o.y >= 1 && o.y <= kRows) return PositionLabel(o.x, o.y);
-  return std::to_string(o.x) + "," + std::to_string(o.y);
-}
-
 struct Findings {
   std::size_t objekte = 0;
   int deepest = 0;
@@ -74,11 +69,11 @@ void Look(const Objekt& o, int depth, int feldX, int feldY, const std::array<boo
     Note(f.defects, f.moreDefects,
          "Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" im Feld " +
              PositionLabel(static_cast<std::int16_t>(feldX), static_cast<std::int16_t>(feldY)) +
-             " steht auf " + Where(o));
+             " steht auf " + PlaceOf(o));
   }
   if (owners != nullptr && !(*owners)[o.Besitz]) {
     Note(f.warnings, f.moreWarnings,
-         "Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" auf " + Where(o) + ": Besitzer " +
+         "Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" auf " + PlaceOf(o) + ": Besitzer " +
              std::to_string(o.Besitz) + " gehört zu keinem Reich");
   }
   for (const ChildNode* n = o.Inhalt; n != nullptr; n = n->next) {
@@ -171,12 +166,7 @@ int Check(const std::string& baseUtf8, bool strict, std::ostream& out, std::ostr
   ResetWorld(world);
   const auto base = BaseName(baseUtf8, err);
   if (!base) return kUnusable;
-  if (!UsableAsBaseName(*base)) {
-    StorageResult refused;
-    refused.problem = FileProblem::BadName;
-    refused.file = baseUtf8;
-    return Failed(refused, FileAction::Load, err);
-  }
+  if (!UsableAsBaseName(*base)) return Failed(BadNameResult(baseUtf8), FileAction::Load, err);
   const std::string name = MapFileName(*base);
   const std::string path = DataPath(name);
   Findings f;

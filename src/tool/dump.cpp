@@ -17,13 +17,8 @@ std::string Trimmed(const Text<15>& label) {
   return Utf8FromCp437(text);
 }
 
-std::string Position(const Objekt& o) {
-  if (o.x >= 1 && o.x <= kColumns && o.y >= 1 && o.y <= kRows) return PositionLabel(o.x, o.y);
-  return std::to_string(o.x) + "," + std::to_string(o.y);  // off the map
-}
-
 void Line(const Objekt& o, int depth, std::ostream& out) {
-  out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << Position(o) << " "
+  out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << PlaceOf(o) << " "
       << Trimmed(TypeLabel(o)) << " [" << Utf8FromCp437(JoinIds(o.Ids).view()) << "] Anzahl "
       << o.Anzahl << " Wert " << o.Wert << " Besitz " << int(o.Besitz) << " Name \""
       << Utf8FromCp437(o.Name.view()) << "\"\n";

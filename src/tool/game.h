@@ -10,8 +10,6 @@
 
 namespace sl::tool {
 
-inline constexpr std::string_view kMasterBase = "QAMObjek";
-
 // The world made fresh, with the Master and the players of the folder; the exit status, 0 on
 // success.
 int LoadGame(World& world, std::ostream& err);
