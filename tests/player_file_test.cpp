@@ -122,5 +122,26 @@ TEST_F(PlayerFile, AFileThatCannotBeReadWholeLeavesThePlayersAsTheyWere) {
   EXPECT_EQ(world.SpielerList, before);
 }
 
+TEST_F(PlayerFile, AGameIsReadWholeOrNotAtAll) {
+  AddPlayer("Anna", "Nordmark");
+  ASSERT_TRUE(SaveMap(world, kMasterBase, world.Master).ok());
+  ASSERT_TRUE(SavePlayers(world).ok());
+  LoadedGame game;
+  ASSERT_TRUE(ReadGame(world.pool, game).ok());
+  EXPECT_NE(game.map.fields[0], nullptr);
+  EXPECT_NE(game.players.first, nullptr);
+  DiscardMap(game.map);
+  DiscardPlayers(game.players);
+
+  // A player file cut short gives its own problem back, and the map read before is let go.
+  dir.Write("QAMSpiel.dat", dir.Read("QAMSpiel.dat").substr(0, 49));
+  LoadedGame cut;
+  const StorageResult result = ReadGame(world.pool, cut);
+  EXPECT_EQ(result.problem, FileProblem::EndsEarly);
+  EXPECT_EQ(result.file, "QAMSpiel.dat");
+  for (const Objekt* feld : cut.map.fields) EXPECT_EQ(feld, nullptr);
+  EXPECT_EQ(cut.players.first, nullptr);
+}
+
 }  // namespace
 }  // namespace sl

@@ -123,17 +123,11 @@ Spieler* RealmNamed(const World& world, std::string_view reich) {
 }  // namespace
 
 void LoadWorldStep(World& world, History& history) {
-  LoadedMap map;
-  StorageResult result = ReadMap(world.pool, kMasterBase, map);
+  LoadedGame game;
+  const StorageResult result = ReadGame(world.pool, game);
   RingFor(result);
   if (!result.ok()) return ShowFailure(result, FileAction::Load);
-  LoadedPlayers players;
-  result = ReadPlayers(players);
-  if (!result.ok()) {
-    DiscardMap(map);
-    return ShowFailure(result, FileAction::Load);
-  }
-  LoadAsStep(world, history, "Laden der Welt", MapRef{}, map, &players);
+  LoadAsStep(world, history, "Laden der Welt", MapRef{}, game.map, &game.players);
   MarkSaved(history, nullptr);
   StatusLine(1, "Objekte geladen");
   StatusLine(2, "Spieler geladen");
@@ -294,16 +288,12 @@ void OfferRecoveryCopies(World& world, History& history) {
   }
   std::vector<std::string> restored;
   if (Exists(RecoveryPath(kRecoveryMap))) {
-    LoadedMap map;
-    StorageResult result = ReadMapFile(world.pool, RecoveryPath(kRecoveryMap), map);
+    LoadedGame game;
+    const StorageResult result =
+        ReadGameFiles(world.pool, RecoveryPath(kRecoveryMap), RecoveryPath(kRecoveryPlayers), game);
     RingFor(result);
-    LoadedPlayers players;
-    if (result.ok()) result = ReadPlayersFile(RecoveryPath(kRecoveryPlayers), players);
-    if (!result.ok()) {
-      DiscardMap(map);
-      return ShowFailure(result, FileAction::Load);
-    }
-    LoadAsStep(world, history, "Rettungskopie der Welt", MapRef{}, map, &players);
+    if (!result.ok()) return ShowFailure(result, FileAction::Load);
+    LoadAsStep(world, history, "Rettungskopie der Welt", MapRef{}, game.map, &game.players);
     restored.emplace_back("Welt");
   } else if (Exists(DataPath(MapFileName(kMasterBase)))) {
     LoadWorldStep(world, history);

@@ -87,6 +87,39 @@ StorageResult ReadPlayers(LoadedPlayers& players) {
   return result;
 }
 
+namespace {
+
+// The second half of reading a game: the players after the map, or the map given back.
+StorageResult WithPlayers(StorageResult mapRead, StorageResult playersRead, LoadedGame& game) {
+  if (!mapRead.ok()) return mapRead;
+  if (!playersRead.ok()) {
+    DiscardMap(game.map);
+    playersRead.unrebuiltIds = mapRead.unrebuiltIds;
+    return playersRead;
+  }
+  return mapRead;
+}
+
+}  // namespace
+
+StorageResult ReadGame(IdListPool& pool, LoadedGame& game) {
+  StorageResult mapRead = ReadMap(pool, kMasterBase, game.map);
+  if (!mapRead.ok()) return mapRead;
+  return WithPlayers(std::move(mapRead), ReadPlayers(game.players), game);
+}
+
+StorageResult ReadGameFiles(IdListPool& pool, const std::string& mapPath,
+                            const std::string& playersPath, LoadedGame& game) {
+  StorageResult mapRead = ReadMapFile(pool, mapPath, game.map);
+  if (!mapRead.ok()) return mapRead;
+  return WithPlayers(std::move(mapRead), ReadPlayersFile(playersPath, game.players), game);
+}
+
+void InstallGame(World& world, LoadedGame& game) {
+  InstallMap(game.map, world.Master);
+  InstallPlayers(world, game.players);
+}
+
 void InstallPlayers(World& world, LoadedPlayers& players) {
   world.SpielerList = players.first;
   players.first = nullptr;

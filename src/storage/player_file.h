@@ -35,6 +35,22 @@ StorageResult ReadPlayersFile(const std::string& path, LoadedPlayers& players);
 void InstallPlayers(World& world, LoadedPlayers& players);
 void DiscardPlayers(LoadedPlayers& players);
 
+// The Master's map and the player list of a game, read together but not yet installed.
+struct LoadedGame {
+  LoadedMap map;
+  LoadedPlayers players;
+};
+
+// Reads the Master's map, then the player file; after a failure of either nothing read is
+// kept. The result counts the map's IDs texts that did not rebuild, failed or not, so that
+// the caller rings for them.
+StorageResult ReadGame(IdListPool& pool, LoadedGame& game);
+// The same from two files named by their whole paths.
+StorageResult ReadGameFiles(IdListPool& pool, const std::string& mapPath,
+                            const std::string& playersPath, LoadedGame& game);
+// The read map becomes the Master's fields and the read players the player list.
+void InstallGame(World& world, LoadedGame& game);
+
 // The file written beside the old one and finished; ReplaceTarget puts it in place.
 StorageResult WritePlayers(const World& world, OutputFile& out);
 // The same into a file named by its whole path.

@@ -31,17 +31,11 @@ std::optional<std::string> BaseName(const std::string& baseUtf8, std::ostream& e
 
 int LoadGame(World& world, std::ostream& err) {
   ResetWorld(world);
-  LoadedMap map;
-  StorageResult result = ReadMap(world.pool, kMasterBase, map);
-  if (!result.ok()) return Failed(result, FileAction::Load, err);
-  LoadedPlayers players;
-  result = ReadPlayers(players);
-  if (!result.ok()) {
-    DiscardMap(map);
+  LoadedGame game;
+  if (const StorageResult result = ReadGame(world.pool, game); !result.ok()) {
     return Failed(result, FileAction::Load, err);
   }
-  InstallMap(map, world.Master);
-  InstallPlayers(world, players);
+  InstallGame(world, game);
   return 0;
 }
 
