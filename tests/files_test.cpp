@@ -99,12 +99,13 @@ TEST_F(Files, FailuresCarryTheirErrorNumbers) {
   EXPECT_EQ(CreateOutputFile(out, Path("kein/neu.dat")).error, kPathNotFound);
 }
 
-TEST_F(Files, WholeFilesAndLinesComeBackByteForByte) {
+TEST_F(Files, WholeFilesComeBackByteForByte) {
   OutputFile out;
   ASSERT_TRUE(CreateOutputFile(out, Path("t.txt")).ok());
-  ASSERT_TRUE(WriteOutputLine(out, "Auswertung").ok());
+  ASSERT_TRUE(WriteOutput(out, "Auswertung\r\n", 12).ok());
   ASSERT_TRUE(WriteOutput(out, "x\r", 2).ok());
-  ASSERT_TRUE(WriteOutputLine(out, "").ok());
+  ASSERT_TRUE(WriteOutput(out, "", 0).ok());
+  ASSERT_TRUE(WriteOutput(out, "\r\n", 2).ok());
   ASSERT_TRUE(FinishOutputFile(out).ok());
   ASSERT_TRUE(ReplaceTarget(out, Keep::Nothing).ok());
   std::vector<std::uint8_t> bytes;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "modes/statistics_pages.h"
 #include "reports/statistics.h"
 #include "reports/tallies.h"
 #include "support/golden.h"
@@ -381,7 +382,7 @@ TEST(StatisticsGolden, TheStatisticsOfTheSampleWorld) {
   SampleWorld();
   test::ScratchDirectory dir{"golden"};
   test::Keys("<Ret><Ret>");
-  WriteStatistics(world);
+  ShowStatistics(world);
   test::ExpectGoldenBytes("Statisti.txt", dir.Read("Statisti.txt"));
 }
 

@@ -1,5 +1,6 @@
 // Tests of the statistics: the layout of the three lines, the maximum and minimum block, the two
 // screen pages with their waits, and the file Statisti.txt with its line ends.
+#include "modes/statistics_pages.h"
 #include "reports/statistics.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ TEST_F(Statistics, WithoutPlayersOnlyTheMaximumAndMinimumLinesAllZero) {
 
   test::ScratchDirectory dir{"statistics"};
   test::Keys("<Ret><Ret>");
-  WriteStatistics(world);
+  ShowStatistics(world);
   std::vector<TextLogEntry> drawn = TextLog();
   ASSERT_EQ(drawn.size(), 9u);
   EXPECT_TRUE(drawn[0].clear);
@@ -187,21 +188,21 @@ TEST_F(Statistics, TwoPagesOnTheScreenEachWaitingThenTheScreenCleared) {
   };
 
   // No key: the first page waits, and nothing is written.
-  EXPECT_THROW(WriteStatistics(world), ProgramEnd);
+  EXPECT_THROW(ShowStatistics(world), ProgramEnd);
   same(TextLog(), {expected.begin(), expected.begin() + 10});
   EXPECT_EQ(dir.Files(), std::vector<std::string>{}) << "no temporary file stays behind";
 
   // One key: the second page waits, with the file already complete.
   ClearTextLog();
   test::Keys("<Ret>");
-  EXPECT_THROW(WriteStatistics(world), ProgramEnd);
+  EXPECT_THROW(ShowStatistics(world), ProgramEnd);
   same(TextLog(), {expected.begin(), expected.end() - 1});
   EXPECT_EQ(dir.Read("Statisti.txt"), FileBytes(lines));
 
   // Other keys do not end a wait; Esc does as well as Return.
   ClearTextLog();
   test::Keys("x <Esc>j<Ret>");
-  WriteStatistics(world);
+  ShowStatistics(world);
   same(TextLog(), expected);
   EXPECT_EQ(ScriptedKeysLeft(), 0u);
 }
@@ -211,7 +212,7 @@ TEST_F(Statistics, TheFileIsReplacedOnEveryRun) {
   dir.Write("Statisti.txt", std::string(20000, 'x'));
   test::AddPlayer("Anna", "Nord", test::Grid::None);
   test::Keys("<Ret><Ret>");
-  WriteStatistics(world);
+  ShowStatistics(world);
   std::vector<std::string> expected = ZeroBlock("Nord");
   for (const std::string& line : ZeroBlock("Maximum")) expected.push_back(line);
   for (const std::string& line : ZeroBlock("Minimum")) expected.push_back(line);
@@ -221,7 +222,7 @@ TEST_F(Statistics, TheFileIsReplacedOnEveryRun) {
 
   Put(MasterFeld(1, 1), {"Krieger", "Truppe"}, {.Anzahl = 40, .Besitz = 1});
   test::Keys("<Ret><Ret>");
-  WriteStatistics(world);
+  ShowStatistics(world);
   EXPECT_EQ(dir.Read("Statisti.txt"), FileBytes(StatisticsLines(TallyAll(world))));
   EXPECT_NE(dir.Read("Statisti.txt"), first);
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"Statisti.txt"});
@@ -233,7 +234,7 @@ TEST_F(Statistics, BlocksBelowTheScreenAreInTheFileOnly) {
   test::ScratchDirectory dir{"statistics"};
   // The first page as it waits: the tenth block starts at y 450, its third line at 480 lies
   // below the last pixel row, and so does the whole eleventh block.
-  EXPECT_THROW(WriteStatistics(world), ProgramEnd);
+  EXPECT_THROW(ShowStatistics(world), ProgramEnd);
   EXPECT_TRUE(test::WasDrawn(5, 480, ZeroBlock("")[2]));
   EXPECT_TRUE(test::WasDrawn(5, 495, ZeroBlock("Reich11")[0]));
   bool secondLineShows = false;
@@ -242,7 +243,7 @@ TEST_F(Statistics, BlocksBelowTheScreenAreInTheFileOnly) {
   EXPECT_EQ(MaxY(), 479);
 
   test::Keys("<Ret><Ret>");
-  WriteStatistics(world);
+  ShowStatistics(world);
   const std::vector<std::string> lines = StatisticsLines(TallyAll(world));
   ASSERT_EQ(lines.size(), 39u);
   EXPECT_EQ(lines[30], ZeroBlock("Reich11")[0]);
@@ -254,7 +255,7 @@ TEST_F(Statistics, AFileThatCannotBeWrittenIsNamedOnLineSeven) {
   std::filesystem::create_directories(dir.Path("Statisti.txt"));  // a directory has its name
   dir.Write("Statisti.txt/inside", "");
   test::Keys("<Ret><Ret><Ret>");
-  WriteStatistics(world);
+  ShowStatistics(world);
   EXPECT_EQ(ScriptedKeysLeft(), 0u);  // the message waited too
   EXPECT_EQ(test::LastTextAt(5, StatusLineTop(7)).rfind("Statisti.txt nicht geschrieben", 0), 0u)
       << test::LastTextAt(5, StatusLineTop(7));

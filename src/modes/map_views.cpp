@@ -13,7 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "reports/player_report.h"
-#include "reports/statistics.h"
+#include "modes/statistics_pages.h"
 #include "rules/rule_values.h"
 #include "screen/hexmap.h"
 #include "screen/messages.h"
@@ -114,7 +114,7 @@ void ChooseCommand(ModeState& s) {
 }
 
 void StatisticsCommand(ModeState& s) {
-  WriteStatistics(s.world);
+  ShowStatistics(s.world);
 }
 
 // Where the cursor stood when each mode was last left: "G" with an empty entry goes back there.

@@ -358,12 +358,6 @@ FileResult WriteOutput(OutputFile& out, const void* bytes, std::size_t count) {
   return {};
 }
 
-FileResult WriteOutputLine(OutputFile& out, std::string_view cp437) {
-  const FileResult result = WriteOutput(out, cp437.data(), cp437.size());
-  if (!result.ok()) return result;
-  return WriteOutput(out, "\r\n", 2);
-}
-
 FileResult FinishOutputFile(OutputFile& out) {
   if (out.file == nullptr) return {kWriteError, 0};
   bool failed = std::fflush(out.file) != 0;

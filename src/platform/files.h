@@ -87,8 +87,6 @@ struct OutputFile {
 
 FileResult CreateOutputFile(OutputFile& out, const std::string& target);
 FileResult WriteOutput(OutputFile& out, const void* bytes, std::size_t count);
-// The text followed by the line end carriage return, line feed.
-FileResult WriteOutputLine(OutputFile& out, std::string_view cp437);
 // Flushes the temporary file to the disk and closes it.
 FileResult FinishOutputFile(OutputFile& out);
 

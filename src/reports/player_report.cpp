@@ -1,6 +1,4 @@
 // The player report.
-#include <utility>
-
 #include "reports/player_report.h"
 
 #include <array>
@@ -9,6 +7,7 @@
 #include "reports/tallies.h"
 #include "rules/catalogues.h"
 #include "rules/ownership.h"
+#include "storage/text_file.h"
 
 namespace sl {
 
@@ -99,17 +98,7 @@ std::vector<std::string> PlayerReportLines(const World& world, const Spieler& sp
 
 StorageResult WritePlayerReport(const World& world, const Spieler& spieler,
                                 std::string_view fileName) {
-  StorageResult result;
-  result.file = FindDataFile(Utf8FromCp437(fileName));
-  const std::vector<std::string> lines = PlayerReportLines(world, spieler);
-  OutputFile out;
-  FileResult written = CreateOutputFile(out, DataPath(result.file));
-  for (std::size_t i = 0; written.ok() && i < lines.size(); ++i) {
-    written = WriteOutputLine(out, lines[i]);
-  }
-  if (written.ok()) written = FinishOutputFile(out);
-  if (written.ok()) written = ReplaceTarget(out, Keep::Nothing);
-  return Written(std::move(result), out, written);
+  return WriteTextFile(Utf8FromCp437(fileName), PlayerReportLines(world, spieler), "\r\n");
 }
 
 }  // namespace sl

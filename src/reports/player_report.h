@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/map_file.h"
+#include "storage/result.h"
 #include "world/spielfeld.h"
 
 namespace sl {
