@@ -10,17 +10,17 @@
 #include "modes/copy_mode.h"
 #include "modes/finding.h"
 #include "modes/game_files.h"
+#include "modes/statistics_pages.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "reports/player_report.h"
-#include "modes/statistics_pages.h"
 #include "rules/rule_values.h"
 #include "screen/hexmap.h"
 #include "screen/messages.h"
 #include "screen/panel.h"
 #include "screen/shell.h"
-#include "storage/map_file.h"
 #include "storage/realm_files.h"
+#include "storage/result.h"
 
 namespace sl {
 

@@ -4,6 +4,7 @@
 #include "platform/text.h"
 #include "rules/catalogues.h"
 #include "screen/panel.h"
+#include "storage/map_file.h"
 #include "tool/game.h"
 #include "tool/tool.h"
 

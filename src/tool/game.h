@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "storage/map_file.h"
+#include "storage/result.h"
 #include "world/spielfeld.h"
 
 namespace sl::tool {
