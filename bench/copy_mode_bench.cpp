@@ -4,11 +4,11 @@
 // taken literally, which copies a field again for every path that reaches it.
 #include <benchmark/benchmark.h>
 
-#include "editing/editor.h"
 #include "modes/copy_mode.h"
 #include "platform/text.h"
 #include "rules/catalogues.h"
 #include "rules/rule_values.h"
+#include "world/hexgrid.h"
 #include "world/objekt.h"
 #include "world/spielfeld.h"
 

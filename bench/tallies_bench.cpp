@@ -19,6 +19,7 @@
 
 #include "platform/text.h"
 #include "reports/tallies.h"
+#include "support/literal_tallies.h"
 #include "world/objekt.h"
 #include "world/spielfeld.h"
 
@@ -32,6 +33,9 @@ constexpr std::size_t kObjekte = 200000;  // below the fields
 constexpr int kPlayers = 50;
 
 using Ids = std::vector<std::string_view>;
+using test::TallyMax;
+using test::TallyMin;
+using test::TallyPlayer;
 
 class WorldMaker {
  public:

@@ -10,7 +10,6 @@
 #include <set>
 #include <tuple>
 
-#include "editing/editor.h"
 #include "modes/map_views.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
@@ -19,6 +18,7 @@
 #include "screen/hexmap.h"
 #include "storage/map_file.h"
 #include "support/world_builder.h"
+#include "world/hexgrid.h"
 
 namespace sl {
 namespace {

@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless.h"
 #include "modes/statistics_pages.h"
+#include "platform/headless/headless.h"
 #include "reports/statistics.h"
 #include "reports/tallies.h"
 #include "support/golden.h"
+#include "support/literal_tallies.h"
 #include "support/world_builder.h"
 
 namespace sl {
@@ -26,6 +27,7 @@ World& world = test::TestWorld();
 
 using test::MasterFeld;
 using test::Put;
+using test::TallyPlayer;
 
 const std::string kStars(80, '*');
 const std::string kCardsHeading = "Du besitz folgende Handelskarten:";

@@ -1,7 +1,7 @@
 // Tests of the statistics: the layout of the three lines, the maximum and minimum block, the two
 // screen pages with their waits, and the file Statisti.txt with its line ends.
-#include "modes/statistics_pages.h"
 #include "reports/statistics.h"
+#include "modes/statistics_pages.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/literal_tallies.h"
 #include "support/world_builder.h"
 
 namespace sl {
@@ -23,6 +24,9 @@ World& world = test::TestWorld();
 
 using test::MasterFeld;
 using test::Put;
+using test::TallyMax;
+using test::TallyMin;
+using test::TallyPlayer;
 
 class Tallies : public ::testing::Test {
  protected:

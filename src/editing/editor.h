@@ -1,6 +1,6 @@
 // The object editor: the keys "1" to "9" and "@" acting on one Objekt of the world, the child
-// editor of "3" that reaches every Objekt of a field's tree, the six neighbour directions of a
-// field, and the block of 48 fields that a field named with a number names.
+// editor of "3" that reaches every Objekt of a field's tree, and the names of the block of 48
+// fields that a field named with a number names.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 
 #include "editing/change.h"
 #include "editing/history.h"
+#include "world/hexgrid.h"
 #include "world/objekt.h"
 #include "world/spielfeld.h"
 
@@ -20,17 +21,6 @@ namespace sl {
 // makes one step of the history. The key may come back changed ("@" turns it into Return);
 // the path follows the Objekt when "2" moves it. After "@" the path leads nowhere.
 void EditObjekt(World& world, History& history, ObjektPath& at, std::uint8_t& key);
-
-// The neighbour of column x, row y in direction 1..6 (clockwise from up): its column and row,
-// 0 when it lies off the map or the direction is none of the six.
-std::uint8_t NeighbourX(std::uint8_t x, std::uint8_t y, std::uint8_t direction);
-std::uint8_t NeighbourY(std::uint8_t x, std::uint8_t y, std::uint8_t direction);
-
-// Offsets (columns, rows) of the 48 fields of a block from the field that names it.
-struct BlockOffset {
-  int dx, dy;
-};
-extern const std::array<BlockOffset, 48> kBlock;
 
 // The field of the block at (x, y) with the index i (1..48), and the name it gets.
 struct BlockName {

@@ -7,7 +7,6 @@
 
 #include <utility>
 
-#include "editing/editor.h"
 #include "modes/map_views.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
@@ -16,6 +15,7 @@
 #include "screen/hexmap.h"
 #include "screen/panel.h"
 #include "screen/shell.h"
+#include "world/hexgrid.h"
 
 namespace sl {
 
@@ -95,7 +95,7 @@ void CopySeen(const Objekt& source, Objekt& dest, Objekt* parent, int depth, con
   dest.parent = parent;
   dest.Ids = source.Ids;
   dest.Anzahl = source.Anzahl;
-  dest.Wert = own(source) ? source.Wert : std::int16_t{0};
+  dest.Wert = SeenWert(source, own);
   dest.Besitz = source.Besitz;
   dest.Name = source.Name;
   if (depth - 1 <= 0) return;

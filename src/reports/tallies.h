@@ -2,9 +2,8 @@
 // (warriors, villages, inhabitants, money, tax, military value ...), and their maximum and
 // minimum over the real players.
 //
-// TallySubtree, TallyPlayer, TallyMax and TallyMin walk the world for one key as the rules
-// state them. TallyAll gives every key of every player from one walk, with the owner labels
-// looked up once; the statistics and the player report use it.
+// TallyAll gives every key of every player from one walk, with the owners looked up once; the
+// statistics and the player report use it.
 #pragma once
 
 #include <array>
@@ -51,12 +50,6 @@ inline constexpr std::array<std::string_view, kTallyKeys> kTallyKeyText = {
 // Whether a player takes part in maxima and minima: its realm is neither "Piraten" nor
 // "Non-Player-Char".
 bool IsRealPlayer(const Spieler& spieler);
-
-std::int32_t TallySubtree(const World& world, const Spieler& spieler, std::string_view key,
-                          const ChildNode* list);
-std::int32_t TallyPlayer(const World& world, const Spieler& spieler, std::string_view key);
-std::int32_t TallyMax(const World& world, std::string_view key);
-std::int32_t TallyMin(const World& world, std::string_view key);
 
 using TallyRow = std::array<std::int32_t, kTallyKeys>;
 

@@ -15,4 +15,8 @@ bool SeenFromAfar(const Objekt& child, const Ownership& own) {
   return !HasId(child, "Person") || own(child);
 }
 
+std::int16_t SeenWert(const Objekt& objekt, const Ownership& own) {
+  return own(objekt) ? objekt.Wert : std::int16_t{0};
+}
+
 }  // namespace sl

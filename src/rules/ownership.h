@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "world/objekt.h"
@@ -23,5 +24,8 @@ Ownership OwnershipOf(const World& world, std::string_view reich);
 // Whether a player is shown a direct child of a field seen from afar: the persons of others
 // never are.
 bool SeenFromAfar(const Objekt& child, const Ownership& own);
+// The value a player is shown of an Objekt seen from afar: of its own Objekte the value, of
+// others' none (0).
+std::int16_t SeenWert(const Objekt& objekt, const Ownership& own);
 
 }  // namespace sl

@@ -13,10 +13,10 @@ namespace sl::tool {
 
 namespace {
 
-// What a map shows of an Objekt: its own values, and the value only where it is the realm's
-// own (the copy mode hides the value of others' Objekte; a field copied whole does not).
+// What a map shows of an Objekt: its own values, and the value as the realm is shown it (a
+// field copied whole shows others' values too, which is no stale picture either).
 bool SameSight(const Objekt& master, const Objekt& known, const Ownership& own) {
-  if (own(master) && master.Wert != known.Wert) return false;
+  if (SeenWert(master, own) != SeenWert(known, own)) return false;
   return master.Typ == known.Typ && master.Anzahl == known.Anzahl &&
          master.Besitz == known.Besitz && master.Name == known.Name &&
          JoinIds(master.Ids) == JoinIds(known.Ids);
