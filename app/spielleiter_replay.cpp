@@ -3,9 +3,10 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,17 +15,23 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
+#include "tool/problem.h"
+#include "tool/tool.h"
 #include "tool/usage.h"
 
 namespace {
 
-constexpr int kUsageError = 2;
+constexpr std::string_view kRunnerName = "spielleiter-replay";
 // A key script longer than this is no script a person or a program would write.
 constexpr std::size_t kLongestScript = std::size_t{64} << 20;
 
 int Refused(const std::string& why) {
-  std::fprintf(stderr, "spielleiter-replay: %s\n", why.c_str());
-  return kUsageError;
+  return sl::tool::SayProblem(std::cerr, kRunnerName, why, sl::tool::kUnusable);
+}
+
+int NotWritten(const std::string& what) {
+  return sl::tool::SayProblem(std::cerr, kRunnerName, what + " kann nicht geschrieben werden",
+                              sl::kWriteError);
 }
 
 // The key script of a file (or of standard input redirected from one), checked before the run:
@@ -56,36 +63,63 @@ bool ReadScript(const std::string& path, std::string& script, std::string& why) 
 // The screenshot of the run's last screen; a failure to write it is the write error.
 int Finish(int status, const std::string& screenshotPath) {
   if (!screenshotPath.empty() && !sl::WriteScreenshot(screenshotPath, sl::ScreenFrame())) {
-    std::fprintf(stderr, "spielleiter-replay: %s kann nicht geschrieben werden\n",
-                 screenshotPath.c_str());
-    if (status == 0) status = sl::kWriteError;
+    const int failed = NotWritten(screenshotPath);
+    if (status == 0) status = failed;
   }
-  if (sl::FinishTextLogFile() != 0 && status == 0) {
-    std::fprintf(stderr, "spielleiter-replay: das Textprotokoll kann nicht geschrieben werden\n");
-    status = sl::kWriteError;
-  }
+  if (sl::FinishTextLogFile() != 0 && status == 0) status = NotWritten("das Textprotokoll");
   return status;
 }
 
-}  // namespace
+// What the command line sets.
+struct Options {
+  std::string dir;
+  std::string keysPath;
+  std::string screenshotPath;
+  std::string logPath;
+};
 
-int main(int argc, char** argv) {
+// The run after the command line: the folder, the text log, the keys, the workbench.
+int RunWith(const Options& o) {
+  std::error_code ec;
+  if (!o.dir.empty() && !std::filesystem::is_directory(o.dir, ec)) {
+    return Refused("Ordner nicht gefunden: " + o.dir);
+  }
+  if (!o.dir.empty()) sl::SetDataDirectory(o.dir);
+  // The text log goes to its file as it is made; without one, nothing of it is kept.
+  sl::KeepTextLog(false);
+  if (!o.logPath.empty() && !sl::StartTextLogFile(o.logPath)) return NotWritten(o.logPath);
+
+  // Keys from a pipe are read as the program asks for them, a line at a time, so that another
+  // program can drive the workbench; a file is read whole and checked before the run.
+  struct stat input {};
+  if (o.keysPath == "-" && fstat(STDIN_FILENO, &input) == 0 && !S_ISREG(input.st_mode)) {
+    sl::StreamScriptedKeys(STDIN_FILENO);
+    return Finish(sl::RunProgram(), o.screenshotPath);
+  }
+  std::string script;
+  std::string why;
+  if (!ReadScript(o.keysPath, script, why)) return Refused(why);
+  std::vector<std::size_t> closes;
+  const auto keys = sl::ParseKeyScript(script, why, &closes);
+  if (!keys) return Refused(o.keysPath + ": " + why);
+  sl::SetScriptedKeys(*keys, closes);
+  return Finish(sl::RunProgram(), o.screenshotPath);
+}
+
+int Run(int argc, char** argv) {
   CLI::App app{
       "spielleiter-replay: die ganze Werkbank mit dem Bildschirm im Speicher, die Tasten aus "
       "einem Tastenskript."};
   app.name("spielleiter-replay");
   sl::tool::SpeakGerman(app);
-  std::string dir;
-  std::string keysPath;
-  std::string screenshotPath;
-  std::string logPath;
-  app.add_option("--dir", dir, "Ordner des Spiels (Vorgabe: der aktuelle)")->type_name("ORDNER");
-  app.add_option("--keys", keysPath, "das Tastenskript (UTF-8); - liest die Standardeingabe")
+  Options o;
+  app.add_option("--dir", o.dir, "Ordner des Spiels (Vorgabe: der aktuelle)")->type_name("ORDNER");
+  app.add_option("--keys", o.keysPath, "das Tastenskript (UTF-8); - liest die Standardeingabe")
       ->type_name("DATEI")
       ->required();
-  app.add_option("--screenshot", screenshotPath, "der letzte Bildschirm als PNG, 640 x 480")
+  app.add_option("--screenshot", o.screenshotPath, "der letzte Bildschirm als PNG, 640 x 480")
       ->type_name("PNG");
-  app.add_option("--text-log", logPath, "jeder gezeichnete Text: X, Y, FARBE, TEXT mit Tabs")
+  app.add_option("--text-log", o.logPath, "jeder gezeichnete Text: X, Y, FARBE, TEXT mit Tabs")
       ->type_name("TSV");
   try {
     app.parse(argc, argv);
@@ -93,31 +127,19 @@ int main(int argc, char** argv) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
     return Refused(sl::tool::UsageProblem(app, argc, argv, e) + " (Hilfe mit --help)");
   }
-  std::error_code ec;
-  if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) {
-    return Refused("Ordner nicht gefunden: " + dir);
-  }
-  if (!dir.empty()) sl::SetDataDirectory(dir);
-  // The text log goes to its file as it is made; without one, nothing of it is kept.
-  sl::KeepTextLog(false);
-  if (!logPath.empty() && !sl::StartTextLogFile(logPath)) {
-    std::fprintf(stderr, "spielleiter-replay: %s kann nicht geschrieben werden\n", logPath.c_str());
-    return sl::kWriteError;
-  }
+  return RunWith(o);
+}
 
-  // Keys from a pipe are read as the program asks for them, a line at a time, so that another
-  // program can drive the workbench; a file is read whole and checked before the run.
-  struct stat input {};
-  if (keysPath == "-" && fstat(STDIN_FILENO, &input) == 0 && !S_ISREG(input.st_mode)) {
-    sl::StreamScriptedKeys(STDIN_FILENO);
-    return Finish(sl::RunProgram(), screenshotPath);
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return sl::tool::SayProblem(std::cerr, kRunnerName, "der Speicher reicht nicht",
+                                sl::kOutOfMemory);
+  } catch (const std::exception& e) {
+    return sl::tool::SayProblem(std::cerr, kRunnerName, std::string("Fehler: ") + e.what(),
+                                sl::tool::kInternal);
   }
-  std::string script;
-  std::string why;
-  if (!ReadScript(keysPath, script, why)) return Refused(why);
-  std::vector<std::size_t> closes;
-  const auto keys = sl::ParseKeyScript(script, why, &closes);
-  if (!keys) return Refused(keysPath + ": " + why);
-  sl::SetScriptedKeys(*keys, closes);
-  return Finish(sl::RunProgram(), screenshotPath);
 }

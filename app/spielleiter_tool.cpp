@@ -2,18 +2,45 @@
 // of a realm's map, the soundness of a map file), with the core of the workbench.
 #include <CLI/CLI.hpp>
 
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "storage/map_file.h"
+#include "tool/problem.h"
 #include "tool/tool.h"
 #include "tool/usage.h"
 
 namespace {
 
-constexpr int kUsage = 2;
+using sl::tool::kToolName;
+
+// What the command line sets.
+struct Options {
+  std::string dir = ".";
+  std::string map{sl::kMasterBase};
+  std::string realm;
+  std::string out;
+  bool political = false;
+  bool allPlayers = false;
+  bool json = false;
+  bool csv = false;
+  bool strict = false;
+  int scale = 1;
+};
+
+// The commands, one of which the command line names.
+struct Commands {
+  CLI::App* reports = nullptr;
+  CLI::App* render = nullptr;
+  CLI::App* dump = nullptr;
+  CLI::App* stats = nullptr;
+  CLI::App* diff = nullptr;
+  CLI::App* check = nullptr;
+};
 
 // The folder of the game: the one given, which must exist, or the current one.
 CLI::Option* AddDir(CLI::App& command, std::string& dir) {
@@ -26,93 +53,117 @@ CLI::Option* AddMap(CLI::App& command, std::string& map, const std::string& desc
   return command.add_option("--map", map, description)->type_name("NAME");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  CLI::App app{"spielleiter-tool: Stapelarbeit an einem Spielordner, mit dem Kern der Werkbank.",
-               "spielleiter-tool"};
-  sl::tool::SpeakGerman(app);
-  app.require_subcommand(1, 1);
-  std::string dir = ".";
-  std::string map(sl::kMasterBase);
-  std::string realm;
-  std::string out;
-  bool political = false;
-  bool allPlayers = false;
-  bool json = false;
-  bool csv = false;
-  bool strict = false;
-  int scale = 1;
-
-  CLI::App* reports = sl::tool::AddCommand(
-      app, "reports", "schreibt für jeden Spieler <Reich>.TXT und danach Statisti.txt");
-  AddDir(*reports, dir);
-
+CLI::App* AddRender(CLI::App& app, Options& o) {
   CLI::App* render = sl::tool::AddCommand(
       app, "render", "zeichnet die Karte einer Kartendatei als PNG, wie die Werkbank sie zeigt");
-  AddDir(*render, dir);
-  AddMap(*render, map, "Grundname der Kartendatei (Vorgabe: QAMObjek, der Master)");
-  render->add_flag("--political", political, "nach Besitzern gefärbt statt nach Terrain");
-  render->add_option("--scale", scale, "ganzzahlige Vergrößerung, 1 bis 16 (Vorgabe: 1)")
+  AddDir(*render, o.dir);
+  AddMap(*render, o.map, "Grundname der Kartendatei (Vorgabe: QAMObjek, der Master)");
+  render->add_flag("--political", o.political, "nach Besitzern gefärbt statt nach Terrain");
+  render->add_option("--scale", o.scale, "ganzzahlige Vergrößerung, 1 bis 16 (Vorgabe: 1)")
       ->type_name("ZAHL")
       ->check(sl::tool::WholeNumber(1, 16));
-  render->add_flag("--all-players", allPlayers,
+  render->add_flag("--all-players", o.allPlayers,
                    "ein Bild je Reich aus dessen eigener Karte; ZIEL ist dann ein Ordner");
-  render->add_option("ZIEL", out, "die PNG-Datei (bei --all-players: der Ordner)")
+  render->add_option("ZIEL", o.out, "die PNG-Datei (bei --all-players: der Ordner)")
       ->type_name("PFAD")
       ->required();
+  return render;
+}
 
-  CLI::App* dump =
-      sl::tool::AddCommand(app, "dump", "zeigt die Objekte einer Kartendatei als Baum");
-  AddDir(*dump, dir);
-  AddMap(*dump, map, "Grundname der Kartendatei (Vorgabe: QAMObjek)");
-  dump->add_flag("--json", json, "als JSON");
+Commands DefineCommands(CLI::App& app, Options& o) {
+  Commands c;
+  c.reports = sl::tool::AddCommand(
+      app, "reports", "schreibt für jeden Spieler <Reich>.TXT und danach Statisti.txt");
+  AddDir(*c.reports, o.dir);
 
-  CLI::App* stats = sl::tool::AddCommand(
+  c.render = AddRender(app, o);
+
+  c.dump = sl::tool::AddCommand(app, "dump", "zeigt die Objekte einer Kartendatei als Baum");
+  AddDir(*c.dump, o.dir);
+  AddMap(*c.dump, o.map, "Grundname der Kartendatei (Vorgabe: QAMObjek)");
+  c.dump->add_flag("--json", o.json, "als JSON");
+
+  c.stats = sl::tool::AddCommand(
       app, "stats", "die Statistik, wie die Werkbank sie zeigt und in Statisti.txt schreibt");
-  AddDir(*stats, dir);
-  stats->add_flag("--csv", csv,
-                  "stattdessen die neunzehn Zählungen jedes Spielers, Maximum und Minimum als "
-                  "CSV mit einer Kopfzeile");
+  AddDir(*c.stats, o.dir);
+  c.stats->add_flag("--csv", o.csv,
+                    "stattdessen die neunzehn Zählungen jedes Spielers, Maximum und Minimum als "
+                    "CSV mit einer Kopfzeile");
 
-  CLI::App* diff = sl::tool::AddCommand(
-      app, "diff", "wo die eigene Karte eines Reichs anders zeigt als der Master");
-  AddDir(*diff, dir);
-  diff->add_option("--realm", realm, "das Reich")->type_name("REICH")->required();
+  c.diff = sl::tool::AddCommand(app, "diff",
+                                "wo die eigene Karte eines Reichs anders zeigt als der Master");
+  AddDir(*c.diff, o.dir);
+  c.diff->add_option("--realm", o.realm, "das Reich")->type_name("REICH")->required();
 
-  CLI::App* check = sl::tool::AddCommand(app, "check", "prüft, ob eine Kartendatei ganz ist");
-  AddDir(*check, dir);
-  AddMap(*check, map, "Grundname der Kartendatei (Vorgabe: QAMObjek)");
-  check->add_flag("--strict", strict, "zählt auch Hinweise als Mängel (dann Status 1)");
+  c.check = sl::tool::AddCommand(app, "check", "prüft, ob eine Kartendatei ganz ist");
+  AddDir(*c.check, o.dir);
+  AddMap(*c.check, o.map, "Grundname der Kartendatei (Vorgabe: QAMObjek)");
+  c.check->add_flag("--strict", o.strict, "zählt auch Hinweise als Mängel (dann Status 1)");
+  return c;
+}
 
+int RunCommand(const Commands& c, const Options& o) {
+  using namespace sl::tool;
+  if (c.reports->parsed()) return Reports(std::cout, std::cerr);
+  if (c.render->parsed()) {
+    return Render(o.map, o.political ? MapColours::Political : MapColours::Terrain, o.scale, o.out,
+                  o.allPlayers ? Pictures::EveryRealm : Pictures::OneMap, std::cout, std::cerr);
+  }
+  if (c.dump->parsed()) {
+    return Dump(o.map, o.json ? DumpFormat::Json : DumpFormat::Tree, std::cout, std::cerr);
+  }
+  if (c.stats->parsed()) {
+    return Stats(o.csv ? StatsFormat::Csv : StatsFormat::Lines, std::cout, std::cerr);
+  }
+  if (c.diff->parsed()) return Diff(o.realm, std::cout, std::cerr);
+  if (c.check->parsed()) {
+    return Check(o.map, o.strict ? Strictness::NotesAreDefects : Strictness::NotesAllowed,
+                 std::cout, std::cerr);
+  }
+  return kUnusable;
+}
+
+int Run(int argc, char** argv) {
+  CLI::App app{"spielleiter-tool: Stapelarbeit an einem Spielordner, mit dem Kern der Werkbank.",
+               std::string(kToolName)};
+  sl::tool::SpeakGerman(app);
+  app.require_subcommand(1, 1);
+  Options options;
+  const Commands commands = DefineCommands(app, options);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     // Help asked for goes to standard output; wrong usage is one line on standard error, like
     // every other failure.
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
-    std::cerr << "spielleiter-tool: " << sl::tool::UsageProblem(app, argc, argv, e)
-              << " (Hilfe mit --help)\n";
-    return kUsage;
+    return sl::tool::SayProblem(std::cerr, kToolName,
+                                sl::tool::UsageProblem(app, argc, argv, e) + " (Hilfe mit --help)",
+                                sl::tool::kUnusable);
   }
-
   std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) {
-    std::cerr << "spielleiter-tool: Ordner nicht gefunden: " << dir << "\n";
-    return sl::kPathNotFound;
+  if (!std::filesystem::is_directory(options.dir, ec)) {
+    return sl::tool::SayProblem(std::cerr, kToolName, "Ordner nicht gefunden: " + options.dir,
+                                sl::kPathNotFound);
   }
-  sl::SetDataDirectory(dir);
+  sl::SetDataDirectory(options.dir);
   try {
-    if (reports->parsed()) return sl::tool::Reports(std::cout, std::cerr);
-    if (render->parsed())
-      return sl::tool::Render(map, political, scale, out, allPlayers, std::cout, std::cerr);
-    if (dump->parsed()) return sl::tool::Dump(map, json, std::cout, std::cerr);
-    if (stats->parsed()) return sl::tool::Stats(csv, std::cout, std::cerr);
-    if (diff->parsed()) return sl::tool::Diff(realm, std::cout, std::cerr);
-    if (check->parsed()) return sl::tool::Check(map, strict, std::cout, std::cerr);
+    return RunCommand(commands, options);
   } catch (const sl::FatalError& error) {
     std::cerr << sl::FatalReport(error) << "\n";
     return error.number;
   }
-  return kUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return sl::tool::SayProblem(std::cerr, kToolName, "der Speicher reicht nicht",
+                                sl::kOutOfMemory);
+  } catch (const std::exception& e) {
+    return sl::tool::SayProblem(std::cerr, kToolName, std::string("Fehler: ") + e.what(),
+                                sl::tool::kInternal);
+  }
 }

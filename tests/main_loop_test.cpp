@@ -25,7 +25,7 @@ class MainLoop : public testing::Test {
 };
 
 TEST_F(MainLoop, ModesHandOverToTheNextModeKey) {
-  bool playerView = false;
+  ShownMap shown = ShownMap::Master;
   const struct {
     std::uint8_t mode;
     const char* keys;
@@ -37,36 +37,36 @@ TEST_F(MainLoop, ModesHandOverToTheNextModeKey) {
   };
   for (const auto& c : cases) {
     Keys(c.keys);
-    EXPECT_EQ(RunMode(world, history, c.mode, playerView), c.next) << c.mode;
+    EXPECT_EQ(RunMode(world, history, c.mode, shown), c.next) << c.mode;
   }
 }
 
 TEST_F(MainLoop, SSwitchesThePlayerViewOnlyWithAnActivePlayer) {
-  bool playerView = false;
-  RunMode(world, history, 'S', playerView);
-  EXPECT_FALSE(playerView);
+  ShownMap shown = ShownMap::Master;
+  RunMode(world, history, 'S', shown);
+  EXPECT_EQ(shown, ShownMap::Master);
 
   world.AktiverSpieler = &test::AddPlayer("Anna", "Nordmark");
-  RunMode(world, history, 'S', playerView);
-  EXPECT_TRUE(playerView);
-  RunMode(world, history, 'S', playerView);
-  EXPECT_FALSE(playerView);
+  RunMode(world, history, 'S', shown);
+  EXPECT_EQ(shown, ShownMap::ActivePlayer);
+  RunMode(world, history, 'S', shown);
+  EXPECT_EQ(shown, ShownMap::Master);
 }
 
 TEST_F(MainLoop, ThePlayerViewShowsTheActivePlayersSpielfeld) {
   Spieler& player = test::AddPlayer("Anna", "Nordmark");
   world.AktiverSpieler = &player;
-  bool playerView = true;
+  ShownMap shown = ShownMap::ActivePlayer;
   Keys("*p");
-  RunMode(world, history, 'T', playerView);
+  RunMode(world, history, 'T', shown);
   EXPECT_EQ(player.spielfeld.at(21, 12)->Typ, 1);
   EXPECT_EQ(test::MasterFeld(21, 12).Typ, 0);
 
   // Without an active player the view falls back to the Master.
   world.AktiverSpieler = nullptr;
   Keys("*p");
-  RunMode(world, history, 'T', playerView);
-  EXPECT_FALSE(playerView);
+  RunMode(world, history, 'T', shown);
+  EXPECT_EQ(shown, ShownMap::Master);
   EXPECT_EQ(test::MasterFeld(21, 12).Typ, 1);
 }
 
@@ -111,19 +111,19 @@ class StorageModes : public testing::Test {
  protected:
   void SetUp() override { test::FreshWorld(); }
   test::ScratchDirectory dir{"storage-modes"};
-  bool playerView = false;
+  ShownMap shown = ShownMap::Master;
 };
 
 TEST_F(StorageModes, BackslashSavesTheMasterWithThePlayersAndLLoadsBothBack) {
   test::AddPlayer("Anna", "Nordmark");
   test::MasterFeld(3, 3).Typ = 6;
-  EXPECT_EQ(RunMode(world, history, '\\', playerView), 'T');
+  EXPECT_EQ(RunMode(world, history, '\\', shown), 'T');
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"QAMObjek.dat", "QAMSpiel.dat"}));
   EXPECT_EQ(dir.Read("QAMSpiel.dat").size(), 50u);
 
   test::FreshWorld();
   Keys("p");  // the terrain view that follows is not part of this mode; "L" returns at once
-  EXPECT_EQ(RunMode(world, history, 'L', playerView), 'T');
+  EXPECT_EQ(RunMode(world, history, 'L', shown), 'T');
   EXPECT_EQ(test::MasterFeld(3, 3).Typ, 6);
   ASSERT_NE(world.SpielerList, nullptr);
   EXPECT_EQ(world.SpielerList->Reich, "Nordmark");
@@ -138,7 +138,7 @@ TEST_F(StorageModes, LRingsTheBellOnceForEveryIdsTextThatDoesNotComeBack) {
   ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   ASSERT_TRUE(SavePlayers(world).ok());
   testing::internal::CaptureStdout();
-  RunMode(world, history, 'L', playerView);
+  RunMode(world, history, 'L', shown);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a\a");
 }
 
@@ -148,7 +148,7 @@ TEST_F(StorageModes, LoadingNothingUnlessBothFilesAreWhole) {
   test::MasterFeld(3, 3).Typ = 6;
   const auto cells = world.Master.cells;
   Keys("x<Ret>");  // the message waits for Return or Esc
-  RunMode(world, history, 'L', playerView);
+  RunMode(world, history, 'L', shown);
   EXPECT_EQ(world.Master.cells, cells);
   EXPECT_EQ(test::MasterFeld(3, 3).Typ, 6);
   EXPECT_EQ(world.SpielerList, &anna);
@@ -161,12 +161,12 @@ TEST_F(StorageModes, LoadingNothingUnlessBothFilesAreWhole) {
 TEST_F(StorageModes, ThePlayerViewSavesAndLoadsOnlyThePlayersOwnMap) {
   Spieler& anna = test::AddPlayer("Anna", "Nordmark");
   world.AktiverSpieler = &anna;
-  playerView = true;
+  shown = ShownMap::ActivePlayer;
   anna.spielfeld.at(2, 2)->Typ = 3;
-  RunMode(world, history, '\\', playerView);
+  RunMode(world, history, '\\', shown);
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"Nordmark.dat"}));
   anna.spielfeld.at(2, 2)->Typ = 0;
-  RunMode(world, history, 'L', playerView);
+  RunMode(world, history, 'L', shown);
   EXPECT_EQ(anna.spielfeld.at(2, 2)->Typ, 3);
   EXPECT_EQ(test::MasterFeld(2, 2).Typ, 0);
   EXPECT_FALSE(test::WasDrawn(5, 379, "Objekte geladen"));
@@ -189,12 +189,12 @@ TEST_F(StorageModes, ARealmThatCannotNameFilesOfItsOwnGetsNoFile) {
     test::AddPlayer("Anna", "Nordmark");
     Spieler& odd = test::AddPlayer("Hein", c.reich);
     world.AktiverSpieler = &odd;
-    playerView = true;
+    shown = ShownMap::ActivePlayer;
     const std::string said = *Cp437FromUtf8(c.said);
     for (const std::uint8_t mode : {'\\', 'L'}) {
       Keys("<Esc>");
       ClearTextLog();
-      RunMode(world, history, mode, playerView);
+      RunMode(world, history, mode, shown);
       EXPECT_TRUE(test::WasDrawn(
           5, 469, said + (mode == 'L' ? ", nichts geladen" : ", nichts gespeichert")))
           << c.reich << " " << mode;

@@ -147,7 +147,7 @@ Change ApplyOne(World& world, SetIds c) {
   return c;
 }
 
-Change ApplyOne(World& world, Create c) {
+Change ApplyOne(World& world, const Create& c) {
   Touch(world, c.parent);
   Objekt& parent = Find(world, c.parent);
   const std::size_t index = std::min(c.index, Count(parent));
@@ -272,8 +272,7 @@ std::optional<ObjektPath> PathOf(const World& world, MapRef map, const Objekt& o
 }
 
 Change Apply(World& world, Change change) {
-  return std::visit([&world](auto&& c) { return ApplyOne(world, std::move(c)); },
-                    std::move(change));
+  return std::visit([&world](auto& c) { return ApplyOne(world, std::move(c)); }, change);
 }
 
 void ReleaseHeld(Change& change) {
@@ -319,7 +318,10 @@ std::size_t HeldBytes(const Change& change) {
           bytes += c.fields.capacity() * sizeof(SwapFields::Field);
           for (const SwapFields::Field& f : c.fields) bytes += TreeSize(*f.feld) * kObjektBytes;
         } else if constexpr (std::is_same_v<T, Load>) {
-          bytes += c.cells.capacity() * sizeof(Objekt*) + c.heldRecords * kObjektBytes;
+          // One pointer a cell, and the records it holds.
+          const std::size_t cellBytes =
+              sizeof(c.cells.front());  // NOLINT(bugprone-sizeof-expression)
+          bytes += c.cells.capacity() * cellBytes + c.heldRecords * kObjektBytes;
         } else if constexpr (std::is_same_v<T, AddPlayer>) {
           bytes +=
               sizeof(Spieler) + (HasSpielfeld(*c.spieler) ? kColumns * kRows * kObjektBytes : 0);

@@ -60,9 +60,10 @@ void Copy(ModeState& state, bool reveal) {
                        OwnershipOf(world, player.Reich.view()), CellIndex(state.column, state.row));
     change.fields.insert(change.fields.end(), seen.begin(), seen.end());
   }
+  const MapRef map = change.map;
   Record(world, state.history,
-         "Kopie nach " + player.Reich.str() + " auf " + PositionLabel(state.column, state.row),
-         change.map, {std::move(change)});
+         "Kopie nach " + player.Reich.str() + " auf " + PositionLabel(state.column, state.row), map,
+         {std::move(change)});
 }
 
 }  // namespace
@@ -221,8 +222,8 @@ void RevealAllCommand(ModeState& state) {
       fields.push_back(field);
     }
   }
-  for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
-    std::swap(target.cells[field->cell], field->feld);
+  for (std::size_t i = fields.size(); i-- > 0;) {
+    std::swap(target.cells[fields[i].cell], fields[i].feld);
   }
   std::vector<bool> revealed(target.cells.size(), false);
   for (const SwapFields::Field& field : fields) revealed[field.cell] = true;

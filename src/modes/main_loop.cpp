@@ -20,9 +20,10 @@
 
 namespace sl {
 
-std::uint8_t RunMode(World& world, History& history, std::uint8_t modeKey, bool& playerView) {
-  // The player view needs an active player; without one the Master is shown.
-  if (world.AktiverSpieler == nullptr) playerView = false;
+std::uint8_t RunMode(World& world, History& history, std::uint8_t modeKey, ShownMap& map) {
+  // The player's map needs an active player; without one the Master is shown.
+  if (world.AktiverSpieler == nullptr) map = ShownMap::Master;
+  const bool playerView = map == ShownMap::ActivePlayer;
   const MapRef shown = playerView ? MapRef{world.AktiverSpieler} : MapRef{};
   switch (modeKey) {
     case 'T':
@@ -56,7 +57,8 @@ std::uint8_t RunMode(World& world, History& history, std::uint8_t modeKey, bool&
       }
       return 'T';
     case 'S':
-      playerView = world.AktiverSpieler != nullptr && !playerView;
+      map = world.AktiverSpieler != nullptr && !playerView ? ShownMap::ActivePlayer
+                                                           : ShownMap::Master;
       return 'T';
     case kEsc:
       return kEsc;
@@ -81,9 +83,9 @@ bool ConfirmEnd(const World& world, const History& history) {
 void RunModeLoop(World& world, History& history) {
   for (;;) {
     std::uint8_t modeKey = 'T';
-    bool playerView = false;
+    ShownMap map = ShownMap::Master;
     try {
-      while (modeKey != kEsc) modeKey = RunMode(world, history, modeKey, playerView);
+      while (modeKey != kEsc) modeKey = RunMode(world, history, modeKey, map);
       // Only a capital J ends the program; any other key starts over in the Master's terrain
       // view.
       if (ReadKey() != 'J') continue;

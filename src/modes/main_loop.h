@@ -14,8 +14,11 @@ struct Workbench {
   History history;
 };
 
-// Carries out one mode key and returns the next one. PlayerView is the loop's own switch.
-std::uint8_t RunMode(World& world, History& history, std::uint8_t modeKey, bool& playerView);
+// Which map the views show: the Master's, or the active player's own ("S" switches).
+enum class ShownMap { Master, ActivePlayer };
+
+// Carries out one mode key and returns the next one. The shown map is the loop's own switch.
+std::uint8_t RunMode(World& world, History& history, std::uint8_t modeKey, ShownMap& map);
 
 // The mode loop from the terrain view of the Master until Esc is followed by "J" (or the window
 // is closed); with anything unsaved the end asks first.

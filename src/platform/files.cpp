@@ -31,7 +31,8 @@ namespace sl {
 
 namespace {
 
-std::string dataDirectory = SPIELLEITER_DATA_DIR;
+// The folder the build names, empty for the working directory.
+std::string dataDirectory = SPIELLEITER_DATA_DIR;  // NOLINT(readability-redundant-string-init)
 constexpr std::size_t kBufferBytes = 1 << 20;
 
 std::string DirectoryOf(const std::string& path) {
@@ -108,7 +109,13 @@ std::string Resolved(const std::string& path) {
     const ssize_t n = ::readlink(at.c_str(), buffer.data(), buffer.size());
     if (n <= 0) return at;
     std::string link(buffer.data(), static_cast<std::size_t>(n));
-    at = link.front() == '/' ? link : DirectoryOf(at) + "/" + link;
+    if (link.front() == '/') {
+      at = link;
+    } else {
+      at = DirectoryOf(at);
+      at += '/';
+      at += link;
+    }
   }
   return at;
 }
@@ -157,9 +164,12 @@ void KeepDatedCopy(const std::string& path) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   const std::string stamp = DateStamp();
-  fs::path copy = folder / (stem + "-" + stamp + extension);
+  const std::string dated = stem + "-" + stamp;
+  fs::path copy = folder / (dated + extension);
   for (int n = 2; fs::exists(copy, ec) && n < 1000; ++n) {
-    copy = folder / (stem + "-" + stamp + "-" + std::to_string(n) + extension);
+    copy = folder / dated;
+    copy += "-" + std::to_string(n);
+    copy += extension;
   }
   if (::link(path.c_str(), copy.c_str()) != 0) {
     fs::copy_file(path, copy, ec);
@@ -215,7 +225,7 @@ std::string DataPath(std::string_view fileName) {
 }
 
 std::string FindDataFile(std::string_view fileName) {
-  const std::string exact(fileName);
+  std::string exact(fileName);
   struct stat info {};
   if (::stat(DataPath(exact).c_str(), &info) == 0) return exact;
   DIR* dir = ::opendir(dataDirectory.empty() ? "." : dataDirectory.c_str());

@@ -68,30 +68,30 @@ void TroopLines(const World& world, const Spieler& spieler, const Objekt& objekt
 std::vector<std::string> PlayerReportLines(const World& world, const Spieler& spieler) {
   const Ownership owns = OwnershipOf(world, spieler.Reich.view());
   std::vector<std::string> out;
-  out.push_back("Auswertung fuer " + spieler.Reich.str());
-  out.push_back("Reichsschatz:   " + RightAligned(TallyFor(world, spieler)[kGeld], 6));
-  out.push_back("Du besitz folgende Handelskarten:");
+  out.emplace_back("Auswertung fuer " + spieler.Reich.str());
+  out.emplace_back("Reichsschatz:   " + RightAligned(TallyFor(world, spieler)[kGeld], 6));
+  out.emplace_back("Du besitz folgende Handelskarten:");
   for (const Objekt* f : world.Master.cells) CardLines(owns, f->Inhalt, out);
-  out.push_back(std::string(80, '*'));
-  out.push_back("Dein Reich besteht aus folgenden Feldern:");
-  out.push_back("");
-  out.push_back(RightAligned("Pos:", 15) + "|" + RightAligned("Terrain", 20) + "|" +
-                RightAligned("Einwohner", 15) + "|" + RightAligned("Wert in Taler", 15));
+  out.emplace_back(std::string(80, '*'));
+  out.emplace_back("Dein Reich besteht aus folgenden Feldern:");
+  out.emplace_back("");
+  out.emplace_back(RightAligned("Pos:", 15) + "|" + RightAligned("Terrain", 20) + "|" +
+                   RightAligned("Einwohner", 15) + "|" + RightAligned("Wert in Taler", 15));
   for (const Objekt* f : world.Master.cells) {
     if (!owns(*f)) continue;
-    out.push_back(RightAligned(f->Name.view(), 15) + "|" +
-                  RightAligned(TerrainName(CatalogueNumber(f->Typ)), 20) + "|" +
-                  RightAligned(f->Anzahl, 15) + "|" + RightAligned(f->Anzahl / 20, 15));
+    out.emplace_back(RightAligned(f->Name.view(), 15) + "|" +
+                     RightAligned(TerrainName(CatalogueNumber(f->Typ)), 20) + "|" +
+                     RightAligned(f->Anzahl, 15) + "|" + RightAligned(f->Anzahl / 20, 15));
     for (const ChildNode* node = f->Inhalt; node != nullptr; node = node->next) {
       const Objekt& c = *node->obj;
       if (!HasId(c, "Gebäude"_cp)) continue;  // whoever owns it
-      out.push_back(RightAligned(c.Name.view(), 15) + "|" +
-                    RightAligned(BuildingName(CatalogueNumber(c.Typ)), 20) + "|" +
-                    RightAligned(c.Anzahl, 15) + "|" + RightAligned(c.Anzahl / 10, 15));
+      out.emplace_back(RightAligned(c.Name.view(), 15) + "|" +
+                       RightAligned(BuildingName(CatalogueNumber(c.Typ)), 20) + "|" +
+                       RightAligned(c.Anzahl, 15) + "|" + RightAligned(c.Anzahl / 10, 15));
     }
   }
-  out.push_back("");
-  out.push_back("Du hast folgende Truppen:");
+  out.emplace_back("");
+  out.emplace_back("Du hast folgende Truppen:");
   for (const Objekt* f : world.Master.cells) Troops(world, owns, *f, "", out);
   return out;
 }

@@ -75,7 +75,7 @@ const char* Done(FileAction action) {
 }  // namespace
 
 std::string RealmText(const RealmCheck& check, std::string_view reich) {
-  const std::string named = "Reich \"" + std::string(reich) + "\"";
+  std::string named = "Reich \"" + std::string(reich) + "\"";
   switch (check.fault) {
     case RealmFault::None:
       break;

@@ -254,7 +254,7 @@ bool UsableAsBaseName(std::string_view base) {
 namespace {
 
 StorageResult ParseCells(MapReader& reader, LoadedMap& map) {
-  for (std::size_t cell = 0; cell < map.fields.size(); ++cell) {
+  for (Objekt*& feld : map.fields) {
     const MapRecord* r = NextRecord(reader);
     StorageResult result;
     if (r == nullptr) {
@@ -262,8 +262,8 @@ StorageResult ParseCells(MapReader& reader, LoadedMap& map) {
     } else if (!RecordIsSound(*r)) {
       result = Problem(FileProblem::Damaged, 100, reader.next);
     } else {
-      map.fields[cell] = BuildObjekt(*reader.pool, *r, &reader, reader.unrebuilt);
-      result = ReadChildren(reader, *map.fields[cell]);
+      feld = BuildObjekt(*reader.pool, *r, &reader, reader.unrebuilt);
+      result = ReadChildren(reader, *feld);
     }
     if (!result.ok()) return result;
   }
@@ -389,7 +389,7 @@ StorageResult SaveMap(const World& world, std::string_view base, const Spielfeld
 
 StorageResult LoadMap(World& world, std::string_view base, Spielfeld& spielfeld) {
   LoadedMap map;
-  const StorageResult result = ReadMap(world.pool, base, map);
+  StorageResult result = ReadMap(world.pool, base, map);
   if (result.ok()) InstallMap(map, spielfeld);
   return result;
 }

@@ -171,7 +171,7 @@ StorageResult SavePlayers(const World& world) {
 
 StorageResult LoadPlayers(World& world) {
   LoadedPlayers players;
-  const StorageResult result = ReadPlayers(players);
+  StorageResult result = ReadPlayers(players);
   if (result.ok()) InstallPlayers(world, players);
   return result;
 }

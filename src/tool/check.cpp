@@ -138,7 +138,8 @@ FileResult ScanRecords(const std::string& path, Scan& scan, Findings& f) {
   return result;
 }
 
-void Report(const Findings& f, bool strict, std::ostream& out, bool& whole) {
+// The findings, then the verdict; whether the file counts as whole.
+bool Report(const Findings& f, Strictness strictness, std::ostream& out) {
   for (const std::string& defect : f.defects) out << "Mangel: " << defect << "\n";
   if (f.moreDefects != 0) out << "Mangel: " << f.moreDefects << " weitere\n";
   for (const std::string& warning : f.warnings) out << "Hinweis: " << warning << "\n";
@@ -151,17 +152,53 @@ void Report(const Findings& f, bool strict, std::ostream& out, bool& whole) {
     if (!counts.empty()) counts += ", ";
     counts += Counted(warnings, "Hinweis", "Hinweise");
   }
-  whole = defects == 0 && (!strict || warnings == 0);
+  const bool whole = defects == 0 && (strictness == Strictness::NotesAllowed || warnings == 0);
   if (whole) {
     out << (counts.empty() ? "ganz" : "ganz, " + counts) << "\n";
   } else {
     out << "nicht ganz: " << counts << (defects == 0 ? " (--strict)" : "") << "\n";
   }
+  return whole;
+}
+
+// The owner numbers of the realms of the player file, where there is one.
+std::optional<std::array<bool, 256>> OwnersOfThePlayerFile(World& world) {
+  LoadedPlayers loaded;
+  if (!ReadPlayers(loaded).ok()) return std::nullopt;
+  InstallPlayers(world, loaded);
+  return RealmOwners(world);
+}
+
+// The map file read as the workbench reads it, and every Objekt of it looked at.
+void LookAtTheTrees(World& world, const std::string& path, const std::string& name,
+                    const Scan& scan, const std::array<bool, 256>* realmOwners, Findings& f,
+                    std::ostream& out) {
+  LoadedMap map;
+  StorageResult parsed = ReadMapFile(world.pool, path, map);
+  if (!parsed.ok()) {
+    parsed.file = name;
+    Note(f.defects, f.moreDefects, Utf8FromCp437(FailureText(parsed, FileAction::Load)));
+    return;
+  }
+  InstallMap(map, world.Master);
+  for (int x = 1; x <= kColumns; ++x) {
+    for (int y = 1; y <= kRows; ++y) Look(*world.Master.at(x, y), 0, x, y, realmOwners, f);
+  }
+  const std::uint64_t used = 2 * f.objekte;  // each Objekt and the end of its block
+  if (scan.records > used) {
+    Note(f.defects, f.moreDefects,
+         scan.records - used == 1 ? "1 Datensatz nach dem letzten Feld wird nicht gelesen"
+                                  : std::to_string(scan.records - used) +
+                                        " Datensätze nach dem letzten Feld werden nicht gelesen");
+  }
+  out << f.objekte << " Objekte, " << f.objekte - static_cast<std::size_t>(kColumns * kRows)
+      << " unter den Feldern, bis " << f.deepest << " Ebenen tief\n";
 }
 
 }  // namespace
 
-int Check(const std::string& baseUtf8, bool strict, std::ostream& out, std::ostream& err) {
+int Check(const std::string& baseUtf8, Strictness strictness, std::ostream& out,
+          std::ostream& err) {
   World world;
   ResetWorld(world);
   const auto base = BaseName(baseUtf8, err);
@@ -175,44 +212,16 @@ int Check(const std::string& baseUtf8, bool strict, std::ostream& out, std::ostr
     return Failed(FromFile(read, name), FileAction::Load, err);
   }
 
-  // Owners are checked against the player file where there is one.
-  std::optional<std::array<bool, 256>> owners;
-  LoadedPlayers loaded;
-  if (ReadPlayers(loaded).ok()) {
-    InstallPlayers(world, loaded);
-    owners = RealmOwners(world);
-  }
-  const std::array<bool, 256>* realmOwners = owners ? &*owners : nullptr;
+  const std::optional<std::array<bool, 256>> owners = OwnersOfThePlayerFile(world);
 
   out << name << ": " << scan.records << " Datensätze\n";
   if (scan.oddBytes != 0) {
     Note(f.defects, f.moreDefects,
          Counted(scan.oddBytes, "Byte", "Bytes") + " nach dem letzten ganzen Datensatz");
   }
-  LoadedMap map;
-  StorageResult parsed = ReadMapFile(world.pool, path, map);
-  if (!parsed.ok()) {
-    parsed.file = name;
-    Note(f.defects, f.moreDefects, Utf8FromCp437(FailureText(parsed, FileAction::Load)));
-  } else {
-    InstallMap(map, world.Master);
-    for (int x = 1; x <= kColumns; ++x) {
-      for (int y = 1; y <= kRows; ++y) Look(*world.Master.at(x, y), 0, x, y, realmOwners, f);
-    }
-    const std::uint64_t used = 2 * f.objekte;  // each Objekt and the end of its block
-    if (scan.records > used) {
-      Note(f.defects, f.moreDefects,
-           scan.records - used == 1 ? "1 Datensatz nach dem letzten Feld wird nicht gelesen"
-                                    : std::to_string(scan.records - used) +
-                                          " Datensätze nach dem letzten Feld werden nicht gelesen");
-    }
-    out << f.objekte << " Objekte, " << f.objekte - static_cast<std::size_t>(kColumns * kRows)
-        << " unter den Feldern, bis " << f.deepest << " Ebenen tief\n";
-  }
+  LookAtTheTrees(world, path, name, scan, owners ? &*owners : nullptr, f, out);
   if (!owners) out << "ohne QAMSpiel.dat: die Besitzer sind nicht geprüft\n";
-  bool whole = false;
-  Report(f, strict, out, whole);
-  return whole ? 0 : 1;
+  return Report(f, strictness, out) ? kDone : kNotWhole;
 }
 
 }  // namespace sl::tool

@@ -55,7 +55,7 @@ std::string Terrain(const Objekt& feld) {
 
 int Diff(const std::string& realm, std::ostream& out, std::ostream& err) {
   World world;
-  if (const int status = LoadGame(world, err); status != 0) return status;
+  if (const int status = LoadGame(world, err); status != kDone) return status;
   Spieler* spieler = FindRealm(world, realm, err);
   if (spieler == nullptr) return kUnusable;
   const StorageResult result = LoadMap(world, spieler->Reich.view(), spieler->spielfeld);
@@ -93,7 +93,7 @@ int Diff(const std::string& realm, std::ostream& out, std::ostream& err) {
           : differing == 1 ? std::string("1 Feld anders")
                            : std::to_string(differing) + " Felder anders")
       << "\n";
-  return out.good() ? 0 : 101;
+  return out.good() ? kDone : kWriteError;
 }
 
 }  // namespace sl::tool

@@ -46,19 +46,19 @@ nlohmann::ordered_json Json(const Objekt& o) {
 
 }  // namespace
 
-int Dump(const std::string& base, bool json, std::ostream& out, std::ostream& err) {
+int Dump(const std::string& base, DumpFormat format, std::ostream& out, std::ostream& err) {
   World world;
-  if (const int status = LoadMapOnly(world, base, err); status != 0) return status;
-  if (!json) {
+  if (const int status = LoadMapOnly(world, base, err); status != kDone) return status;
+  if (format == DumpFormat::Tree) {
     for (const Objekt* feld : world.Master.cells) Line(*feld, 0, out);
-    return out.good() ? 0 : 101;
+    return out.good() ? kDone : kWriteError;
   }
   nlohmann::ordered_json fields = nlohmann::ordered_json::array();
   for (const Objekt* feld : world.Master.cells) fields.push_back(Json(*feld));
   const nlohmann::ordered_json document = {{"Datei", MapFileName(*Cp437FromUtf8(base))},
                                            {"Felder", fields}};
   out << document.dump(1) << "\n";
-  return out.good() ? 0 : 101;
+  return out.good() ? kDone : kWriteError;
 }
 
 }  // namespace sl::tool

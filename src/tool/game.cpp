@@ -1,29 +1,39 @@
 // Loading the files of a game folder for the batch tool.
 #include "tool/game.h"
 
+#include "platform/errors.h"
 #include "platform/text.h"
 #include "screen/messages.h"
 #include "storage/player_file.h"
+#include "tool/problem.h"
+#include "tool/tool.h"
 
 namespace sl::tool {
 
+int Problem(std::ostream& err, std::string_view what, int status) {
+  return SayProblem(err, kToolName, what, status);
+}
+
 int Failed(const StorageResult& result, FileAction action, std::ostream& err) {
-  err << "spielleiter-tool: " << Utf8FromCp437(FailureText(result, action)) << "\n";
+  int status = result.error != 0 ? result.error : kReadError;
   switch (result.problem) {
     case FileProblem::BadName:
     case FileProblem::BadRealm:
-      return 2;
+      status = kUnusable;
+      break;
     case FileProblem::OutOfStore:
-      return 203;
+      status = kOutOfMemory;
+      break;
     default:
-      return result.error != 0 ? result.error : 100;
+      break;
   }
+  return Problem(err, Utf8FromCp437(FailureText(result, action)), status);
 }
 
 std::optional<std::string> BaseName(const std::string& baseUtf8, std::ostream& err) {
-  const auto base = Cp437FromUtf8(baseUtf8);
+  auto base = Cp437FromUtf8(baseUtf8);
   if (!base) {
-    err << "spielleiter-tool: \"" << baseUtf8 << "\" ist kein Name in Codepage 437\n";
+    Problem(err, "\"" + baseUtf8 + "\" ist kein Name in Codepage 437", kUnusable);
     return std::nullopt;
   }
   return base;
@@ -42,7 +52,7 @@ int LoadGame(World& world, std::ostream& err) {
 int LoadMapOnly(World& world, const std::string& baseUtf8, std::ostream& err) {
   ResetWorld(world);
   const auto base = BaseName(baseUtf8, err);
-  if (!base) return 2;
+  if (!base) return kUnusable;
   const StorageResult result = LoadMap(world, *base, world.Master);
   return result.ok() ? 0 : Failed(result, FileAction::Load, err);
 }
@@ -54,7 +64,7 @@ Spieler* FindRealm(const World& world, const std::string& realmUtf8, std::ostrea
       if (s->Reich == *realm) return s;
     }
   }
-  err << "spielleiter-tool: kein Spieler hat das Reich \"" << realmUtf8 << "\"\n";
+  Problem(err, "kein Spieler hat das Reich \"" + realmUtf8 + "\"", kUnusable);
   return nullptr;
 }
 

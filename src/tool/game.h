@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "storage/result.h"
 #include "world/spielfeld.h"
@@ -19,7 +20,9 @@ int LoadMapOnly(World& world, const std::string& baseUtf8, std::ostream& err);
 std::optional<std::string> BaseName(const std::string& baseUtf8, std::ostream& err);
 // The player whose realm is the given one (UTF-8), or none after saying so.
 Spieler* FindRealm(const World& world, const std::string& realmUtf8, std::ostream& err);
-// Says what went wrong in one line and gives the exit status for it.
+// Says what went wrong in the tool's one line and gives back the status.
+int Problem(std::ostream& err, std::string_view what, int status);
+// Says what went wrong with a file in one line and gives the exit status for it.
 int Failed(const StorageResult& result, FileAction action, std::ostream& err);
 
 }  // namespace sl::tool

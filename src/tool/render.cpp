@@ -21,32 +21,31 @@ constexpr int kMapTop = 15;
 constexpr int kMapWidth = 617 - 13 + 1;
 constexpr int kMapHeight = 370 - 15 + 1;
 
-int Picture(const Spielfeld& spielfeld, bool political, int scale, const std::string& path,
+int Picture(const Spielfeld& spielfeld, MapColours colours, int scale, const std::string& path,
             std::ostream& out, std::ostream& err) {
   ClearScreen();
-  if (political) {
+  if (colours == MapColours::Political) {
     DrawPoliticalMap(kCellSize, spielfeld);
   } else {
     DrawTerrainMap(kCellSize, spielfeld);
   }
   if (!WritePicture(path, ScreenFrame(), kMapLeft, kMapTop, kMapWidth, kMapHeight, scale)) {
-    err << "spielleiter-tool: " << path << " nicht geschrieben: Schreibfehler (Fehler 101)\n";
-    return 101;
+    return Problem(err, path + " nicht geschrieben: Schreibfehler (Fehler 101)", kWriteError);
   }
   out << "geschrieben: " << path << "\n";
-  return 0;
+  return kDone;
 }
 
 }  // namespace
 
-int Render(const std::string& base, bool political, int scale, const std::string& picture,
-           bool allPlayers, std::ostream& out, std::ostream& err) {
+int Render(const std::string& base, MapColours colours, int scale, const std::string& picture,
+           Pictures pictures, std::ostream& out, std::ostream& err) {
   World world;
-  if (!allPlayers) {
-    if (const int status = LoadMapOnly(world, base, err); status != 0) return status;
-    return Picture(world.Master, political, scale, picture, out, err);
+  if (pictures == Pictures::OneMap) {
+    if (const int status = LoadMapOnly(world, base, err); status != kDone) return status;
+    return Picture(world.Master, colours, scale, picture, out, err);
   }
-  if (const int status = LoadGame(world, err); status != 0) return status;
+  if (const int status = LoadGame(world, err); status != kDone) return status;
   std::error_code ec;
   std::filesystem::create_directories(picture, ec);
   for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
@@ -55,16 +54,18 @@ int Render(const std::string& base, bool political, int scale, const std::string
     if (result.ok()) result = LoadMap(world, s->Reich.view(), s->spielfeld);
     if (!result.ok()) {
       // A realm that has not been shown anything yet has no map: its picture is left out.
-      err << "spielleiter-tool: kein Bild für " << realm << ": "
-          << Utf8FromCp437(FailureText(result, FileAction::Load)) << "\n";
+      Problem(
+          err,
+          "kein Bild für " + realm + ": " + Utf8FromCp437(FailureText(result, FileAction::Load)),
+          kDone);
       continue;
     }
     const std::string path = (std::filesystem::path(picture) / (realm + ".png")).string();
-    if (const int status = Picture(s->spielfeld, political, scale, path, out, err); status != 0) {
+    if (const int status = Picture(s->spielfeld, colours, scale, path, out, err); status != kDone) {
       return status;
     }
   }
-  return 0;
+  return kDone;
 }
 
 }  // namespace sl::tool

@@ -2,6 +2,7 @@
 // statistics as text or the tallies as CSV.
 #include <array>
 
+#include "platform/errors.h"
 #include "platform/text.h"
 #include "reports/player_report.h"
 #include "reports/statistics.h"
@@ -54,8 +55,7 @@ int Said(const StorageResult& result, int status, std::ostream& out, std::ostrea
 int Reports(std::ostream& out, std::ostream& err) {
   // The reports are written into the game folder: not while a workbench holds it.
   if (const FolderLock lock = LockDataDirectory(); !lock.held) {
-    err << "spielleiter-tool: " << Utf8FromCp437(LockedText(lock.other)) << "\n";
-    return kFolderHeld;
+    return Problem(err, Utf8FromCp437(LockedText(lock.other)), kFolderHeld);
   }
   World world;
   if (const int status = LoadGame(world, err); status != 0) return status;
@@ -66,16 +66,16 @@ int Reports(std::ostream& out, std::ostream& err) {
     status = Said(result, status, out, err);
   }
   status = Said(SaveStatisticsFile(TallyAll(world)), status, out, err);
-  return status == 0 && !out.good() ? 101 : status;
+  return status == kDone && !out.good() ? kWriteError : status;
 }
 
-int Stats(bool csv, std::ostream& out, std::ostream& err) {
+int Stats(StatsFormat format, std::ostream& out, std::ostream& err) {
   World world;
   if (const int status = LoadGame(world, err); status != 0) return status;
   const TallyTable table = TallyAll(world);
-  if (!csv) {
+  if (format == StatsFormat::Lines) {
     for (const std::string& line : StatisticsLines(table)) out << Utf8FromCp437(line) << "\n";
-    return out.good() ? 0 : 101;
+    return out.good() ? kDone : kWriteError;
   }
   out << "Zeile,Nummer,Reich";
   for (const std::string_view column : kColumns) out << "," << column;
@@ -92,7 +92,7 @@ int Stats(bool csv, std::ostream& out, std::ostream& err) {
   }
   Row(out, "Maximum", "", "", maxima);
   Row(out, "Minimum", "", "", minima);
-  return out.good() ? 0 : 101;
+  return out.good() ? kDone : kWriteError;
 }
 
 }  // namespace sl::tool

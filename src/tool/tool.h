@@ -1,35 +1,51 @@
 // spielleiter-tool: batch work on a game folder, on the same core as the workbench, so that
 // every figure it writes is the one the workbench writes. Each command returns the exit
-// status: 0 on success, 1 where it says so (check), the error number of a file failure,
-// 2 for input that cannot be used (an unknown realm); failures are one line on standard error,
-// and every file written is named in one line on standard output.
+// status; failures are one line on standard error (tool/problem.h), and every file written is
+// named in one line on standard output.
 #pragma once
 
 #include <ostream>
 #include <string>
+#include <string_view>
+
+#include "platform/errors.h"
 
 namespace sl::tool {
 
-constexpr int kUnusable = 2;
-// A command that writes into the game folder while another process holds it.
-constexpr int kFolderHeld = 4;
+inline constexpr std::string_view kToolName = "spielleiter-tool";
+
+// The exit statuses beside the error numbers of files (kReadError, kWriteError, kOutOfMemory
+// and the system's numbers, in platform/errors.h).
+constexpr int kDone = 0;
+constexpr int kNotWhole = 1;    // check: the map file is damaged
+constexpr int kUnusable = 2;    // input that cannot be used: the command line, a realm, a name
+constexpr int kFolderHeld = 4;  // writing into the game folder while another process holds it
+constexpr int kInternal = 70;   // a fault of the tool itself
+
+// How a map is coloured: as the terrain view or as the political view shows it.
+enum class MapColours { Terrain, Political };
+// Which maps become pictures: the one map file named, or every realm's own map.
+enum class Pictures { OneMap, EveryRealm };
+enum class DumpFormat { Tree, Json };
+enum class StatsFormat { Lines, Csv };
+// Whether owners of no realm are only noted or count as defects.
+enum class Strictness { NotesAllowed, NotesAreDefects };
 
 // Every player's report <Reich>.TXT, then Statisti.txt; a report that cannot be written is
 // named and the others are still written, the status is that of the first failure.
 int Reports(std::ostream& out, std::ostream& err);
 // The hex map of a map file (base name in UTF-8; the Master's by default) as a PNG of the map
-// area, scaled by a whole factor; with allPlayers one picture per realm into the folder out.
-int Render(const std::string& base, bool political, int scale, const std::string& picture,
-           bool allPlayers, std::ostream& out, std::ostream& err);
+// area, scaled by a whole factor; for every realm one picture into the folder picture.
+int Render(const std::string& base, MapColours colours, int scale, const std::string& picture,
+           Pictures pictures, std::ostream& out, std::ostream& err);
 // The Objekte of a map file as an indented tree, one a line, or as JSON.
-int Dump(const std::string& base, bool json, std::ostream& out, std::ostream& err);
-// The statistics as the workbench shows them, the lines of Statisti.txt in UTF-8; with csv the
-// nineteen tallies of every player and their maxima and minima as CSV.
-int Stats(bool csv, std::ostream& out, std::ostream& err);
+int Dump(const std::string& base, DumpFormat format, std::ostream& out, std::ostream& err);
+// The statistics as the workbench shows them, the lines of Statisti.txt in UTF-8; as CSV the
+// nineteen tallies of every player and their maxima and minima.
+int Stats(StatsFormat format, std::ostream& out, std::ostream& err);
 // Field by field, what the realm's own map shows otherwise than the Master.
 int Diff(const std::string& realm, std::ostream& out, std::ostream& err);
-// Whether a map file is whole; 1 when it is damaged. Owners of no realm are only noted, unless
-// strict counts them as defects too.
-int Check(const std::string& base, bool strict, std::ostream& out, std::ostream& err);
+// Whether a map file is whole; kNotWhole when it is damaged.
+int Check(const std::string& base, Strictness strictness, std::ostream& out, std::ostream& err);
 
 }  // namespace sl::tool

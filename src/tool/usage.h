@@ -1,5 +1,6 @@
-// The tool's command line in German: help pages through a formatter of its own, whole numbers
-// checked with a German answer, and one German line for every way the command line is wrong.
+// The command lines of the tool and the runner in German: help pages through a formatter of
+// their own, whole numbers checked with a German answer, and one German line for every way the
+// command line is wrong.
 #pragma once
 
 #include <CLI/CLI.hpp>
