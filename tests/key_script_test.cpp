@@ -35,10 +35,10 @@ TEST(ParseKeyScript, MistakesAreRefusedWithTheirPlace) {
     const char* script;
     const char* where;
   } cases[] = {
-      {"ab<Nope>", "line 1, column 3"}, {"a\n<Esc", "line 2, column 1"},
-      {"<Es\nc>", "line 1, column 1"},  {"€", "line 1, column 1"},
-      {"<#256>", "line 1, column 1"},   {"<#>", "line 1, column 1"},
-      {"<#1x>", "line 1, column 1"},    {"<esc>", "line 1, column 1"},  // names are exact
+      {"ab<Nope>", "Zeile 1, Spalte 3"}, {"a\n<Esc", "Zeile 2, Spalte 1"},
+      {"<Es\nc>", "Zeile 1, Spalte 1"},  {"€", "Zeile 1, Spalte 1"},
+      {"<#256>", "Zeile 1, Spalte 1"},   {"<#>", "Zeile 1, Spalte 1"},
+      {"<#1x>", "Zeile 1, Spalte 1"},    {"<esc>", "Zeile 1, Spalte 1"},  // names are exact
   };
   for (const auto& c : cases) {
     std::string error;

@@ -129,7 +129,7 @@ std::vector<SwapFields::Field> RevealedFields(const Spielfeld& master, const Spi
   };
 
   struct Visit {
-    std::uint8_t x, y, sight;
+    std::uint8_t x = 0, y = 0, sight = 0;
   };
   std::array<Visit, 4 * kColumns * kRows + 8> stack{};
   std::size_t top = 0;

@@ -43,12 +43,12 @@ enum class Leaves { No, Yes };
 using Action = void (*)(ModeState&);
 
 struct Command {
-  std::uint8_t key;
-  Mark mark;
-  unsigned modes;
-  Action action;  // none: the key only ends the mode
-  Redraw redraw;
-  Leaves leaves;
+  std::uint8_t key = 0;
+  Mark mark{};
+  unsigned modes = 0;
+  Action action = nullptr;  // none: the key only ends the mode
+  Redraw redraw{};
+  Leaves leaves{};
 };
 
 // "?": the active player by number. A player chosen for the first time gets its map, from its

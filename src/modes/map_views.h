@@ -32,8 +32,8 @@ enum class CursorMode { Terrain, Political, Copy };
 struct ModeState {
   World& world;
   History& history;
-  CursorMode mode;
-  std::int16_t S;
+  CursorMode mode = CursorMode::Terrain;
+  std::int16_t S = 0;
   MapRef shown;  // the map on screen
   std::int16_t column = kStartColumn;
   std::int16_t row = kStartRow;

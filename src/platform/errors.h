@@ -17,7 +17,7 @@ enum ErrorNumber : int {
 };
 
 struct FatalError {
-  int number;
+  int number = 0;
   std::string message;  // one line in UTF-8, German, for the report on standard error
 };
 

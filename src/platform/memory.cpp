@@ -34,7 +34,7 @@ constexpr std::size_t kLargestClass = 16384;  // larger blocks come straight fro
 constexpr std::size_t kClasses = kLargestClass / kGrain + 1;
 
 struct FreeBlock {
-  FreeBlock* next;
+  FreeBlock* next = nullptr;
 };
 
 struct FreeList {

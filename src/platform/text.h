@@ -130,12 +130,12 @@ struct Text {
   std::array<char, N> chars{};
 
   constexpr Text() = default;
-  constexpr Text(std::string_view text) { Assign(text); }  // NOLINT: texts convert freely
+  constexpr Text(std::string_view text) { assign(text); }  // NOLINT: texts convert freely
   constexpr Text& operator=(std::string_view text) {
-    Assign(text);
+    assign(text);
     return *this;
   }
-  constexpr void Assign(std::string_view text) {
+  constexpr void assign(std::string_view text) {
     const std::size_t n = std::min(text.size(), N);
     std::copy_n(text.data(), n, chars.data());
     std::fill(chars.begin() + static_cast<std::ptrdiff_t>(n), chars.end(), '\0');

@@ -10,8 +10,8 @@ namespace {
 
 struct Entry {
   std::string_view label;
-  TallyKey key;
-  std::size_t width;
+  TallyKey key = kKrieger;
+  std::size_t width = 0;
 };
 
 // "|St:" is the sum of two tallies: it is written for the key kStadt and adds kHauptstadt.

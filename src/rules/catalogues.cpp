@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, 13> kTroops = {
 
 struct Good {
   std::string_view name;
-  std::int16_t cardValue;
+  std::int16_t cardValue = 0;
 };
 
 constexpr std::array<Good, 36> kGoods = {{

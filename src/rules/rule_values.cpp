@@ -12,8 +12,8 @@ namespace sl {
 namespace {
 
 struct TerrainRule {
-  std::int16_t baseValue;
-  std::uint8_t height;
+  std::int16_t baseValue = 0;
+  std::uint8_t height = 0;
 };
 
 constexpr std::array<TerrainRule, 16> kTerrainRules = {{

@@ -15,7 +15,7 @@ namespace sl {
 namespace {
 
 struct CellGeometry {
-  int h, q, L, R, T;
+  int h = 0, q = 0, L = 0, R = 0, T = 0;
 };
 
 CellGeometry Geometry(int c, int r, int S) {
@@ -25,7 +25,7 @@ CellGeometry Geometry(int c, int r, int S) {
 }
 
 struct TerrainColours {
-  std::uint8_t fill, frame;
+  std::uint8_t fill = 0, frame = 0;
 };
 
 // Fill and frame by terrain number.

@@ -195,8 +195,8 @@ StorageResult ReadChildren(MapReader& reader, Objekt& container) {
   container.Inhalt = nullptr;
   // One level per open block: its Objekt and the last node of its Inhalt, for appending.
   struct Level {
-    Objekt* objekt;
-    ChildNode* last;
+    Objekt* objekt = nullptr;
+    ChildNode* last = nullptr;
   };
   std::vector<Level> open{{&container, nullptr}};
   while (!open.empty()) {

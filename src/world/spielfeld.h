@@ -24,7 +24,7 @@ struct Spielfeld {
     assert(x >= 1 && x <= kColumns && y >= 1 && y <= kRows && "cell outside the map");
     return cells[static_cast<std::size_t>((x - 1) * kRows + (y - 1))];
   }
-  Objekt* at(int x, int y) const {
+  const Objekt* at(int x, int y) const {
     assert(x >= 1 && x <= kColumns && y >= 1 && y <= kRows && "cell outside the map");
     return cells[static_cast<std::size_t>((x - 1) * kRows + (y - 1))];
   }

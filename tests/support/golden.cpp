@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -58,6 +59,13 @@ std::string LineDiff(const std::string& expected, const std::string& actual) {
   return diff;
 }
 
+// The actual of an earlier failed run goes before the comparison: whatever -ACTUAL file is
+// there afterwards is this run's.
+void ForgetActual(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
 }  // namespace
 
 std::string GoldenPath(const std::string& name) {
@@ -66,6 +74,7 @@ std::string GoldenPath(const std::string& name) {
 
 void ExpectGoldenBytes(const std::string& name, const std::string& actual) {
   const std::string path = GoldenPath(name);
+  ForgetActual(path + "-ACTUAL");
   std::string expected;
   if (Updating() || !ReadFile(path, expected)) {
     WriteFile(path, actual);
@@ -81,6 +90,7 @@ void ExpectGoldenBytes(const std::string& name, const std::string& actual) {
 
 void ExpectGoldenFrame(const std::string& name, const Frame& actual) {
   const std::string path = GoldenPath(name);
+  ForgetActual(path + "-ACTUAL.png");
   Frame expected{};
   if (Updating() || !ReadScreenshot(path, expected)) {
     WriteScreenshot(path, actual);

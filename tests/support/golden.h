@@ -1,6 +1,7 @@
 // Golden files: bytes or pictures compared with a checked-in reference under tests/golden/.
 // A missing reference is written out and the test fails; a mismatch writes NAME-ACTUAL beside
-// the reference. UPDATE_GOLDEN=1 rewrites the references on purpose.
+// the reference (and a match removes the NAME-ACTUAL of an earlier run). UPDATE_GOLDEN=1
+// rewrites the references on purpose; tests/golden/README.md says how.
 #pragma once
 
 #include <string>

@@ -11,7 +11,7 @@ namespace sl::test {
 namespace {
 
 struct Geometry {
-  int h, q, L, R, T;
+  int h = 0, q = 0, L = 0, R = 0, T = 0;
 };
 
 Geometry Of(int c, int r, int S) {

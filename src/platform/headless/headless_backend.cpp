@@ -68,10 +68,8 @@ bool ReadStreamLine() {
   ++streamLine;
   std::string error;
   std::vector<std::size_t> closes;
-  const auto bytes = ParseKeyScript(line, error, &closes);
-  if (!bytes) {
-    throw FatalError{2, "Tastenskript Zeile " + std::to_string(streamLine) + ": " + error};
-  }
+  const auto bytes = ParseKeyScript(line, error, &closes, streamLine);
+  if (!bytes) throw FatalError{2, "Tastenskript " + error};
   Append(*bytes, closes);
   return true;
 }
