@@ -51,8 +51,9 @@ bool WritePicture(const std::string& path, const Frame& frame, int left, int top
                   int height, int scale);
 // Reads a PNG written by WriteScreenshot back into a frame; false if it is not one.
 bool ReadScreenshot(const std::string& path, Frame& frame);
-// Reads any 8-bit palette PNG (a screenshot or a picture of part of the frame): its size and
-// its palette index of every pixel, row by row; false if it is not one.
+// Reads a PNG of the screen's colours (a screenshot or a picture of part of the frame): its
+// size and the palette index of every pixel, row by row; false if it is none, or has a colour
+// that is not in the palette.
 bool ReadPicture(const std::string& path, int& width, int& height,
                  std::vector<std::uint8_t>& pixels);
 

@@ -1,20 +1,83 @@
-// Screenshots: the frame as an 8-bit palette PNG with the 16 colours of the screen.
-#include <png.h>
-
+// Screenshots: the frame as an 8-bit palette PNG with the 16 colours of the screen. The image
+// data is compressed by stb's zlib writer and read back by stb's PNG reader, so that the same
+// code serves every system the programs are built for.
 #include <algorithm>
-#include <cstdio>
-#include <memory>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/headless/headless.h"
 
+// stb's writer and reader, compiled into this file alone, for PNG only.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wduplicated-branches"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#pragma GCC diagnostic ignored "-Wcast-qual"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#endif
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
 namespace sl {
 
 namespace {
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// A path given in UTF-8, as a path of the system (wide characters where the system wants them).
+std::filesystem::path Native(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// The CRC-32 of PNG chunks (ISO 3309, the polynomial 0xEDB88320 reflected).
+std::uint32_t Crc32(const std::string& bytes) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char b : bytes) crc = table[(crc ^ static_cast<std::uint8_t>(b)) & 0xFFu] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+void Put32(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
+}
+
+// A chunk: its length, its type and data, and the CRC of type and data.
+void Chunk(std::string& out, const char* type, const std::string& data) {
+  Put32(out, static_cast<std::uint32_t>(data.size()));
+  const std::string body = std::string(type, 4) + data;
+  out += body;
+  Put32(out, Crc32(body));
+}
+
 }  // namespace
 
 bool WriteScreenshot(const std::string& path, const Frame& frame) {
@@ -27,64 +90,71 @@ bool WritePicture(const std::string& path, const Frame& frame, int left, int top
       top + height > kScreenHeight) {
     return false;
   }
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width * scale),
-               static_cast<png_uint_32>(height * scale), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (std::size_t i = 0; i < 16; ++i) {
-    palette[i].red = static_cast<png_byte>(kPalette[i] >> 16);
-    palette[i].green = static_cast<png_byte>(kPalette[i] >> 8);
-    palette[i].blue = static_cast<png_byte>(kPalette[i]);
-  }
-  png_set_PLTE(png, info, palette, 16);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<std::size_t>(width * scale));
-  for (int y = 0; y < height; ++y) {
+  const int outWidth = width * scale;
+  const int outHeight = height * scale;
+  // Every row starts with its filter type, 0: the palette indices as they are.
+  const std::size_t rowBytes = static_cast<std::size_t>(outWidth) + 1;
+  std::vector<unsigned char> raw(rowBytes * static_cast<std::size_t>(outHeight), 0);
+  for (int y = 0; y < outHeight; ++y) {
     const std::uint8_t* source =
-        frame.data() + static_cast<std::ptrdiff_t>(top + y) * kScreenWidth + left;
-    for (int x = 0; x < width * scale; ++x) row[static_cast<std::size_t>(x)] = source[x / scale];
-    for (int copy = 0; copy < scale; ++copy) png_write_row(png, row.data());
+        frame.data() + static_cast<std::ptrdiff_t>(top + y / scale) * kScreenWidth + left;
+    unsigned char* row = raw.data() + static_cast<std::size_t>(y) * rowBytes + 1;
+    for (int x = 0; x < outWidth; ++x) row[x] = source[x / scale];
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
+  int packedLength = 0;
+  unsigned char* packed =
+      stbi_zlib_compress(raw.data(), static_cast<int>(raw.size()), &packedLength, 8);
+  if (packed == nullptr) return false;
+  const std::string idat(reinterpret_cast<const char*>(packed),
+                         static_cast<std::size_t>(packedLength));
+  STBIW_FREE(packed);
+
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  Put32(header, static_cast<std::uint32_t>(outWidth));
+  Put32(header, static_cast<std::uint32_t>(outHeight));
+  header +=
+      std::string("\x08\x03\x00\x00\x00", 5);  // 8 bits, palette, deflate, filter 0, no interlace
+  Chunk(png, "IHDR", header);
+  std::string palette;
+  for (const std::uint32_t rgb : kPalette) {
+    palette.push_back(static_cast<char>(rgb >> 16));
+    palette.push_back(static_cast<char>(rgb >> 8));
+    palette.push_back(static_cast<char>(rgb));
+  }
+  Chunk(png, "PLTE", palette);
+  Chunk(png, "IDAT", idat);
+  Chunk(png, "IEND", "");
+
+  std::ofstream out(Native(path), std::ios::binary | std::ios::trunc);
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
+  out.flush();
+  return out.good();
 }
 
 bool ReadPicture(const std::string& path, int& width, int& height,
                  std::vector<std::uint8_t>& pixels) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
+  std::ifstream in(Native(path), std::ios::binary);
+  if (!in) return false;
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  int channels = 0;
+  stbi_uc* rgb =
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                            static_cast<int>(bytes.size()), &width, &height, &channels, 3);
+  if (rgb == nullptr) return false;
+  // Every pixel back to its palette index; a colour outside the palette is no picture of ours.
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  pixels.assign(count, 0);
+  bool ours = true;
+  for (std::size_t i = 0; i < count && ours; ++i) {
+    const std::uint32_t colour = static_cast<std::uint32_t>(rgb[3 * i]) << 16 |
+                                 static_cast<std::uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    const auto* at = std::find(kPalette.begin(), kPalette.end(), colour);
+    ours = at != kPalette.end();
+    if (ours) pixels[i] = static_cast<std::uint8_t>(at - kPalette.begin());
   }
-  png_init_io(png, file.get());
-  png_read_info(png, info);
-  const bool palette =
-      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8;
-  if (palette) {
-    width = static_cast<int>(png_get_image_width(png, info));
-    height = static_cast<int>(png_get_image_height(png, info));
-    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    for (int y = 0; y < height; ++y) {
-      png_read_row(png, pixels.data() + static_cast<std::ptrdiff_t>(y) * width, nullptr);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return palette;
+  stbi_image_free(rgb);
+  return ours;
 }
 
 bool ReadScreenshot(const std::string& path, Frame& frame) {
