@@ -1,6 +1,4 @@
 // spielleiter-replay: the whole workbench with the headless screen, driven by a key script.
-#include <sys/stat.h>
-#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <exception>
@@ -15,6 +13,8 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
+#include "platform/os.h"
+#include "platform/paths.h"
 #include "tool/problem.h"
 #include "tool/tool.h"
 #include "tool/usage.h"
@@ -39,8 +39,8 @@ int NotWritten(const std::string& what) {
 bool ReadScript(const std::string& path, std::string& script, std::string& why) {
   std::vector<std::uint8_t> bytes;
   const std::string shown = path == "-" ? "die Standardeingabe" : path;
-  const sl::FileResult read =
-      sl::ReadWholeFile(path == "-" ? "/dev/stdin" : path, bytes, kLongestScript);
+  const sl::FileResult read = path == "-" ? sl::ReadWholeStandardInput(bytes, kLongestScript)
+                                          : sl::ReadWholeFile(path, bytes, kLongestScript);
   if (read.ok()) {
     script.assign(bytes.begin(), bytes.end());
     return true;
@@ -81,7 +81,7 @@ struct Options {
 // The run after the command line: the folder, the text log, the keys, the workbench.
 int RunWith(const Options& o) {
   std::error_code ec;
-  if (!o.dir.empty() && !std::filesystem::is_directory(o.dir, ec)) {
+  if (!o.dir.empty() && !std::filesystem::is_directory(sl::NativePath(o.dir), ec)) {
     return Refused("Ordner nicht gefunden: " + o.dir);
   }
   if (!o.dir.empty()) sl::SetDataDirectory(o.dir);
@@ -91,9 +91,10 @@ int RunWith(const Options& o) {
 
   // Keys from a pipe are read as the program asks for them, a line at a time, so that another
   // program can drive the workbench; a file is read whole and checked before the run.
-  struct stat input {};
-  if (o.keysPath == "-" && fstat(STDIN_FILENO, &input) == 0 && !S_ISREG(input.st_mode)) {
-    sl::StreamScriptedKeys(STDIN_FILENO);
+  const sl::FileKind input =
+      o.keysPath == "-" ? sl::os::StandardInputKind() : sl::FileKind::Missing;
+  if (input != sl::FileKind::Missing && input != sl::FileKind::Regular) {
+    sl::StreamScriptedKeys(sl::os::kStandardInput);
     return Finish(sl::RunProgram(), o.screenshotPath);
   }
   std::string script;
@@ -133,6 +134,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sl::os::TakeArgumentsAsUtf8(argc, argv);
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -9,6 +9,8 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/os.h"
+#include "platform/paths.h"
 #include "storage/map_file.h"
 #include "tool/problem.h"
 #include "tool/tool.h"
@@ -141,7 +143,7 @@ int Run(int argc, char** argv) {
                                 sl::tool::kUnusable);
   }
   std::error_code ec;
-  if (!std::filesystem::is_directory(options.dir, ec)) {
+  if (!std::filesystem::is_directory(sl::NativePath(options.dir), ec)) {
     return sl::tool::SayProblem(std::cerr, kToolName, "Ordner nicht gefunden: " + options.dir,
                                 sl::kPathNotFound);
   }
@@ -157,6 +159,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sl::os::TakeArgumentsAsUtf8(argc, argv);
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -1,16 +1,22 @@
 // Tests of the file layer: whole-file reads, files that replace their target only when complete,
-// the backup, the case-blind search for a data file, and the error numbers of failures.
+// the backup, read-only files, the leftovers of ended saves, the folder lock, the case-blind
+// search for a data file, and the error numbers of failures.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/errors.h"
+#include "platform/os.h"
+#include "support/system.h"
 #include "support/world_builder.h"
 
 namespace sl {
@@ -62,6 +68,9 @@ TEST_F(Files, ADiscardedFileLeavesTheTargetAsItWas) {
 }
 
 TEST_F(Files, AFullDiskIsAWriteErrorAndCostsNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a full disk is made by a file size limit, which Windows does not have";
+#else
   Put("welt.dat", "alt");
   // A file size limit makes every write beyond it fail, as a full disk does.
   rlimit old{};
@@ -85,6 +94,7 @@ TEST_F(Files, AFullDiskIsAWriteErrorAndCostsNothing) {
   DiscardOutputFile(out);
   EXPECT_EQ(Content("welt.dat"), "alt");
   EXPECT_EQ(FilesInDir(), 1u);
+#endif
 }
 
 TEST_F(Files, FailuresCarryTheirErrorNumbers) {
@@ -119,11 +129,54 @@ TEST_F(Files, ADataFileIsFoundWhateverTheCaseOfItsName) {
   EXPECT_EQ(FindDataFile("QAMObjek.dat"), "QAMObjek.dat");  // none there: the name itself
   Put("QAMOBJEK.DAT", "dos");
   EXPECT_EQ(FindDataFile("QAMObjek.dat"), "QAMOBJEK.DAT");
+#ifndef _WIN32
+  // Names that differ only in case are two files only where the file system tells case apart.
   Put("QAMObjek.dat", "neu");
   EXPECT_EQ(FindDataFile("QAMObjek.dat"), "QAMObjek.dat");  // the exact name comes first
   fs::remove(Path("QAMObjek.dat"));
   Put("qamobjek.dat", "auch");
   EXPECT_EQ(FindDataFile("QAMObjek.dat"), "QAMObjek.dat");  // two candidates: neither
+#endif
+}
+
+TEST_F(Files, AReadOnlyFileIsNotReplaced) {
+  Put("welt.dat", "alt");
+  const fs::perms writable =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(Path("welt.dat"), writable, fs::perm_options::remove);
+  OutputFile out;
+  const FileResult refused = CreateOutputFile(out, Path("welt.dat"));
+  fs::permissions(Path("welt.dat"), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(refused.error, kAccessDenied);
+  EXPECT_EQ(refused.refusal, FileRefusal::ReadOnly);
+  EXPECT_EQ(Content("welt.dat"), "alt");
+  EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(Files, TheLeftoversOfAnEndedProcessGoAndNoOtherFiles) {
+  const long ended = test::EndedProcessId();
+  ASSERT_GT(ended, 0);
+  const std::string gone = ".welt.dat.neu" + std::to_string(ended) + "-0";
+  const std::string mine = ".welt.dat.neu" + std::to_string(os::ProcessId()) + "-3";
+  Put(gone, "Rest");
+  Put(mine, "in Arbeit");
+  Put(".welt.dat.neuxyz-1", "kein Rest");
+  RemoveLeftovers(DataDirectory());
+  std::vector<std::string> kept = {mine, ".welt.dat.neuxyz-1"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(dir.Files(), kept);
+}
+
+TEST_F(Files, AHeldFolderIsRefusedToASecondHoldWhichSaysWhoHoldsIt) {
+  os::FolderHold first = os::HoldFolder(DataDirectory());
+  ASSERT_TRUE(first.held);
+  os::FolderHold second = os::HoldFolder(DataDirectory());
+  EXPECT_FALSE(second.held);
+  EXPECT_EQ(second.other, os::ProcessId());
+  os::LetGoOfFolder(first);
+  os::FolderHold third = os::HoldFolder(DataDirectory());
+  EXPECT_TRUE(third.held);
+  os::LetGoOfFolder(third);
 }
 
 TEST(DataPath, PutsTheDataDirectoryInFront) {

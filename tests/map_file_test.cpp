@@ -4,7 +4,9 @@
 #include "storage/map_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "support/system.h"
 #include "support/world_builder.h"
 
 namespace sl {
@@ -328,6 +331,9 @@ TEST_F(MapFile, AMissingFileIsErrorTwoAndAMissingDirectoryErrorThree) {
 }
 
 TEST_F(MapFile, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a full disk is made by a file size limit, which Windows does not have";
+#else
   ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   const std::string before = dir.Read("QAMObjek.dat");
   MasterFeld(1, 1).Typ = 2;
@@ -344,6 +350,7 @@ TEST_F(MapFile, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
   EXPECT_EQ(result.error, kWriteError);
   EXPECT_EQ(dir.Read("QAMObjek.dat"), before);
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"QAMObjek.dat"}));
+#endif
 }
 
 TEST_F(MapFile, SavingKeepsTheReplacedFileAsBackup) {
@@ -381,12 +388,12 @@ TEST_F(MapFile, TheDatedCopiesKeepTheNewestTwentyOrAsManyAsSetOrNone) {
   } cases[] = {{nullptr, 20}, {"3", 3}, {"0", 0}};
   for (const auto& c : cases) {
     test::ScratchDirectory scratch{"dated-copies"};
-    if (c.setting != nullptr) ::setenv("SPIELLEITER_SICHERUNGEN", c.setting, 1);
+    if (c.setting != nullptr) test::SetEnvironment("SPIELLEITER_SICHERUNGEN", c.setting);
     for (int i = 0; i < 25; ++i) {
       MasterFeld(1, 1).Typ = static_cast<std::int16_t>(i % 16);
       ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
     }
-    ::unsetenv("SPIELLEITER_SICHERUNGEN");
+    test::SetEnvironment("SPIELLEITER_SICHERUNGEN", nullptr);
     std::size_t copies = 0;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.Path("Sicherung"), ec)) {
@@ -411,8 +418,11 @@ TEST_F(MapFile, ARealmNameThatWouldLeaveTheDataDirectoryIsRefused) {
 TEST_F(MapFile, AFileFromADosDiskIsFoundWhateverTheCaseAndSavedUnderItsName) {
   MasterFeld(4, 4).Typ = 5;
   ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
-  dir.Write("QAMOBJEK.DAT", dir.Read("QAMObjek.dat"));
+  // Removed before it is written anew: where the file system is blind to case, both names are
+  // one file.
+  const std::string saved = dir.Read("QAMObjek.dat");
   std::filesystem::remove(dir.Path("QAMObjek.dat"));
+  dir.Write("QAMOBJEK.DAT", saved);
   test::FreshWorld();
   const StorageResult loaded = LoadMap(world, "QAMObjek", world.Master);
   ASSERT_TRUE(loaded.ok());

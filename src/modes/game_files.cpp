@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/bell.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "screen/messages.h"
 #include "screen/shell.h"
@@ -45,7 +46,7 @@ std::string OnScreen(const std::string& utf8) {
 
 bool Exists(const std::string& path) {
   std::error_code ec;
-  return fs::exists(path, ec);
+  return fs::exists(NativePath(path), ec);
 }
 
 std::string RecoveryPath(std::string_view file) {
@@ -94,8 +95,8 @@ bool MayReplace(const std::string& fileName) {
 
 void ForgetRecoveryCopy(std::string_view file) {
   std::error_code ec;
-  fs::remove(RecoveryPath(file), ec);
-  fs::remove(DataPath(kRecoveryFolder), ec);  // only when it is empty
+  fs::remove(NativePath(RecoveryPath(file)), ec);
+  fs::remove(NativePath(DataPath(kRecoveryFolder)), ec);  // only when it is empty
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -106,11 +107,11 @@ std::string Joined(const std::vector<std::string>& names) {
 
 std::string GameFolderName() {
   std::error_code ec;
-  fs::path folder = fs::absolute(DataDirectory().empty() ? "." : DataDirectory(), ec);
+  fs::path folder = fs::absolute(NativePath(DataDirectory().empty() ? "." : DataDirectory()), ec);
   folder = folder.lexically_normal();
   if (folder.filename().empty()) folder = folder.parent_path();
-  const std::string name = folder.filename().string();
-  return name.empty() ? folder.string() : name;
+  const std::string name = Utf8Path(folder.filename());
+  return name.empty() ? Utf8Path(folder) : name;
 }
 
 Spieler* RealmNamed(const World& world, std::string_view reich) {
@@ -230,7 +231,7 @@ void ShowUnsavedInTitle(const World& world, const History& history) {
 std::vector<std::string> WriteRecoveryCopies(const World& world, const History& history) {
   std::vector<std::string> written;
   std::error_code ec;
-  fs::create_directories(DataPath(kRecoveryFolder), ec);
+  fs::create_directories(NativePath(DataPath(kRecoveryFolder)), ec);
   if (IsUnsaved(history, nullptr)) {
     OutputFile map;
     OutputFile players;
@@ -256,7 +257,7 @@ std::vector<std::string> WriteRecoveryCopies(const World& world, const History& 
       written.push_back(s->Reich.str());
     }
   }
-  fs::remove(DataPath(kRecoveryFolder), ec);  // only when nothing was written
+  fs::remove(NativePath(DataPath(kRecoveryFolder)), ec);  // only when nothing was written
   return written;
 }
 
@@ -264,13 +265,14 @@ std::vector<std::string> RecoveryCopiesFound() {
   std::vector<std::string> realms;
   bool worldThere = false;
   std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(DataPath(kRecoveryFolder), ec)) {
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(NativePath(DataPath(kRecoveryFolder)), ec)) {
     const fs::path name = entry.path().filename();
     if (!entry.is_regular_file(ec) || name.extension() != ".dat") continue;
     if (name == kRecoveryMap) {
       worldThere = true;
     } else if (name != kRecoveryPlayers) {
-      realms.push_back(OnScreen(name.stem().string()));
+      realms.push_back(OnScreen(Utf8Path(name.stem())));
     }
   }
   std::sort(realms.begin(), realms.end());

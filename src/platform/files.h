@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os.h"
+
 namespace sl {
 
 // The directory every data file lives in; empty means the current directory.
@@ -31,8 +33,7 @@ std::string DataPath(std::string_view fileName);
 // disk are often QAMOBJEK.DAT), else the name itself.
 std::string FindDataFile(std::string_view fileName);
 
-// What a path names, a symbolic link followed.
-enum class FileKind { Missing, Regular, Directory, Pipe, Device, Socket, Other };
+// What a path names (FileKind), a symbolic link followed.
 FileKind KindOf(const std::string& path);
 
 // Why a file was left alone, besides the error number.
@@ -58,6 +59,8 @@ struct FileResult {
 // The whole content of a regular file of at most limit bytes.
 FileResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                          std::size_t limit = SIZE_MAX);
+// The same for what standard input is redirected from.
+FileResult ReadWholeStandardInput(std::vector<std::uint8_t>& bytes, std::size_t limit = SIZE_MAX);
 
 // A regular file read from the start in pieces of the reader's choosing.
 struct InputFile {

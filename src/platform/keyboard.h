@@ -62,8 +62,9 @@ std::uint8_t ReadKey();
 
 // Thrown by ReadKey when the game master asks the window to close.
 struct CloseRequest {};
-// Thrown by ReadKey when the program received a signal to end (SIGTERM, SIGHUP, SIGINT): it
-// cannot ask anything, it keeps what is unsaved and ends.
+// Thrown by ReadKey when the program received a signal to end (SIGTERM, SIGHUP, SIGINT; on
+// Windows Ctrl+C, the console closed, log-off or shut-down, see os.h): it cannot ask anything,
+// it keeps what is unsaved and ends.
 struct EndSignal {
   int signal = 0;
 };

@@ -2,8 +2,6 @@
 // of released blocks for each block size.
 #include "platform/memory.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -11,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/errors.h"
+#include "platform/os.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -32,6 +31,7 @@ namespace {
 constexpr std::size_t kGrain = 16;            // every block is a multiple of this
 constexpr std::size_t kLargestClass = 16384;  // larger blocks come straight from the region
 constexpr std::size_t kClasses = kLargestClass / kGrain + 1;
+constexpr std::size_t kCommitStep = std::size_t{1} << 20;  // the store is made usable by this much
 
 struct FreeBlock {
   FreeBlock* next = nullptr;
@@ -63,6 +63,7 @@ struct Store {
   std::byte* region = nullptr;
   std::size_t capacity = ReservedBytes();  // at most the reserve; lowered only by tests
   std::size_t carved = 0;                  // bytes handed out from the region so far
+  std::size_t committed = 0;               // bytes of the region the system has made usable
   std::size_t freeInLists = 0;             // bytes of released blocks waiting to be reused
   std::array<FreeList, kClasses> free{};
   std::array<std::size_t, kClasses> freeCount{};
@@ -80,12 +81,19 @@ std::size_t Rounded(std::size_t bytes) {
 }
 
 void Reserve() {
-  // Address space only: the system gives pages as they are first touched.
-  void* p = mmap(nullptr, ReservedBytes(), PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) OutOfMemory();
+  void* p = os::ReserveStore(ReservedBytes());
+  if (p == nullptr) OutOfMemory();
   store.region = static_cast<std::byte*>(p);
   SL_POISON(store.region, ReservedBytes());
+}
+
+// The region usable up to end, made so a step at a time as it is carved.
+void CommitUpTo(std::size_t end) {
+  if (end <= store.committed) return;
+  const std::size_t upTo =
+      std::min((end + kCommitStep - 1) / kCommitStep * kCommitStep, ReservedBytes());
+  if (!os::CommitStore(store.region + store.committed, upTo - store.committed)) OutOfMemory();
+  store.committed = upTo;
 }
 
 }  // namespace
@@ -106,6 +114,7 @@ void* StoreAllocate(std::size_t bytes) {
   }
   if (store.region == nullptr) Reserve();
   if (store.carved + size > store.capacity) OutOfMemory();
+  CommitUpTo(store.carved + size);
   std::byte* block = store.region + store.carved;
   store.carved += size;
   SL_UNPOISON(block, size);

@@ -1,9 +1,8 @@
 // The messages about files.
 #include "screen/messages.h"
 
-#include <filesystem>
-
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "screen/panel.h"
 
@@ -122,7 +121,7 @@ std::string FailureText(const StorageResult& r, FileAction action) {
 }
 
 std::string BackupBlockedText(const StorageResult& result) {
-  const std::string bak = std::filesystem::path(BackupPath(result.file)).filename().string();
+  const std::string bak = FileNameOf(BackupPath(result.file));
   return "Gespeichert, aber " + Cp437FromUtf8(bak).value_or(bak) +
          std::string(" ist keine Datei und bleibt, wie es ist"_cp);
 }

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/memory.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "storage/records.h"
 
@@ -314,7 +314,7 @@ StorageResult ReadMapFile(IdListPool& pool, const std::string& path, LoadedMap& 
     result = ParseRecords(reader, map);
     CloseInputFile(file);
   }
-  result.file = std::filesystem::path(path).filename().string();
+  result.file = FileNameOf(path);
   return result;
 }
 
@@ -359,7 +359,7 @@ StorageResult WriteMap(const World& world, std::string_view base, const Spielfel
 StorageResult WriteMapFile(const World& world, const std::string& path, const Spielfeld& spielfeld,
                            OutputFile& out) {
   StorageResult result;
-  result.file = std::filesystem::path(path).filename().string();
+  result.file = FileNameOf(path);
   for (const Objekt* feld : spielfeld.cells) {
     if (const Objekt* misnamed = NamedLikeTheClosingRecord(*feld)) {
       StorageResult refused = Refused(*misnamed);

@@ -2,12 +2,12 @@
 #include "storage/player_file.h"
 
 #include <cstring>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/memory.h"
+#include "platform/paths.h"
 #include "storage/records.h"
 
 namespace sl {
@@ -76,7 +76,7 @@ StorageResult ReadPlayersFile(const std::string& path, LoadedPlayers& players) {
   } else {
     result = ParsePlayers(bytes, players);
   }
-  result.file = std::filesystem::path(path).filename().string();
+  result.file = FileNameOf(path);
   return result;
 }
 
@@ -142,7 +142,7 @@ StorageResult WritePlayers(const World& world, OutputFile& out) {
 
 StorageResult WritePlayersFile(const World& world, const std::string& path, OutputFile& out) {
   StorageResult result;
-  result.file = std::filesystem::path(path).filename().string();
+  result.file = FileNameOf(path);
   FileResult written = CreateOutputFile(out, path);
   for (const Spieler* s = world.SpielerList; written.ok() && s != nullptr; s = s->next) {
     const PlayerRecord record = SpielerToRecord(*s);

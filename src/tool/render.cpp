@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "platform/headless/headless.h"
+#include "platform/paths.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "screen/hexmap.h"
@@ -47,7 +48,7 @@ int Render(const std::string& base, MapColours colours, int scale, const std::st
   }
   if (const int status = LoadGame(world, err); status != kDone) return status;
   std::error_code ec;
-  std::filesystem::create_directories(picture, ec);
+  std::filesystem::create_directories(NativePath(picture), ec);
   for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
     const std::string realm = Utf8FromCp437(s->Reich.view());
     StorageResult result = RealmRefusal(world, *s);
@@ -60,7 +61,7 @@ int Render(const std::string& base, MapColours colours, int scale, const std::st
           kDone);
       continue;
     }
-    const std::string path = (std::filesystem::path(picture) / (realm + ".png")).string();
+    const std::string path = Utf8Path(NativePath(picture) / NativePath(realm + ".png"));
     if (const int status = Picture(s->spielfeld, colours, scale, path, out, err); status != kDone) {
       return status;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/paths.h"
 
 namespace sl::test {
 
@@ -21,7 +22,7 @@ bool Updating() {
 }
 
 bool ReadFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(NativePath(path), std::ios::binary);
   if (!in) return false;
   std::ostringstream content;
   content << in.rdbuf();
@@ -30,7 +31,7 @@ bool ReadFile(const std::string& path, std::string& bytes) {
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
+  std::ofstream out(NativePath(path), std::ios::binary);
   out << bytes;
 }
 
@@ -63,7 +64,7 @@ std::string LineDiff(const std::string& expected, const std::string& actual) {
 // there afterwards is this run's.
 void ForgetActual(const std::string& path) {
   std::error_code ec;
-  std::filesystem::remove(path, ec);
+  std::filesystem::remove(NativePath(path), ec);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "support/world_builder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +11,8 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
+#include "platform/os.h"
+#include "platform/paths.h"
 #include "screen/shell.h"
 
 namespace sl::test {
@@ -69,7 +70,7 @@ namespace {
 // Named after the test and the process too, so that tests run side by side never share one.
 std::string ScratchPath(const std::string& name) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::string unique = "spielleiter-" + name + "-" + std::to_string(::getpid());
+  std::string unique = "spielleiter-" + name + "-" + std::to_string(os::ProcessId());
   if (test != nullptr) unique += std::string("-") + test->test_suite_name() + "." + test->name();
   return (std::filesystem::path(testing::TempDir()) / unique).string();
 }
@@ -77,15 +78,15 @@ std::string ScratchPath(const std::string& name) {
 
 ScratchDirectory::ScratchDirectory(const std::string& name)
     : path_(ScratchPath(name)), before_(DataDirectory()) {
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
+  std::filesystem::remove_all(NativePath(path_));
+  std::filesystem::create_directories(NativePath(path_));
   SetDataDirectory(path_);
 }
 
 ScratchDirectory::~ScratchDirectory() {
   SetDataDirectory(before_);
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(NativePath(path_), ignored);
 }
 
 std::string ScratchDirectory::Path(const std::string& file) const {
@@ -93,24 +94,24 @@ std::string ScratchDirectory::Path(const std::string& file) const {
 }
 
 std::string ScratchDirectory::Read(const std::string& file) const {
-  std::ifstream in(Path(file), std::ios::binary);
+  std::ifstream in(NativePath(Path(file)), std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
 
 void ScratchDirectory::Write(const std::string& file, const std::string& bytes) const {
-  std::ofstream(Path(file), std::ios::binary) << bytes;
+  std::ofstream(NativePath(Path(file)), std::ios::binary) << bytes;
 }
 
 bool ScratchDirectory::Has(const std::string& file) const {
-  return std::filesystem::exists(Path(file));
+  return std::filesystem::exists(NativePath(Path(file)));
 }
 
 std::vector<std::string> ScratchDirectory::Files() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(NativePath(path_))) {
+    names.push_back(Utf8Path(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -1,8 +1,5 @@
 // The headless backend: scripted keys (from memory, or read line by line from a stream as the
 // program asks for them), the window title, and the log of every text drawn.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <utility>
@@ -12,6 +9,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
 #include "platform/keyboard.h"
+#include "platform/os.h"
 #include "platform/text.h"
 
 namespace sl {
@@ -49,12 +47,12 @@ bool ReadStreamLine() {
   std::string line;
   for (;;) {
     char c = 0;
-    const ssize_t got = ::read(streamFd, &c, 1);
-    if (got < 0 && errno == EINTR) {
+    const os::StreamRead got = os::ReadStreamByte(streamFd, c);
+    if (got == os::StreamRead::Interrupted) {
       if (PendingEndSignal() != 0) throw EndSignal{PendingEndSignal()};
       continue;
     }
-    if (got <= 0) {
+    if (got == os::StreamRead::End) {
       if (line.empty()) return false;
       break;
     }
@@ -169,7 +167,7 @@ void KeepTextLog(bool keep) {
 }
 
 bool StartTextLogFile(const std::string& path) {
-  textLogFile = std::fopen(path.c_str(), "wb");
+  textLogFile = os::OpenToWrite(path);
   textLogFailed = false;
   return textLogFile != nullptr;
 }

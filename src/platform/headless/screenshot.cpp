@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/paths.h"
 
 // stb's writer and reader, compiled into this file alone, for PNG only.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -46,11 +47,6 @@
 namespace sl {
 
 namespace {
-
-// A path given in UTF-8, as a path of the system (wide characters where the system wants them).
-std::filesystem::path Native(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 // The CRC-32 of PNG chunks (ISO 3309, the polynomial 0xEDB88320 reflected).
 std::uint32_t Crc32(const std::string& bytes) {
@@ -128,7 +124,7 @@ bool WritePicture(const std::string& path, const Frame& frame, int left, int top
   Chunk(png, "IDAT", idat);
   Chunk(png, "IEND", "");
 
-  std::ofstream out(Native(path), std::ios::binary | std::ios::trunc);
+  std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
   out.write(png.data(), static_cast<std::streamsize>(png.size()));
   out.flush();
   return out.good();
@@ -136,7 +132,7 @@ bool WritePicture(const std::string& path, const Frame& frame, int left, int top
 
 bool ReadPicture(const std::string& path, int& width, int& height,
                  std::vector<std::uint8_t>& pixels) {
-  std::ifstream in(Native(path), std::ios::binary);
+  std::ifstream in(NativePath(path), std::ios::binary);
   if (!in) return false;
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   int channels = 0;

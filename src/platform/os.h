@@ -1,0 +1,130 @@
+// The operating system, in the program's terms: files and folders, the object store's memory,
+// the game folder's lock, processes and the signal to end. Nothing else of the program calls
+// the system; os_posix.cpp and os_win32.cpp each provide all of this, and the build links the
+// one of its target. Paths are UTF-8 throughout.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sl {
+
+// What a path names, a symbolic link followed.
+enum class FileKind { Missing, Regular, Directory, Pipe, Device, Socket, Other };
+
+namespace os {
+
+// The characters that separate the folders of a path.
+#ifdef _WIN32
+inline constexpr std::string_view kPathSeparators = "/\\";
+#else
+inline constexpr std::string_view kPathSeparators = "/";
+#endif
+
+// Files and folders -------------------------------------------------------------------------
+
+FileKind KindOf(const std::string& path);
+// The name under which its folder keeps the file at path, asked for as name; empty when there
+// is none. Where the file system is blind to case, that is the name in the case it was made.
+std::string StoredName(const std::string& path, const std::string& name);
+// Whether something other than a file or a symbolic link stands under the name (a folder, a
+// device ...): it is left as it is.
+bool OtherThanAFile(const std::string& path);
+// The names in a folder, without "." and ".."; false when it cannot be read.
+bool ListFolder(const std::string& folder, std::vector<std::string>& names);
+// Whether the file may not be written: such a file is not replaced.
+bool ReadOnly(const std::string& path);
+// The file a path names in the end: a chain of symbolic links followed to its last target.
+std::string FileBehindLinks(const std::string& path);
+
+// A file opened to be read from its start: only a regular file is opened, anything else is
+// refused with its kind (error 5) before a read could wait on it.
+struct Opened {
+  int error = 0;  // 0, or the error number
+  FileKind kind = FileKind::Missing;
+  std::uint64_t size = 0;
+  std::FILE* file = nullptr;  // only when error is 0
+};
+Opened OpenToRead(const std::string& path);
+// The same for what standard input is redirected from.
+Opened OpenStandardInput();
+// What standard input is: a pipe, a file, the terminal (a device) ...; Missing without one.
+FileKind StandardInputKind();
+// A file made anew (or emptied) to be written; nullptr when it cannot be.
+std::FILE* OpenToWrite(const std::string& path);
+
+// A file made under a name that must not exist yet, for writing; when like names a file, the
+// new one gets its mode and group, so that a private world stays private.
+struct Created {
+  int error = 0;       // 0, or the error number
+  bool taken = false;  // the name exists already: try another
+  std::FILE* file = nullptr;
+};
+Created CreateNewFile(const std::string& path, const std::string& like);
+// Flushes a file's bytes to the disk (after fflush); false on a failure.
+bool FlushToDisk(std::FILE* file);
+// Puts the complete file replacement in the place of target, which exists at every moment;
+// when backup is not empty the file that was there stays under that name. Everything is on the
+// disk when it returns 0; otherwise the error number, and target is as it was.
+int PutInPlace(const std::string& replacement, const std::string& target,
+               const std::string& backup);
+// A second name for a file (a copy where the file system has no second names); false when
+// neither can be made.
+bool KeepCopy(const std::string& file, const std::string& copy);
+// Removes a file; a failure goes unsaid.
+void RemoveFile(const std::string& path);
+
+// The local time of a moment.
+std::tm LocalTime(std::time_t moment);
+
+// Processes -----------------------------------------------------------------------------------
+
+// Points argv at the program's arguments in UTF-8 (on Windows they arrive in a code page of
+// their own); they live as long as the program.
+void TakeArgumentsAsUtf8(int& argc, char**& argv);
+
+long ProcessId();
+// Whether the process is still running (true also when that cannot be told).
+bool ProcessAlive(long process);
+
+// A hold on a game folder that keeps a second workbench out; the system lets go of it when the
+// process ends, however it ends.
+struct FolderHold {
+  bool held = false;          // this hold has the folder, or nobody could be kept out
+  long other = 0;             // the process that holds it when this one could not, 0 if unknown
+  std::intptr_t handle = -1;  // what keeps the folder while it is held
+};
+FolderHold HoldFolder(const std::string& folder);
+void LetGoOfFolder(FolderHold& hold);
+
+// The object store's memory ---------------------------------------------------------------
+
+// Address space for the whole store, none of it in use yet; nullptr when there is none.
+void* ReserveStore(std::size_t bytes);
+// Makes part of the reserved store usable; false when the system has no memory for it.
+bool CommitStore(void* start, std::size_t bytes);
+
+// The signal to end ---------------------------------------------------------------------------
+
+// The system's ways of telling the program to end: SIGTERM, SIGHUP, SIGINT; on Windows Ctrl+C
+// or Ctrl+Break (2, as SIGINT), the console closed (1, as SIGHUP), and log-off or shut-down
+// (15, as SIGTERM).
+void CatchEndSignals();
+// The signal caught, or 0.
+int PendingEndSignal();
+void ForgetEndSignal();
+// Tells this process to end as the system would (for tests).
+void RaiseEndSignal();
+
+// One byte of a stream (the runner's standard input, by descriptor), waiting for it.
+enum class StreamRead { Got, End, Interrupted };
+StreamRead ReadStreamByte(int stream, char& byte);
+inline constexpr int kStandardInput = 0;
+
+}  // namespace os
+}  // namespace sl

@@ -1,0 +1,357 @@
+// The operating system on Linux and other POSIX systems.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/errors.h"
+#include "platform/os.h"
+
+namespace sl::os {
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The error number of errno after an open: a missing file is 2, a missing directory on its
+// way 3, a file that may not be opened 5.
+int OpenErrorNumber(const std::string& path, int failure) {
+  switch (errno) {
+    case ENOENT: {
+      std::error_code ec;
+      return std::filesystem::is_directory(DirectoryOf(path), ec) ? kFileNotFound : kPathNotFound;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return kAccessDenied;
+    default:
+      return failure;
+  }
+}
+
+FileKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::Regular;
+  if (S_ISDIR(mode)) return FileKind::Directory;
+  if (S_ISFIFO(mode)) return FileKind::Pipe;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::Device;
+  if (S_ISSOCK(mode)) return FileKind::Socket;
+  return FileKind::Other;
+}
+
+// A descriptor opened for reading as a stream, if it is a regular file; closed otherwise.
+Opened Streamed(int fd) {
+  Opened opened;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    opened.error = kReadError;
+    return opened;
+  }
+  opened.kind = KindOfMode(info.st_mode);
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    opened.error = kAccessDenied;
+    return opened;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  opened.size = static_cast<std::uint64_t>(info.st_size);
+  opened.file = ::fdopen(fd, "rb");
+  if (opened.file == nullptr) {
+    ::close(fd);
+    opened.error = kReadError;
+  }
+  return opened;
+}
+
+void SyncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);  // the renames are then on the disk too; a failure here loses nothing
+  ::close(fd);
+}
+
+// The process that holds a lock on the file of this device and inode, by the system's table
+// of locks; 0 when it cannot be told.
+long LockHolder(const struct stat& info) {
+  std::ifstream locks("/proc/locks");
+  const std::string wanted = [&] {
+    char text[64];
+    std::snprintf(text, sizeof text, "%02x:%02x:%llu", major(info.st_dev), minor(info.st_dev),
+                  static_cast<unsigned long long>(info.st_ino));
+    return std::string(text);
+  }();
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, advisory, mode, pid, where;
+    fields >> number >> kind;
+    if (kind == "->") fields >> kind;  // a waiter, not the holder
+    fields >> advisory >> mode >> pid >> where;
+    if (where == wanted && line.find("->") == std::string::npos) {
+      return std::strtol(pid.c_str(), nullptr, 10);
+    }
+  }
+  return 0;
+}
+
+volatile std::sig_atomic_t pendingSignal = 0;
+
+extern "C" void NoteEndSignal(int signal) {
+  pendingSignal = signal;
+}
+
+}  // namespace
+
+FileKind KindOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return FileKind::Missing;
+  return KindOfMode(info.st_mode);
+}
+
+std::string StoredName(const std::string& path, const std::string& name) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? name : std::string();
+}
+
+bool OtherThanAFile(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode);
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return false;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return true;
+}
+
+bool ReadOnly(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  // The write bits count even for a user whom the system would let write anyway.
+  return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+std::string FileBehindLinks(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+    std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    const ssize_t n = ::readlink(at.c_str(), buffer.data(), buffer.size());
+    if (n <= 0) return at;
+    std::string link(buffer.data(), static_cast<std::size_t>(n));
+    if (link.front() == '/') {
+      at = link;
+    } else {
+      at = DirectoryOf(at);
+      at += '/';
+      at += link;
+    }
+  }
+  return at;
+}
+
+Opened OpenToRead(const std::string& path) {
+  errno = 0;
+  // Without waiting: a pipe without a writer or a device is refused, not waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    Opened failed;
+    failed.error = OpenErrorNumber(path, kReadError);
+    return failed;
+  }
+  return Streamed(fd);
+}
+
+Opened OpenStandardInput() {
+  return OpenToRead("/dev/stdin");
+}
+
+FileKind StandardInputKind() {
+  struct stat input {};
+  if (::fstat(STDIN_FILENO, &input) != 0) return FileKind::Missing;
+  return KindOfMode(input.st_mode);
+}
+
+std::FILE* OpenToWrite(const std::string& path) {
+  return std::fopen(path.c_str(), "wb");
+}
+
+Created CreateNewFile(const std::string& path, const std::string& like) {
+  Created created;
+  errno = 0;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) {
+      created.taken = true;
+    } else {
+      created.error = OpenErrorNumber(path, kWriteError);
+    }
+    return created;
+  }
+  struct stat info {};
+  if (!like.empty() && ::stat(like.c_str(), &info) == 0) {
+    // The new file is what the old one was to the system.
+    ::fchmod(fd, info.st_mode & 07777);
+    if (::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
+      // A group the user is not in cannot be given; the mode still is.
+    }
+  }
+  created.file = ::fdopen(fd, "wb");
+  if (created.file == nullptr) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    created.error = kWriteError;
+  }
+  return created;
+}
+
+bool FlushToDisk(std::FILE* file) {
+  return ::fsync(::fileno(file)) == 0;
+}
+
+int PutInPlace(const std::string& replacement, const std::string& target,
+               const std::string& backup) {
+  bool movedAway = false;
+  if (!backup.empty()) {
+    // The old file gets a second name first, so the target never goes missing. Where the file
+    // system has no hard links, the old file is renamed to the backup instead.
+    ::unlink(backup.c_str());
+    if (::link(target.c_str(), backup.c_str()) != 0) {
+      if (::rename(target.c_str(), backup.c_str()) != 0) {
+        return OpenErrorNumber(backup, kWriteError);
+      }
+      movedAway = true;
+    }
+  }
+  if (::rename(replacement.c_str(), target.c_str()) != 0) {
+    const int number = OpenErrorNumber(target, kWriteError);
+    if (movedAway) ::rename(backup.c_str(), target.c_str());  // the old file back in place
+    return number;
+  }
+  SyncDirectory(DirectoryOf(target));
+  return 0;
+}
+
+bool KeepCopy(const std::string& file, const std::string& copy) {
+  if (::link(file.c_str(), copy.c_str()) == 0) return true;
+  std::error_code ec;
+  std::filesystem::copy_file(file, copy, ec);
+  return !ec;
+}
+
+void RemoveFile(const std::string& path) {
+  ::unlink(path.c_str());
+}
+
+std::tm LocalTime(std::time_t moment) {
+  std::tm local{};
+  ::localtime_r(&moment, &local);
+  return local;
+}
+
+void TakeArgumentsAsUtf8(int& /*argc*/, char**& /*argv*/) {
+  // They are already: the system passes the bytes as they were typed.
+}
+
+long ProcessId() {
+  return ::getpid();
+}
+
+bool ProcessAlive(long process) {
+  return ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
+}
+
+FolderHold HoldFolder(const std::string& folder) {
+  FolderHold hold;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    hold.held = true;  // no folder to keep others out of
+    return hold;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A file system without locks cannot keep anyone out: the folder counts as held.
+    hold.held = errno != EWOULDBLOCK;
+    struct stat info {};
+    if (!hold.held && ::fstat(fd, &info) == 0) hold.other = LockHolder(info);
+    ::close(fd);
+    return hold;
+  }
+  // Held on the folder itself: nothing is added to the game folder, and the system lets go
+  // when the process ends, however it ends.
+  hold.held = true;
+  hold.handle = fd;
+  return hold;
+}
+
+void LetGoOfFolder(FolderHold& hold) {
+  if (hold.handle >= 0) ::close(static_cast<int>(hold.handle));
+  hold = FolderHold{};
+}
+
+void* ReserveStore(std::size_t bytes) {
+  // Address space only: the system gives pages as they are first touched.
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+bool CommitStore(void* /*start*/, std::size_t /*bytes*/) {
+  return true;  // the pages come when they are first touched
+}
+
+void CatchEndSignals() {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    struct sigaction action {};
+    action.sa_handler = NoteEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a blocked read returns, and the key read sees the signal
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+int PendingEndSignal() {
+  return pendingSignal;
+}
+
+void ForgetEndSignal() {
+  pendingSignal = 0;
+}
+
+void RaiseEndSignal() {
+  // To the process, not to this thread: the thread that waits in a read is the one told.
+  ::kill(::getpid(), SIGTERM);
+}
+
+StreamRead ReadStreamByte(int stream, char& byte) {
+  const ssize_t got = ::read(stream, &byte, 1);
+  if (got == 1) return StreamRead::Got;
+  return got < 0 && errno == EINTR ? StreamRead::Interrupted : StreamRead::End;
+}
+
+}  // namespace sl::os

@@ -1,0 +1,489 @@
+// The operating system on Windows: the Win32 calls, every path turned from UTF-8 into UTF-16.
+//
+// File modes, groups and symbolic links are POSIX notions: here a new file takes the rights
+// every new file of its folder takes, and a path is taken as it is written. The read-only
+// attribute stands for the write bits: a read-only file is not replaced.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+#include "platform/errors.h"
+#include "platform/os.h"
+
+namespace sl::os {
+
+namespace {
+
+// A handle that the C runtime, or a folder's hold, keeps as a number.
+HANDLE AsHandle(std::intptr_t number) {
+  return reinterpret_cast<HANDLE>(number);  // NOLINT(performance-no-int-to-ptr): it is one
+}
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+  if (n <= 0) return {};  // no UTF-8: a name no file has
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), n);
+  return wide;
+}
+
+std::string Utf8(const wchar_t* wide) {
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
+  utf8.pop_back();  // the terminating zero
+  return utf8;
+}
+
+// The error number of the system's last failure, as on every other system: 2 a missing file,
+// 3 a missing folder on its way (or a name no path can have), 5 a file that may not be used;
+// anything else is the operation's own failure (100 read, 101 write).
+int ErrorNumber(DWORD error, int failure) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return kFileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return kPathNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return kAccessDenied;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return kOutOfMemory;
+    default:
+      return failure;
+  }
+}
+
+FileKind KindOfHandle(HANDLE handle) {
+  switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK: {
+      BY_HANDLE_FILE_INFORMATION info{};
+      if (::GetFileInformationByHandle(handle, &info) == 0) return FileKind::Regular;
+      return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::Directory
+                                                                     : FileKind::Regular;
+    }
+    case FILE_TYPE_CHAR:
+      return FileKind::Device;
+    case FILE_TYPE_PIPE:
+      return FileKind::Pipe;
+    default:
+      return FileKind::Other;
+  }
+}
+
+// A handle opened for reading as a stream, if it is a regular file; closed otherwise.
+Opened Streamed(HANDLE handle) {
+  Opened opened;
+  opened.kind = KindOfHandle(handle);
+  if (opened.kind != FileKind::Regular) {
+    ::CloseHandle(handle);
+    opened.error = kAccessDenied;
+    return opened;
+  }
+  LARGE_INTEGER size{};
+  const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (::GetFileSizeEx(handle, &size) == 0 || fd < 0) {
+    if (fd >= 0) {
+      ::_close(fd);
+    } else {
+      ::CloseHandle(handle);
+    }
+    opened.error = kReadError;
+    return opened;
+  }
+  opened.size = static_cast<std::uint64_t>(size.QuadPart);
+  opened.file = ::_fdopen(fd, "rb");
+  if (opened.file == nullptr) {
+    ::_close(fd);
+    opened.error = kReadError;
+  }
+  return opened;
+}
+
+std::atomic<int> pendingSignal{0};
+// The thread that waits for keys: a wait of it in a read is cut short by the signal to end.
+HANDLE waitingThread = nullptr;
+
+void NoteEndSignal(int signal) {
+  pendingSignal = signal;
+  if (waitingThread != nullptr) ::CancelSynchronousIo(waitingThread);
+}
+
+// Called by the system on a thread of its own.
+BOOL WINAPI NoteConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      NoteEndSignal(2);
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+      NoteEndSignal(1);
+      break;
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      NoteEndSignal(15);
+      break;
+    default:
+      return FALSE;
+  }
+  // Once this returns the system ends the process at once: it waits here (the system gives it
+  // some seconds) while the program keeps what is unsaved and ends, cutting short any wait
+  // for a key that began after the signal.
+  for (;;) {
+    ::Sleep(100);
+    if (waitingThread != nullptr) ::CancelSynchronousIo(waitingThread);
+  }
+}
+
+// The name of a game folder's lock among the system's objects (see HoldFolder): the folder's
+// volume and its number there, which every spelling of its path shares, or where the file
+// system numbers no folders, its full path; empty when there is no such folder.
+std::wstring LockName(const std::string& folder) {
+  const std::wstring wide = Wide(folder);
+  const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
+  ::CloseHandle(handle);
+  if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return {};
+  wchar_t name[80];
+  if (known && (info.nFileIndexHigh != 0 || info.nFileIndexLow != 0)) {
+    std::swprintf(name, 80, L"Local\\spielleiter-Ordner-%08lx-%08lx%08lx",
+                  info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
+    return name;
+  }
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (n >= full.size()) {
+    full.resize(n);
+    n = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  }
+  full.resize(n);
+  ::CharUpperBuffW(full.data(), n);
+  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a of the path
+  for (const wchar_t c : full) hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ULL;
+  std::swprintf(name, 80, L"Local\\spielleiter-Ordner-%016llx",
+                static_cast<unsigned long long>(hash));
+  return name;
+}
+
+}  // namespace
+
+FileKind KindOf(const std::string& path) {
+  // Opened for its attributes only, a link followed as the system follows it.
+  const HANDLE handle = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return FileKind::Missing;
+  const FileKind kind = KindOfHandle(handle);
+  ::CloseHandle(handle);
+  return kind;
+}
+
+std::string StoredName(const std::string& path, const std::string& /*name*/) {
+  WIN32_FIND_DATAW entry{};
+  const HANDLE find = ::FindFirstFileExW(Wide(path).c_str(), FindExInfoBasic, &entry,
+                                         FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return {};
+  ::FindClose(find);
+  return Utf8(entry.cFileName);
+}
+
+bool OtherThanAFile(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  const std::wstring pattern = Wide(folder.empty() ? "." : folder) + L"\\*";
+  WIN32_FIND_DATAW entry{};
+  const HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
+                                         FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    const std::string name = Utf8(entry.cFileName);
+    if (name != "." && name != ".." && !name.empty()) names.push_back(name);
+  } while (::FindNextFileW(find, &entry) != 0);
+  ::FindClose(find);
+  return true;
+}
+
+bool ReadOnly(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+std::string FileBehindLinks(const std::string& path) {
+  return path;  // links are not followed here (see the top of this file)
+}
+
+Opened OpenToRead(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  // A folder cannot be opened as a file; it is said to be one, as everything else is.
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    Opened folder;
+    folder.error = kAccessDenied;
+    folder.kind = FileKind::Directory;
+    return folder;
+  }
+  // Shared for deleting too: a save of another program may replace the file while it is read.
+  const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Opened failed;
+    failed.error = ErrorNumber(::GetLastError(), kReadError);
+    return failed;
+  }
+  return Streamed(handle);
+}
+
+Opened OpenStandardInput() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE own = nullptr;
+  if (input == nullptr || input == INVALID_HANDLE_VALUE ||
+      ::DuplicateHandle(::GetCurrentProcess(), input, ::GetCurrentProcess(), &own, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS) == 0) {
+    Opened missing;
+    missing.error = kFileNotFound;
+    return missing;
+  }
+  return Streamed(own);
+}
+
+FileKind StandardInputKind() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return FileKind::Missing;
+  if (::GetFileType(input) == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) {
+    return FileKind::Missing;
+  }
+  return KindOfHandle(input);
+}
+
+std::FILE* OpenToWrite(const std::string& path) {
+  return ::_wfopen(Wide(path).c_str(), L"wb");
+}
+
+Created CreateNewFile(const std::string& path, const std::string& /*like*/) {
+  Created created;
+  const HANDLE handle =
+      ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+      created.taken = true;
+    } else {
+      created.error = ErrorNumber(error, kWriteError);
+    }
+    return created;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  created.file = fd < 0 ? nullptr : ::_fdopen(fd, "wb");
+  if (created.file == nullptr) {
+    if (fd >= 0) {
+      ::_close(fd);
+    } else {
+      ::CloseHandle(handle);
+    }
+    ::DeleteFileW(Wide(path).c_str());
+    created.error = kWriteError;
+  }
+  return created;
+}
+
+bool FlushToDisk(std::FILE* file) {
+  const auto handle = AsHandle(::_get_osfhandle(::_fileno(file)));
+  return ::FlushFileBuffers(handle) != 0;
+}
+
+int PutInPlace(const std::string& replacement, const std::string& target,
+               const std::string& backup) {
+  // As everywhere: the old file gets the backup's name as a second name (a hard link), then
+  // the new one is renamed over the target, which so exists at every moment (ReplaceFileW
+  // would rename the target away first). Where the file system has no hard links, the old
+  // file is renamed to the backup. Written through, the renames are on the disk on return.
+  const std::wstring from = Wide(replacement);
+  const std::wstring to = Wide(target);
+  const std::wstring kept = Wide(backup);
+  bool movedAway = false;
+  if (!backup.empty()) {
+    // An old backup goes, even one made read-only by hand, as it would elsewhere.
+    ::SetFileAttributesW(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(kept.c_str());
+    if (::CreateHardLinkW(kept.c_str(), to.c_str(), nullptr) == 0) {
+      if (::MoveFileExW(to.c_str(), kept.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
+        return ErrorNumber(::GetLastError(), kWriteError);
+      }
+      movedAway = true;
+    }
+  }
+  if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+      0) {
+    const int number = ErrorNumber(::GetLastError(), kWriteError);
+    if (movedAway) ::MoveFileExW(kept.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+    return number;
+  }
+  return 0;
+}
+
+bool KeepCopy(const std::string& file, const std::string& copy) {
+  const std::wstring from = Wide(file);
+  const std::wstring to = Wide(copy);
+  return ::CreateHardLinkW(to.c_str(), from.c_str(), nullptr) != 0 ||
+         ::CopyFileW(from.c_str(), to.c_str(), TRUE) != 0;
+}
+
+void RemoveFile(const std::string& path) {
+  ::DeleteFileW(Wide(path).c_str());
+}
+
+std::tm LocalTime(std::time_t moment) {
+  std::tm local{};
+  ::localtime_s(&local, &moment);
+  return local;
+}
+
+void TakeArgumentsAsUtf8(int& argc, char**& argv) {
+  static std::vector<std::string> arguments;
+  static std::vector<char*> pointers;
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr) return;
+  arguments.clear();
+  for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+  ::LocalFree(wide);
+  pointers.clear();
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  argc = count;
+  argv = pointers.data();
+}
+
+long ProcessId() {
+  return static_cast<long>(::GetCurrentProcessId());
+}
+
+bool ProcessAlive(long process) {
+  const HANDLE handle = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                      static_cast<DWORD>(process));
+  if (handle == nullptr) {
+    // No such process; one that may not be looked at is there all the same.
+    return ::GetLastError() != ERROR_INVALID_PARAMETER;
+  }
+  // A process that has ended stays known while someone holds a handle of it.
+  const bool running = ::WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(handle);
+  return running;
+}
+
+// The lock on a game folder is a named object of the system, named for the folder, that holds
+// the holder's number. Two other ways were weighed: a handle on the folder that shares no
+// writing would keep a second workbench out, but on Windows it may keep out this one's own
+// renames into the folder too (a rename opens the folder of its target for writing), which
+// Wine does not check, so the tests here could not tell; a lock file would add a file to the
+// game folder, left behind by a killed workbench. The object adds nothing, tells who holds it,
+// and the system removes it when the process ends, however it ends. It keeps out the
+// workbenches of one Windows session, which is where a second one is started by mistake.
+FolderHold HoldFolder(const std::string& folder) {
+  FolderHold hold;
+  const std::wstring name = LockName(folder);
+  if (name.empty()) {
+    hold.held = true;  // no folder to keep others out of
+    return hold;
+  }
+  const HANDLE lock = ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                           sizeof(DWORD), name.c_str());
+  if (lock == nullptr) {
+    // Another user's, or some other object of the name: held, by whom cannot be told.
+    hold.held = ::GetLastError() != ERROR_ACCESS_DENIED;
+    return hold;
+  }
+  const bool taken = ::GetLastError() == ERROR_ALREADY_EXISTS;
+  void* view = ::MapViewOfFile(lock, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(DWORD));
+  auto* holder = static_cast<volatile DWORD*>(view);
+  if (taken) {
+    if (holder != nullptr) hold.other = static_cast<long>(*holder);
+  } else if (holder != nullptr) {
+    *holder = ::GetCurrentProcessId();
+  }
+  if (view != nullptr) ::UnmapViewOfFile(view);
+  if (taken) {
+    ::CloseHandle(lock);
+    return hold;
+  }
+  hold.held = true;
+  hold.handle = reinterpret_cast<std::intptr_t>(lock);
+  return hold;
+}
+
+void LetGoOfFolder(FolderHold& hold) {
+  if (hold.handle >= 0) ::CloseHandle(AsHandle(hold.handle));
+  hold = FolderHold{};
+}
+
+void* ReserveStore(std::size_t bytes) {
+  return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
+}
+
+bool CommitStore(void* start, std::size_t bytes) {
+  return ::VirtualAlloc(start, bytes, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+}
+
+void CatchEndSignals() {
+  if (waitingThread == nullptr) {
+    ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(),
+                      &waitingThread, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    ::SetConsoleCtrlHandler(NoteConsoleEvent, TRUE);
+  }
+}
+
+int PendingEndSignal() {
+  return pendingSignal;
+}
+
+void ForgetEndSignal() {
+  pendingSignal = 0;
+}
+
+void RaiseEndSignal() {
+  NoteEndSignal(15);
+}
+
+StreamRead ReadStreamByte(int stream, char& byte) {
+  const auto handle = AsHandle(::_get_osfhandle(stream));
+  DWORD got = 0;
+  if (::ReadFile(handle, &byte, 1, &got, nullptr) != 0) {
+    return got == 1 ? StreamRead::Got : StreamRead::End;
+  }
+  // Cut short by the signal to end; anything else (the writer gone) is the end.
+  return ::GetLastError() == ERROR_OPERATION_ABORTED ? StreamRead::Interrupted : StreamRead::End;
+}
+
+}  // namespace sl::os
