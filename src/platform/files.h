@@ -6,9 +6,11 @@
 // Only regular files are data files: a folder, a pipe or a device under a data file's name is
 // refused before it is read or moved, and said what it is. A file reached through a symbolic
 // link is replaced where the link points, and the link stays. A replaced file keeps its mode
-// and group; a read-only file is not replaced. The file a save replaces stays as BASE.bak and
-// as a dated copy in the folder Sicherung/ of the data directory. Temporary files that a
-// process left behind when it was killed are removed once that process is gone.
+// and group; a read-only file is not replaced. (Windows has neither modes nor groups for this,
+// and a path there is taken as written; its read-only attribute counts.) The file a save
+// replaces stays as BASE.bak and as a dated copy in the folder Sicherung/ of the data
+// directory. Temporary files that a process left behind when it was killed are removed once
+// that process is gone.
 #pragma once
 
 #include <cstddef>

@@ -148,12 +148,9 @@ BOOL WINAPI NoteConsoleEvent(DWORD event) {
       return FALSE;
   }
   // Once this returns the system ends the process at once: it waits here (the system gives it
-  // some seconds) while the program keeps what is unsaved and ends, cutting short any wait
-  // for a key that began after the signal.
-  for (;;) {
-    ::Sleep(100);
-    if (waitingThread != nullptr) ::CancelSynchronousIo(waitingThread);
-  }
+  // some seconds) while the program keeps what is unsaved and ends.
+  ::Sleep(INFINITE);
+  return TRUE;
 }
 
 // The name of a game folder's lock among the system's objects (see HoldFolder): the folder's
@@ -480,7 +477,11 @@ StreamRead ReadStreamByte(int stream, char& byte) {
   const auto handle = AsHandle(::_get_osfhandle(stream));
   DWORD got = 0;
   if (::ReadFile(handle, &byte, 1, &got, nullptr) != 0) {
-    return got == 1 ? StreamRead::Got : StreamRead::End;
+    if (got == 1) return StreamRead::Got;
+    // Nothing read is the end; under Wine it is also a read of a pipe that Ctrl+C cut short,
+    // before the handler, on its own thread, has noted the signal: it gets a moment for that.
+    for (int wait = 0; wait < 20 && pendingSignal == 0; ++wait) ::Sleep(5);
+    return pendingSignal != 0 ? StreamRead::Interrupted : StreamRead::End;
   }
   // Cut short by the signal to end; anything else (the writer gone) is the end.
   return ::GetLastError() == ERROR_OPERATION_ABORTED ? StreamRead::Interrupted : StreamRead::End;
