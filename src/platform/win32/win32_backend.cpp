@@ -1,0 +1,367 @@
+// The window backend on Windows: the frame shown in a window of its own by StretchDIBits,
+// scaled by a whole factor, and the window's key and character messages turned into the
+// keyboard's bytes at this edge.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/win32/win32_keys.h"
+
+namespace sl {
+
+static_assert(vk::kBack == VK_BACK && vk::kTab == VK_TAB && vk::kReturn == VK_RETURN &&
+              vk::kEscape == VK_ESCAPE && vk::kPrior == VK_PRIOR && vk::kNext == VK_NEXT &&
+              vk::kEnd == VK_END && vk::kHome == VK_HOME && vk::kLeft == VK_LEFT &&
+              vk::kUp == VK_UP && vk::kRight == VK_RIGHT && vk::kDown == VK_DOWN &&
+              vk::kInsert == VK_INSERT && vk::kDelete == VK_DELETE && vk::kA == 'A' &&
+              vk::kZ == 'Z' && vk::kF1 == VK_F1 && vk::kF4 == VK_F4 && vk::kF10 == VK_F10);
+
+namespace {
+
+constexpr int kDefaultScale = 2;
+constexpr int kSignalPollMs = 100;  // how often a wait for a key looks for a signal to end
+constexpr UINT kBaseDpi = 96;       // the dots per inch at which Windows scales nothing
+constexpr wchar_t kClassName[] = L"spielleiter";
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+
+HWND window = nullptr;
+std::deque<std::uint8_t> pending;
+Utf16Reader characters;
+bool closeAsked = false;
+
+// The frame as a device-independent bitmap: one byte per pixel, rows from the top, the
+// palette's 16 colours.
+struct FrameBitmap {
+  BITMAPINFOHEADER header;
+  RGBQUAD colours[16];
+};
+
+FrameBitmap MakeFrameBitmap() {
+  FrameBitmap bitmap{};
+  bitmap.header.biSize = sizeof(BITMAPINFOHEADER);
+  bitmap.header.biWidth = kScreenWidth;
+  bitmap.header.biHeight = -kScreenHeight;  // negative: the first row is the top one
+  bitmap.header.biPlanes = 1;
+  bitmap.header.biBitCount = 8;
+  bitmap.header.biCompression = BI_RGB;
+  bitmap.header.biClrUsed = 16;
+  for (std::size_t i = 0; i < 16; ++i) {
+    const std::uint32_t rgb = kPalette[i];
+    bitmap.colours[i] = RGBQUAD{static_cast<BYTE>(rgb & 0xFF), static_cast<BYTE>((rgb >> 8) & 0xFF),
+                                static_cast<BYTE>((rgb >> 16) & 0xFF), 0};
+  }
+  return bitmap;
+}
+
+const FrameBitmap frameBitmap = MakeFrameBitmap();
+
+// Where the frame stands in a client area: the largest whole factor that fits (at least 1),
+// centred, with black bars around it.
+struct Placement {
+  int scale = 1, left = 0, top = 0;
+};
+
+Placement PlaceFrame(int width, int height) {
+  Placement p;
+  p.scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+  p.left = (width - kScreenWidth * p.scale) / 2;
+  p.top = (height - kScreenHeight * p.scale) / 2;
+  return p;
+}
+
+void Paint(HWND hwnd) {
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(hwnd, &paint);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const Placement p = PlaceFrame(client.right, client.bottom);
+  const int right = p.left + kScreenWidth * p.scale;
+  const int bottom = p.top + kScreenHeight * p.scale;
+  // Nearest neighbour: every pixel of the frame becomes a square of scale × scale.
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchDIBits(dc, p.left, p.top, kScreenWidth * p.scale, kScreenHeight * p.scale, 0, 0,
+                kScreenWidth, kScreenHeight, ScreenFrame().data(),
+                reinterpret_cast<const BITMAPINFO*>(&frameBitmap), DIB_RGB_COLORS, SRCCOPY);
+  const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  const RECT bars[] = {{0, 0, client.right, p.top},
+                       {0, bottom, client.right, client.bottom},
+                       {0, p.top, p.left, bottom},
+                       {right, p.top, client.right, bottom}};
+  for (const RECT& bar : bars) {
+    if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
+  }
+  EndPaint(hwnd, &paint);
+}
+
+void Push(const std::string& bytes) {
+  for (const char c : bytes) pending.push_back(static_cast<std::uint8_t>(c));
+}
+
+bool Held(int key) {
+  return (GetKeyState(key) & 0x8000) != 0;
+}
+
+KeyModifiers HeldModifiers() {
+  return {Held(VK_CONTROL), Held(VK_MENU), Held(VK_LWIN) || Held(VK_RWIN)};
+}
+
+// The functions of newer Windows versions, looked up when there: the program still starts on
+// the older ones (and under Wine), only without what they add.
+template <typename Function>
+Function Lookup(const wchar_t* module, const char* name) {
+  HMODULE handle = GetModuleHandleW(module);
+  if (handle == nullptr) handle = LoadLibraryW(module);
+  if (handle == nullptr) return nullptr;
+  // Through the generic function pointer type, which converts to any other without a warning.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(handle, name)));
+}
+
+// Each monitor's own dots per inch, so that Windows draws nothing of the window blurred and
+// the whole factors stay whole: from Windows 10 1703, else 8.1, else the system's for all.
+void BecomeDpiAware() {
+  using ContextAware = BOOL(WINAPI*)(HANDLE);
+  if (const auto set = Lookup<ContextAware>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
+    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+    if (set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4))) != FALSE) return;
+  }
+  using MonitorAware = HRESULT(WINAPI*)(int);
+  if (const auto set = Lookup<MonitorAware>(L"shcore.dll", "SetProcessDpiAwareness")) {
+    if (set(2) == S_OK) return;  // PROCESS_PER_MONITOR_DPI_AWARE
+  }
+  SetProcessDPIAware();
+}
+
+UINT DpiOf(HWND hwnd) {
+  using ForWindow = UINT(WINAPI*)(HWND);
+  static const auto forWindow = Lookup<ForWindow>(L"user32.dll", "GetDpiForWindow");
+  if (forWindow != nullptr) {
+    if (const UINT dpi = forWindow(hwnd); dpi != 0) return dpi;
+  }
+  HDC dc = GetDC(hwnd);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  ReleaseDC(hwnd, dc);
+  return dpi > 0 ? static_cast<UINT>(dpi) : kBaseDpi;
+}
+
+// The size of the whole window around a client area of the given size.
+SIZE WindowSizeFor(int clientWidth, int clientHeight) {
+  RECT r{0, 0, clientWidth, clientHeight};
+  AdjustWindowRectEx(&r, kStyle, FALSE, 0);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+// The window at the default factor (2 at 96 dots per inch, more on a denser screen, less when
+// it would not fit the monitor), centred on the monitor's work area.
+void PlaceWindow(HWND hwnd) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& area = monitor.rcWork;
+  const int dpi = static_cast<int>(DpiOf(hwnd));
+  int scale = std::max(
+      1, (kDefaultScale * dpi + static_cast<int>(kBaseDpi) / 2) / static_cast<int>(kBaseDpi));
+  SIZE size = WindowSizeFor(kScreenWidth * scale, kScreenHeight * scale);
+  while (scale > 1 && (size.cx > area.right - area.left || size.cy > area.bottom - area.top)) {
+    --scale;
+    size = WindowSizeFor(kScreenWidth * scale, kScreenHeight * scale);
+  }
+  SetWindowPos(hwnd, nullptr, area.left + std::max(0L, (area.right - area.left - size.cx) / 2),
+               area.top + std::max(0L, (area.bottom - area.top - size.cy) / 2), size.cx, size.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame of a window may differ from what AdjustWindowRectEx says (other dots per inch
+  // than the system's, Wine's own frames): the client area is measured and the size mended.
+  RECT client{};
+  RECT outer{};
+  GetClientRect(hwnd, &client);
+  GetWindowRect(hwnd, &outer);
+  const int dx = kScreenWidth * scale - client.right;
+  const int dy = kScreenHeight * scale - client.bottom;
+  if (dx != 0 || dy != 0) {
+    SetWindowPos(hwnd, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  }
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      const Extended extended = (lParam & (1L << 24)) != 0 ? Extended::Yes : Extended::No;
+      const std::string bytes =
+          BytesOfVirtualKey(static_cast<unsigned>(wParam), extended, HeldModifiers());
+      Push(bytes);
+      // F10 and Alt with a key come as system keys: taken, they start no menu; the others
+      // (Alt+F4 closes) go to the system.
+      if (message == WM_KEYDOWN || !bytes.empty()) return 0;
+      break;
+    }
+    case WM_CHAR:
+      // Umlauts and ß typed on a German keyboard arrive here, in UTF-16.
+      Push(BytesOfCharUnit(characters, static_cast<char16_t>(wParam)));
+      return 0;
+    case WM_SYSCHAR:
+      return 0;  // Alt with a letter: no bell for a missing menu
+    case WM_SYSCOMMAND:
+      // The window has no menu: Alt or F10 alone must not wait for one, eating the next key.
+      if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
+      break;
+    case WM_CLOSE:
+      // The close button is one request, which may be answered "no": the window stays.
+      closeAsked = true;
+      return 0;
+    case WM_PAINT:
+      Paint(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the painting covers every pixel
+    case WM_GETMINMAXINFO: {
+      // Never smaller than the frame at factor 1.
+      const SIZE least = WindowSizeFor(kScreenWidth, kScreenHeight);
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      info->ptMinTrackSize = {least.cx, least.cy};
+      return 0;
+    }
+    case 0x02E0: {  // WM_DPICHANGED: moved to a monitor of other dots per inch
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A program of the window subsystem has no standard streams of its own: started from a
+// console, its messages (a fatal error's line, the bell) go to that console, and started with
+// redirected streams, they stay where they were sent.
+void ReachStartingConsole() {
+  const auto connected = [](DWORD stream) {
+    const HANDLE handle = GetStdHandle(stream);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+  };
+  if (connected(STD_ERROR_HANDLE) && connected(STD_OUTPUT_HANDLE)) return;
+  if (AttachConsole(ATTACH_PARENT_PROCESS) == FALSE) return;
+  if (!connected(STD_OUTPUT_HANDLE)) (void)std::freopen("CONOUT$", "w", stdout);
+  if (!connected(STD_ERROR_HANDLE)) (void)std::freopen("CONOUT$", "w", stderr);
+}
+
+// A process without a visible window station (a service) has no screen anyone sees.
+bool HasVisibleDesktop() {
+  USEROBJECTFLAGS flags{};
+  DWORD needed = 0;
+  if (GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags,
+                                &needed) == FALSE) {
+    return true;  // not known: the window is tried
+  }
+  return (flags.dwFlags & WSF_VISIBLE) != 0;
+}
+
+std::wstring WideOf(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  return wide;
+}
+
+}  // namespace
+
+bool BackendOpenScreen(std::string& why) {
+  ReachStartingConsole();
+  if (!HasVisibleDesktop()) {
+    why = "keine Anzeige gefunden; das Programm läuft ohne sichtbaren Desktop";
+    return false;
+  }
+  BecomeDpiAware();
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;  // a new size centres the frame anew
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  windowClass.lpszClassName = kClassName;
+  if (RegisterClassExW(&windowClass) == 0) {
+    why = "keine Anzeige gefunden; die Fensterklasse wird nicht angenommen (Fehler " +
+          std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  window = CreateWindowExW(0, kClassName, L"spielleiter", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                           kScreenWidth * kDefaultScale, kScreenHeight * kDefaultScale, nullptr,
+                           nullptr, instance, nullptr);
+  if (window == nullptr) {
+    // Wine without an X display, or a desktop that takes no windows.
+    why = "keine Anzeige gefunden; das Fenster kann nicht geöffnet werden (Fehler " +
+          std::to_string(GetLastError()) + ")";
+    UnregisterClassW(kClassName, instance);
+    return false;
+  }
+  PlaceWindow(window);
+  ShowWindow(window, SW_SHOWNORMAL);
+  SetForegroundWindow(window);
+  return true;
+}
+
+void BackendCloseScreen() {
+  if (window != nullptr) DestroyWindow(window);
+  window = nullptr;
+  UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
+  pending.clear();
+  characters = {};
+  closeAsked = false;
+}
+
+std::uint8_t BackendReadKey() {
+  bool shown = false;
+  while (pending.empty()) {
+    if (!shown) {
+      // The frame as it is now; later paintings (uncovered, resized) show the same frame.
+      InvalidateRect(window, nullptr, FALSE);
+      UpdateWindow(window);
+      shown = true;
+    }
+    if (PendingEndSignal() != 0) throw EndSignal{PendingEndSignal()};
+    MSG message{};
+    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) == FALSE) {
+      MsgWaitForMultipleObjectsEx(0, nullptr, kSignalPollMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      continue;
+    }
+    // Key messages bring their character messages with them (WM_CHAR after WM_KEYDOWN).
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+    if (closeAsked) {
+      closeAsked = false;
+      throw CloseRequest{};
+    }
+  }
+  const std::uint8_t key = pending.front();
+  pending.pop_front();
+  return key;
+}
+
+void BackendSetTitle(std::string_view utf8) {
+  if (window != nullptr) SetWindowTextW(window, WideOf(utf8).c_str());
+}
+
+void BackendTextDrawn(int /*x*/, int /*y*/, int /*colour*/, std::string_view /*cp437*/) {}
+
+void BackendScreenCleared() {}
+
+}  // namespace sl
