@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -41,6 +42,7 @@ HWND window = nullptr;
 std::deque<std::uint8_t> pending;
 Utf16Reader characters;
 bool closeAsked = false;
+bool sessionEnding = false;
 
 // The frame as a device-independent bitmap: one byte per pixel, rows from the top, the
 // palette's 16 colours.
@@ -218,6 +220,14 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       // The window has no menu: Alt or F10 alone must not wait for one, eating the next key.
       if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
       break;
+    case WM_QUERYENDSESSION:
+      // The system ends the session (log off, shut down): like a signal to end, the program
+      // cannot ask; it keeps what is unsaved in recovery copies and ends. Once the answer is
+      // given the system may end the process at any moment, so it holds the session's end
+      // until the program has ended by itself.
+      sessionEnding = true;
+      ShutdownBlockReasonCreate(hwnd, L"Ungesichertes wird in Rettung/ gesichert");
+      return FALSE;
     case WM_CLOSE:
       // The close button is one request, which may be answered "no": the window stays.
       closeAsked = true;
@@ -326,6 +336,7 @@ void BackendCloseScreen() {
   pending.clear();
   characters = {};
   closeAsked = false;
+  sessionEnding = false;
 }
 
 std::uint8_t BackendReadKey() {
@@ -338,17 +349,21 @@ std::uint8_t BackendReadKey() {
       shown = true;
     }
     if (PendingEndSignal() != 0) throw EndSignal{PendingEndSignal()};
+    // Messages sent by others (the session's end) are handled inside PeekMessageW itself.
     MSG message{};
-    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) == FALSE) {
-      MsgWaitForMultipleObjectsEx(0, nullptr, kSignalPollMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-      continue;
+    const bool got = PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE;
+    if (got) {
+      // Key messages bring their character messages with them (WM_CHAR after WM_KEYDOWN).
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
     }
-    // Key messages bring their character messages with them (WM_CHAR after WM_KEYDOWN).
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    if (sessionEnding) throw EndSignal{SIGTERM};
     if (closeAsked) {
       closeAsked = false;
       throw CloseRequest{};
+    }
+    if (!got) {
+      MsgWaitForMultipleObjectsEx(0, nullptr, kSignalPollMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
   }
   const std::uint8_t key = pending.front();

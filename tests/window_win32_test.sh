@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The real window on Windows, under Wine: starts spielleiter.exe under Xvfb with a German
+# keyboard, types keys into its window with xdotool, captures the window and compares it,
+# scaled down, with the headless runner's screenshot of the same keys. Then: the title says
+# what is unsaved, resizing keeps whole-factor scaling, the close button asks first when work
+# is unsaved, the end of the session keeps recovery copies, and without a display the program
+# ends with one line on standard error and status 1.
+set -euo pipefail
+window_exe=$1
+replay_bin=$2
+work=$3
+close_window=$4
+prefix=$5  # Wine's prefix, kept between runs: making one takes seconds
+wine=${WINE:-/usr/lib/wine/wine64}
+wineserver=${WINESERVER:-/usr/lib/wine/wineserver}
+rm -rf "$work" && mkdir -p "$work" && cd "$work"
+
+for tool in "$wine" "$wineserver" Xvfb xdotool setxkbmap import convert compare; do
+  command -v "$tool" >/dev/null || { echo "window test: $tool is missing" >&2; exit 1; }
+done
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+Xvfb -displayfd 3 -screen 0 2100x1100x24 -nolisten tcp 3>display.txt 2>xvfb.log &
+xvfb=$!
+app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  # The prefix's server and its services end with the display they were started on.
+  "$wineserver" -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.05; done
+export DISPLAY=":$(cat display.txt)"
+setxkbmap -layout de
+
+# The prefix's server starts on this display, so that Wine sees its size.
+"$wineserver" -k 2>/dev/null || true
+"$wine" wineboot -i >wineboot.log 2>&1
+
+# The same keys for both: two steps right, terrain cycled twice and once taken back with
+# Ctrl+Z, one down, F5 (the scan code of "?") opens the active-player prompt with two digits and
+# Return, and the search prompt gets umlauts and ß from the German keyboard.
+xdotool_keys=(Right Right asterisk asterisk ctrl+z Down F5 1 2 Return slash
+  shift+adiaeresis odiaeresis ssharp)
+printf '<Right><Right>**<Undo><Down><F5>12<Ret>/Äöß' > keys.txt
+"$replay_bin" --keys keys.txt --screenshot expected.png
+
+# Starts the window program; sets app and win.
+start_window() {
+  "$wine" "$window_exe" 2>app.err &
+  app=$!
+  win=""
+  local seen=""
+  for _ in $(seq 200); do
+    win=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | tail -n 1 || true)
+    [ -n "$win" ] && [ "$win" = "$seen" ] && break
+    seen=$win
+    win=""
+    sleep 0.05
+  done
+  [ -n "$win" ] || { echo "window test: no window appeared" >&2; cat app.err >&2; exit 1; }
+  # Keys go where the keyboard's focus is, as real key presses (Shift held for "Ä"), which
+  # Wine takes the way a real keyboard's are.
+  xdotool windowfocus --sync "$win" 2>/dev/null
+}
+
+type_keys() {
+  xdotool key --delay 20 "$@" 2>/dev/null
+}
+
+# Waits for the program to end; its status must be the one given.
+expect_end() {  # $1 status, $2 what ended it
+  local status=0
+  wait "$app" || status=$?
+  app=""
+  [ "$status" -eq "$1" ] || { echo "window test: $2 gave status $status" >&2; exit 1; }
+}
+
+# Waits until the captured window, cropped and scaled down, equals the expected picture.
+matches() {  # $1 geometry of the frame inside the window, $2 scale in percent, $3 the picture
+  local diff=""
+  for _ in $(seq 60); do
+    import -window "$win" window.png
+    convert window.png -crop "$1" +repage -sample "$2%" window-scaled.png
+    diff=$(compare -metric AE window-scaled.png "${3:-expected.png}" null: 2>&1 || true)
+    [ "$diff" = "0" ] && return 0
+    sleep 0.1
+  done
+  echo "window test: $diff pixels differ from the headless screenshot ($1)" >&2
+  return 1
+}
+
+start_window
+size=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')
+[ "$size" = "1280x960" ] || { echo "window test: window is $size, not 1280x960" >&2; exit 1; }
+type_keys "${xdotool_keys[@]}"
+matches 1280x960+0+0 50
+
+# A wider window keeps the aspect: the frame stays at scale 2, centred between black bars.
+xdotool windowsize "$win" 2000 1000
+matches 1280x960+360+20 50
+
+# The title says the world is unsaved: "*" changed it.
+title="spielleiter – $(basename "$work") – nicht gespeichert: Welt"
+name=$(xdotool getwindowname "$win")
+[ "$name" = "$title" ] || { echo "window test: the title is \"$name\", not \"$title\"" >&2; exit 1; }
+
+# The close button, with work unsaved: the question on line 7, as the runner shows it.
+printf '<Right><Right>**<Undo><Down><F5>12<Ret>/Äöß<Close>' > keys-close.txt
+"$replay_bin" --keys keys-close.txt --screenshot expected-close.png
+"$close_window" "$win"
+matches 1280x960+360+20 50 expected-close.png
+# Any other key goes on; the close button again, and "J" ends.
+type_keys x
+sleep 0.3
+"$close_window" "$win"
+sleep 0.3
+type_keys J
+expect_end 0 "the close button and J"
+
+# The session ends (log off, shut down) with work unsaved: the program cannot ask, it keeps a
+# recovery copy and ends.
+start_window
+type_keys asterisk
+for _ in $(seq 50); do
+  [ "$(xdotool getwindowname "$win")" = "$title" ] && break
+  sleep 0.1
+done
+"$wine" wineboot --end-session >/dev/null 2>&1 || true
+expect_end 0 "the end of the session"
+[ -s Rettung/QAMObjek.dat ] || { echo "window test: no recovery copy at the session's end" >&2; exit 1; }
+
+# No display: one line on standard error, status 1 (not a window nobody sees).
+status=0
+env -u DISPLAY timeout 20 "$wine" "$window_exe" 2>nodisplay.err </dev/null || status=$?
+[ "$status" -eq 1 ] || { echo "window test: without a display the status is $status" >&2; exit 1; }
+lines=$(wc -l < nodisplay.err)
+[ "$lines" -eq 1 ] || { echo "window test: $lines lines on standard error" >&2; cat nodisplay.err >&2; exit 1; }
+echo "window test: window, keys, title, scaling, the close question, the session's end and the endings as expected"
