@@ -68,7 +68,7 @@ FrameBitmap MakeFrameBitmap() {
   return bitmap;
 }
 
-const FrameBitmap frameBitmap = MakeFrameBitmap();
+const FrameBitmap kFrameBitmap = MakeFrameBitmap();
 
 // Where the frame stands in a client area: the largest whole factor that fits (at least 1),
 // centred, with black bars around it.
@@ -96,7 +96,7 @@ void Paint(HWND hwnd) {
   SetStretchBltMode(dc, COLORONCOLOR);
   StretchDIBits(dc, p.left, p.top, kScreenWidth * p.scale, kScreenHeight * p.scale, 0, 0,
                 kScreenWidth, kScreenHeight, ScreenFrame().data(),
-                reinterpret_cast<const BITMAPINFO*>(&frameBitmap), DIB_RGB_COLORS, SRCCOPY);
+                reinterpret_cast<const BITMAPINFO*>(&kFrameBitmap), DIB_RGB_COLORS, SRCCOPY);
   const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   const RECT bars[] = {{0, 0, client.right, p.top},
                        {0, bottom, client.right, client.bottom},
@@ -134,10 +134,10 @@ Function Lookup(const wchar_t* module, const char* name) {
 // Each monitor's own dots per inch, so that Windows draws nothing of the window blurred and
 // the whole factors stay whole: from Windows 10 1703, else 8.1, else the system's for all.
 void BecomeDpiAware() {
-  using ContextAware = BOOL(WINAPI*)(HANDLE);
+  using ContextAware = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
   if (const auto set = Lookup<ContextAware>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
-    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
-    if (set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4))) != FALSE) return;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the contexts are small numbers by definition
+    if (set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) != FALSE) return;
   }
   using MonitorAware = HRESULT(WINAPI*)(int);
   if (const auto set = Lookup<MonitorAware>(L"shcore.dll", "SetProcessDpiAwareness")) {
@@ -240,11 +240,15 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_GETMINMAXINFO: {
       // Never smaller than the frame at factor 1.
       const SIZE least = WindowSizeFor(kScreenWidth, kScreenHeight);
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries its record so
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       info->ptMinTrackSize = {least.cx, least.cy};
       return 0;
     }
-    case 0x02E0: {  // WM_DPICHANGED: moved to a monitor of other dots per inch
+    case WM_DPICHANGED: {
+      // Moved to a monitor of other dots per inch: the system's suggested size keeps the factor
+      // as the game master sees it.
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries its rectangle so
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
