@@ -328,7 +328,8 @@ bool BackendOpenScreen(std::string& why) {
     return false;
   }
   PlaceWindow(window);
-  ShowWindow(window, SW_SHOWNORMAL);
+  // As the starter asks (a link set to start maximised), else normal.
+  ShowWindow(window, SW_SHOWDEFAULT);
   SetForegroundWindow(window);
   return true;
 }
