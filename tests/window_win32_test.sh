@@ -7,10 +7,10 @@
 # ends with one line on standard error and status 1.
 set -euo pipefail
 window_exe=$1
-replay_bin=$2
+replay_bin=$2  # the headless runner: a Windows one (.exe) runs under Wine too
 work=$3
-close_window=$4
-prefix=$5  # Wine's prefix, kept between runs: making one takes seconds
+close_exe=$4   # asks the window to close as its close button does
+prefix=$5      # Wine's prefix, kept between runs: making one takes seconds
 wine=${WINE:-/usr/lib/wine/wine64}
 wineserver=${WINESERVER:-/usr/lib/wine/wineserver}
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
@@ -38,13 +38,24 @@ setxkbmap -layout de
 "$wineserver" -k 2>/dev/null || true
 "$wine" wineboot -i >wineboot.log 2>&1
 
+replay() {
+  case $replay_bin in
+    *.exe) "$wine" "$replay_bin" "$@" ;;
+    *) "$replay_bin" "$@" ;;
+  esac
+}
+
+close_window() {
+  "$wine" "$close_exe"
+}
+
 # The same keys for both: two steps right, terrain cycled twice and once taken back with
 # Ctrl+Z, one down, F5 (the scan code of "?") opens the active-player prompt with two digits and
 # Return, and the search prompt gets umlauts and ß from the German keyboard.
 xdotool_keys=(Right Right asterisk asterisk ctrl+z Down F5 1 2 Return slash
   shift+adiaeresis odiaeresis ssharp)
 printf '<Right><Right>**<Undo><Down><F5>12<Ret>/Äöß' > keys.txt
-"$replay_bin" --keys keys.txt --screenshot expected.png
+replay --keys keys.txt --screenshot expected.png
 
 # Starts the window program; sets app and win.
 start_window() {
@@ -108,13 +119,13 @@ name=$(xdotool getwindowname "$win")
 
 # The close button, with work unsaved: the question on line 7, as the runner shows it.
 printf '<Right><Right>**<Undo><Down><F5>12<Ret>/Äöß<Close>' > keys-close.txt
-"$replay_bin" --keys keys-close.txt --screenshot expected-close.png
-"$close_window" "$win"
+replay --keys keys-close.txt --screenshot expected-close.png
+close_window
 matches 1280x960+360+20 50 expected-close.png
 # Any other key goes on; the close button again, and "J" ends.
 type_keys x
 sleep 0.3
-"$close_window" "$win"
+close_window
 sleep 0.3
 type_keys J
 expect_end 0 "the close button and J"
