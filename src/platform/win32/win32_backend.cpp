@@ -313,8 +313,8 @@ bool BackendOpenScreen(std::string& why) {
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   windowClass.lpszClassName = kClassName;
   if (RegisterClassExW(&windowClass) == 0) {
-    why = "keine Anzeige gefunden; die Fensterklasse wird nicht angenommen (Fehler " +
-          std::to_string(GetLastError()) + ")";
+    why = "keine Anzeige gefunden; Windows nimmt die Fensterklasse nicht an, Systemfehler " +
+          std::to_string(GetLastError());
     return false;
   }
   window = CreateWindowExW(0, kClassName, L"spielleiter", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -322,8 +322,8 @@ bool BackendOpenScreen(std::string& why) {
                            nullptr, instance, nullptr);
   if (window == nullptr) {
     // Wine without an X display, or a desktop that takes no windows.
-    why = "keine Anzeige gefunden; das Fenster kann nicht geöffnet werden (Fehler " +
-          std::to_string(GetLastError()) + ")";
+    why = "keine Anzeige gefunden; es lässt sich kein Fenster öffnen, Systemfehler " +
+          std::to_string(GetLastError());
     UnregisterClassW(kClassName, instance);
     return false;
   }
