@@ -160,6 +160,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   sl::os::TakeArgumentsAsUtf8(argc, argv);
+  sl::os::PrintUtf8ToTheConsole();
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -88,6 +88,10 @@ std::tm LocalTime(std::time_t moment);
 // their own); they live as long as the program.
 void TakeArgumentsAsUtf8(int& argc, char**& argv);
 
+// What the programs print is UTF-8. A Windows console is told so while the program runs and
+// gets its own code page back when the program ends; elsewhere there is nothing to do.
+void PrintUtf8ToTheConsole();
+
 long ProcessId();
 // Whether the process is still running (true also when that cannot be told).
 bool ProcessAlive(long process);

@@ -279,6 +279,8 @@ void TakeArgumentsAsUtf8(int& /*argc*/, char**& /*argv*/) {
   // They are already: the system passes the bytes as they were typed.
 }
 
+void PrintUtf8ToTheConsole() {}
+
 long ProcessId() {
   return ::getpid();
 }

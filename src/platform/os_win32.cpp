@@ -383,6 +383,14 @@ void TakeArgumentsAsUtf8(int& argc, char**& argv) {
   argv = pointers.data();
 }
 
+void PrintUtf8ToTheConsole() {
+  static UINT before = 0;
+  before = ::GetConsoleOutputCP();
+  if (before == 0 || before == CP_UTF8) return;  // no console, or one that speaks UTF-8
+  if (::SetConsoleOutputCP(CP_UTF8) == 0) return;
+  std::atexit([] { ::SetConsoleOutputCP(before); });
+}
+
 long ProcessId() {
   return static_cast<long>(::GetCurrentProcessId());
 }
