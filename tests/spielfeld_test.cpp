@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "support/world_builder.h"
 
@@ -127,6 +128,31 @@ TEST(SpielerByNumber, FallsBackToTheFirstPlayer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
     EXPECT_EQ(SpielerByNumber(world, c.n), c.spieler);
+  }
+}
+
+TEST(KnownFields, AreTheKnownFieldsWithAMarginKeptOnTheMap) {
+  struct Case {
+    std::vector<std::pair<int, int>> known;
+    int margin;
+    FieldRange range;
+  };
+  const std::vector<Case> cases = {
+      {{}, 2, {1, kColumns, 1, kRows}},                           // nothing known: the whole map
+      {{{10, 5}}, 0, {10, 10, 5, 5}},                             // one field
+      {{{10, 5}, {14, 9}, {12, 2}}, 1, {9, 15, 1, 10}},           // the box round them, one more
+      {{{1, 1}, {kColumns, kRows}}, 3, {1, kColumns, 1, kRows}},  // kept on the map
+      {{{2, 24}}, 2, {1, 4, 22, kRows}},
+  };
+  for (const Case& c : cases) {
+    test::FreshWorld();
+    for (const auto& [x, y] : c.known) test::MasterFeld(x, y).Typ = 3;
+    const FieldRange range = KnownFields(world.Master, c.margin);
+    SCOPED_TRACE(testing::Message() << c.known.size() << " known, margin " << c.margin);
+    EXPECT_EQ(range.firstColumn, c.range.firstColumn);
+    EXPECT_EQ(range.lastColumn, c.range.lastColumn);
+    EXPECT_EQ(range.firstRow, c.range.firstRow);
+    EXPECT_EQ(range.lastRow, c.range.lastRow);
   }
 }
 

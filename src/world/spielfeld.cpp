@@ -1,6 +1,8 @@
 // The Spielfeld grid, the players and the world-wide state.
 #include "world/spielfeld.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "platform/memory.h"
@@ -73,6 +75,23 @@ Spieler* RemoveLastSpieler(World& world) {
   Spieler* last = *link;
   *link = nullptr;
   return last;
+}
+
+FieldRange KnownFields(const Spielfeld& spielfeld, int margin) {
+  FieldRange known{kColumns + 1, 0, kRows + 1, 0};
+  for (int x = 1; x <= kColumns; ++x) {
+    for (int y = 1; y <= kRows; ++y) {
+      const Objekt* feld = spielfeld.at(x, y);
+      if (feld == nullptr || feld->Typ == 0) continue;
+      known.firstColumn = std::min(known.firstColumn, x);
+      known.lastColumn = std::max(known.lastColumn, x);
+      known.firstRow = std::min(known.firstRow, y);
+      known.lastRow = std::max(known.lastRow, y);
+    }
+  }
+  if (known.lastColumn == 0) return {};
+  return {std::max(1, known.firstColumn - margin), std::min(kColumns, known.lastColumn + margin),
+          std::max(1, known.firstRow - margin), std::min(kRows, known.lastRow + margin)};
 }
 
 int PlayerCount(const World& world) {

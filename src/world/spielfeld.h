@@ -64,6 +64,17 @@ struct World {
   bool masterFromFolder = false;
 };
 
+// The columns and rows of the fields a map knows (a Typ other than 0, "Terra Inkognita"),
+// widened by margin fields on every side and kept on the map; the whole map when it knows no
+// field. A realm's pictures and pages show this part of its map.
+struct FieldRange {
+  int firstColumn = 1;
+  int lastColumn = kColumns;
+  int firstRow = 1;
+  int lastRow = kRows;
+};
+FieldRange KnownFields(const Spielfeld& spielfeld, int margin);
+
 Text<15> OwnerLabel(const World& world, std::int16_t n);
 Spieler* SpielerByNumber(const World& world, std::int16_t n);
 void NewSpielfeld(World& world, Spielfeld& spielfeld);
