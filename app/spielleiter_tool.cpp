@@ -32,6 +32,7 @@ struct Options {
   bool csv = false;
   bool strict = false;
   int scale = 1;
+  sl::tool::PictureParts parts;
 };
 
 // The commands, one of which the command line names.
@@ -66,6 +67,14 @@ CLI::App* AddRender(CLI::App& app, Options& o) {
       ->check(sl::tool::WholeNumber(1, 16));
   render->add_flag("--all-players", o.allPlayers,
                    "ein Bild je Reich aus dessen eigener Karte; ZIEL ist dann ein Ordner");
+  render->add_flag("--labels", o.parts.labels,
+                   "Positionen am Rand: die Spalten (A bis QQ) oben und unten, die Zeilen (1 bis "
+                   "25) links und rechts, wie das Infofeld sie schreibt (U12)");
+  render->add_flag("--legend", o.parts.legend,
+                   "darunter die Legende: was jede Farbe der Felder bedeutet (Terrain oder "
+                   "Besitzer) und jedes Zeichen der Truppen und Gebäude im Bild");
+  render->add_flag("--crop", o.parts.crop,
+                   "nur der Teil, den die Karte kennt, mit einem Feld Rand");
   render->add_option("ZIEL", o.out, "die PNG-Datei (bei --all-players: der Ordner)")
       ->type_name("PFAD")
       ->required();
@@ -109,7 +118,8 @@ int RunCommand(const Commands& c, const Options& o) {
   if (c.reports->parsed()) return Reports(std::cout, std::cerr);
   if (c.render->parsed()) {
     return Render(o.map, o.political ? MapColours::Political : MapColours::Terrain, o.scale, o.out,
-                  o.allPlayers ? Pictures::EveryRealm : Pictures::OneMap, std::cout, std::cerr);
+                  o.allPlayers ? Pictures::EveryRealm : Pictures::OneMap, o.parts, std::cout,
+                  std::cerr);
   }
   if (c.dump->parsed()) {
     return Dump(o.map, o.json ? DumpFormat::Json : DumpFormat::Tree, std::cout, std::cerr);

@@ -314,34 +314,39 @@ void DrawHexFrame(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t c
   Layer(S, g, &Stamps::frame, [S](const CellGeometry& geometry) { HexFrame(S, geometry); });
 }
 
+void DrawTroopSymbol(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t typ, int owner) {
+  const CellGeometry g = Geometry(c, r, S);
+  const char letter = TroopLetter(typ);
+  SetColour(15);
+  Layer(S, g, &Stamps::box, TroopBox);
+  SetColour(OwnerColour(owner));
+  if (letter != 0) DrawText(g.L + g.q, g.T + g.q, std::string_view(&letter, 1));
+}
+
+void DrawBuildingSymbol(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t typ) {
+  const CellGeometry g = Geometry(c, r, S);
+  switch (typ) {
+    case 1:
+      DrawSquare(S, g, 0, 15);
+      break;
+    case 2:
+      DrawSquare(S, g, 4, 0);
+      break;
+    case 3:
+      DrawDisc(S, g, 4, 0);
+      break;
+    case 4:
+      DrawDisc(S, g, 0, 15);
+      break;
+    default:
+      break;
+  }
+}
+
 void DrawObjektSymbol(const Objekt& objekt, std::int16_t S) {
   const Objekt& a = Appearance(objekt);
-  const CellGeometry g = Geometry(objekt.x, objekt.y, S);
-  if (HasKind(a, kKindTruppe)) {
-    const char letter = TroopLetter(a.Typ);
-    SetColour(15);
-    Layer(S, g, &Stamps::box, TroopBox);
-    SetColour(OwnerColour(a.Besitz));
-    if (letter != 0) DrawText(g.L + g.q, g.T + g.q, std::string_view(&letter, 1));
-  }
-  if (HasKind(a, kKindGebaeude)) {
-    switch (a.Typ) {
-      case 1:
-        DrawSquare(S, g, 0, 15);
-        break;
-      case 2:
-        DrawSquare(S, g, 4, 0);
-        break;
-      case 3:
-        DrawDisc(S, g, 4, 0);
-        break;
-      case 4:
-        DrawDisc(S, g, 0, 15);
-        break;
-      default:
-        break;
-    }
-  }
+  if (HasKind(a, kKindTruppe)) DrawTroopSymbol(objekt.x, objekt.y, S, a.Typ, a.Besitz);
+  if (HasKind(a, kKindGebaeude)) DrawBuildingSymbol(objekt.x, objekt.y, S, a.Typ);
 }
 
 int TerrainFillColour(std::int16_t terrain) {

@@ -15,6 +15,10 @@ constexpr std::int16_t kCellSize = 14;
 void DrawHex(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t colour);
 void DrawHexFrame(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t colour);
 void DrawObjektSymbol(const Objekt& objekt, std::int16_t S);
+// The two parts of a symbol in the cell (c, r): the white box with the letter of a troop type in
+// the owner's colour, and the square or disc of a building type (nothing for other types).
+void DrawTroopSymbol(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t typ, int owner);
+void DrawBuildingSymbol(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t typ);
 
 int TerrainFillColour(std::int16_t terrain);
 int TerrainFrameColour(std::int16_t terrain);

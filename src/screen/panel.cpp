@@ -37,14 +37,18 @@ std::string ContentsPiece(const std::string& contents, std::size_t line) {
 
 }  // namespace
 
-std::string PositionLabel(std::int16_t x, std::int16_t y) {
+std::string ColumnLabel(std::int16_t x) {
   std::string label;
   if (x <= 26) {
     label.push_back(static_cast<char>(64 + x));
   } else {
     label.append(2, static_cast<char>(38 + x));
   }
-  return label + std::to_string(y);
+  return label;
+}
+
+std::string PositionLabel(std::int16_t x, std::int16_t y) {
+  return ColumnLabel(x) + std::to_string(y);
 }
 
 std::string PlaceOf(const Objekt& o) {

@@ -1,36 +1,35 @@
-// The tool's render: a map file drawn by the workbench's own rasteriser, cropped to the map.
+// The tool's render: a map file drawn by the workbench's own rasteriser, cropped to the map or
+// to the part the map knows, with position labels and a legend when asked.
 #include <filesystem>
 
 #include "platform/headless/headless.h"
 #include "platform/paths.h"
-#include "platform/screen.h"
 #include "platform/text.h"
-#include "screen/hexmap.h"
 #include "screen/messages.h"
 #include "storage/map_file.h"
+#include "storage/player_file.h"
 #include "storage/realm_files.h"
 #include "tool/game.h"
+#include "tool/map_sheet.h"
 #include "tool/tool.h"
 
 namespace sl::tool {
 
 namespace {
 
-// The map covers x 13 to 617 and y 15 to 370 at cell size 14.
-constexpr int kMapLeft = 13;
-constexpr int kMapTop = 15;
-constexpr int kMapWidth = 617 - 13 + 1;
-constexpr int kMapHeight = 370 - 15 + 1;
+// The margin of unknown fields that a cropped picture keeps around what the map knows.
+constexpr int kCropMargin = 1;
 
-int Picture(const Spielfeld& spielfeld, MapColours colours, int scale, const std::string& path,
-            std::ostream& out, std::ostream& err) {
-  ClearScreen();
-  if (colours == MapColours::Political) {
-    DrawPoliticalMap(kCellSize, spielfeld);
-  } else {
-    DrawTerrainMap(kCellSize, spielfeld);
-  }
-  if (!WritePicture(path, ScreenFrame(), kMapLeft, kMapTop, kMapWidth, kMapHeight, scale)) {
+int Picture(const World& world, const Spielfeld& spielfeld, MapColours colours, int scale,
+            const PictureParts& parts, const std::string& path, std::ostream& out,
+            std::ostream& err) {
+  const FieldRange range = parts.crop ? KnownFields(spielfeld, kCropMargin) : FieldRange{};
+  const Sheet sheet =
+      MapSheet(world, spielfeld,
+               colours == MapColours::Political ? MapColouring::Political : MapColouring::Terrain,
+               range, parts.labels ? Labels::AlongTheEdges : Labels::None,
+               parts.legend ? Legend::Below : Legend::None);
+  if (!WritePicture(path, sheet.width, sheet.height, sheet.pixels, scale)) {
     return Problem(err, path + " nicht geschrieben: Schreibfehler (Fehler 101)", kWriteError);
   }
   out << "geschrieben: " << path << "\n";
@@ -40,11 +39,14 @@ int Picture(const Spielfeld& spielfeld, MapColours colours, int scale, const std
 }  // namespace
 
 int Render(const std::string& base, MapColours colours, int scale, const std::string& picture,
-           Pictures pictures, std::ostream& out, std::ostream& err) {
+           Pictures pictures, const PictureParts& parts, std::ostream& out, std::ostream& err) {
   World world;
   if (pictures == Pictures::OneMap) {
     if (const int status = LoadMapOnly(world, base, err); status != kDone) return status;
-    return Picture(world.Master, colours, scale, picture, out, err);
+    // The legend names owners by their realms: from the player file when there is one, by
+    // their numbers when not.
+    if (parts.legend) static_cast<void>(LoadPlayers(world));
+    return Picture(world, world.Master, colours, scale, parts, picture, out, err);
   }
   if (const int status = LoadGame(world, err); status != kDone) return status;
   std::error_code ec;
@@ -62,7 +64,8 @@ int Render(const std::string& base, MapColours colours, int scale, const std::st
       continue;
     }
     const std::string path = Utf8Path(NativePath(picture) / NativePath(realm + ".png"));
-    if (const int status = Picture(s->spielfeld, colours, scale, path, out, err); status != kDone) {
+    if (const int status = Picture(world, s->spielfeld, colours, scale, parts, path, out, err);
+        status != kDone) {
       return status;
     }
   }

@@ -26,6 +26,13 @@ constexpr int kInternal = 70;   // a fault of the tool itself
 enum class MapColours { Terrain, Political };
 // Which maps become pictures: the one map file named, or every realm's own map.
 enum class Pictures { OneMap, EveryRealm };
+// What a picture shows beside the map, and whether only the part the map knows (with a margin
+// of one field) is drawn.
+struct PictureParts {
+  bool labels = false;
+  bool legend = false;
+  bool crop = false;
+};
 enum class DumpFormat { Tree, Json };
 enum class StatsFormat { Lines, Csv };
 // Whether owners of no realm are only noted or count as defects.
@@ -37,7 +44,7 @@ int Reports(std::ostream& out, std::ostream& err);
 // The hex map of a map file (base name in UTF-8; the Master's by default) as a PNG of the map
 // area, scaled by a whole factor; for every realm one picture into the folder picture.
 int Render(const std::string& base, MapColours colours, int scale, const std::string& picture,
-           Pictures pictures, std::ostream& out, std::ostream& err);
+           Pictures pictures, const PictureParts& parts, std::ostream& out, std::ostream& err);
 // The Objekte of a map file as an indented tree, one a line, or as JSON.
 int Dump(const std::string& base, DumpFormat format, std::ostream& out, std::ostream& err);
 // The statistics as the workbench shows them, the lines of Statisti.txt in UTF-8; as CSV the

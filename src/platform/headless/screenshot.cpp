@@ -76,26 +76,17 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
   Put32(out, Crc32(body));
 }
 
-}  // namespace
-
-bool WriteScreenshot(const std::string& path, const Frame& frame) {
-  return WritePicture(path, frame, 0, 0, kScreenWidth, kScreenHeight, 1);
-}
-
-bool WritePicture(const std::string& path, const Frame& frame, int left, int top, int width,
-                  int height, int scale) {
-  if (left < 0 || top < 0 || width < 1 || height < 1 || scale < 1 || left + width > kScreenWidth ||
-      top + height > kScreenHeight) {
-    return false;
-  }
+// Pixels of the palette from origin on, rows stride apart, as a PNG of width by height pixels,
+// every pixel a square of scale by scale.
+bool WritePalettePng(const std::string& path, const std::uint8_t* origin, int stride, int width,
+                     int height, int scale) {
   const int outWidth = width * scale;
   const int outHeight = height * scale;
   // Every row starts with its filter type, 0: the palette indices as they are.
   const std::size_t rowBytes = static_cast<std::size_t>(outWidth) + 1;
   std::vector<unsigned char> raw(rowBytes * static_cast<std::size_t>(outHeight), 0);
   for (int y = 0; y < outHeight; ++y) {
-    const std::uint8_t* source =
-        frame.data() + static_cast<std::ptrdiff_t>(top + y / scale) * kScreenWidth + left;
+    const std::uint8_t* source = origin + static_cast<std::ptrdiff_t>(y / scale) * stride;
     unsigned char* row = raw.data() + static_cast<std::size_t>(y) * rowBytes + 1;
     for (int x = 0; x < outWidth; ++x) row[x] = source[x / scale];
   }
@@ -128,6 +119,32 @@ bool WritePicture(const std::string& path, const Frame& frame, int left, int top
   out.write(png.data(), static_cast<std::streamsize>(png.size()));
   out.flush();
   return out.good();
+}
+
+}  // namespace
+
+bool WriteScreenshot(const std::string& path, const Frame& frame) {
+  return WritePicture(path, frame, 0, 0, kScreenWidth, kScreenHeight, 1);
+}
+
+bool WritePicture(const std::string& path, const Frame& frame, int left, int top, int width,
+                  int height, int scale) {
+  if (left < 0 || top < 0 || width < 1 || height < 1 || scale < 1 || left + width > kScreenWidth ||
+      top + height > kScreenHeight) {
+    return false;
+  }
+  return WritePalettePng(path,
+                         frame.data() + static_cast<std::ptrdiff_t>(top) * kScreenWidth + left,
+                         kScreenWidth, width, height, scale);
+}
+
+bool WritePicture(const std::string& path, int width, int height,
+                  const std::vector<std::uint8_t>& pixels, int scale) {
+  if (width < 1 || height < 1 || scale < 1 ||
+      pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    return false;
+  }
+  return WritePalettePng(path, pixels.data(), width, width, height, scale);
 }
 
 bool ReadPicture(const std::string& path, int& width, int& height,
