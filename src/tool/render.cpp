@@ -1,7 +1,10 @@
 // The tool's render: a map file drawn by the workbench's own rasteriser, cropped to the map or
 // to the part the map knows, with position labels and a legend when asked.
 #include <filesystem>
+#include <string>
+#include <utility>
 
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -9,6 +12,7 @@
 #include "storage/map_file.h"
 #include "storage/player_file.h"
 #include "storage/realm_files.h"
+#include "storage/result.h"
 #include "tool/game.h"
 #include "tool/map_sheet.h"
 #include "tool/tool.h"
@@ -16,6 +20,19 @@
 namespace sl::tool {
 
 namespace {
+
+// The picture written beside its target and put in its place when it is complete, as the
+// reports are: a failure leaves the picture of the last run as it was, and says why.
+StorageResult WritePictureFile(const std::string& path, const std::string& png) {
+  StorageResult result;
+  result.file = path;
+  OutputFile out;
+  FileResult written = CreateOutputFile(out, path);
+  if (written.ok()) written = WriteOutput(out, png.data(), png.size());
+  if (written.ok()) written = FinishOutputFile(out);
+  if (written.ok()) written = ReplaceTarget(out, Keep::Nothing);
+  return Written(std::move(result), out, written);
+}
 
 // The margin of unknown fields that a cropped picture keeps around what the map knows.
 constexpr int kCropMargin = 1;
@@ -29,8 +46,10 @@ int Picture(const World& world, const Spielfeld& spielfeld, MapColours colours, 
                colours == MapColours::Political ? MapColouring::Political : MapColouring::Terrain,
                range, parts.labels ? Labels::AlongTheEdges : Labels::None,
                parts.legend ? Legend::Below : Legend::None);
-  if (!WritePicture(path, sheet.width, sheet.height, sheet.pixels, scale)) {
-    return Problem(err, path + " nicht geschrieben: Schreibfehler (Fehler 101)", kWriteError);
+  const std::string png = PictureAsPng(sheet.width, sheet.height, sheet.pixels, scale);
+  if (png.empty()) return Problem(err, path + " nicht geschrieben: kein Bild", kInternal);
+  if (const StorageResult written = WritePictureFile(path, png); !written.ok()) {
+    return Failed(written, FileAction::Write, err);
   }
   out << "geschrieben: " << path << "\n";
   return kDone;

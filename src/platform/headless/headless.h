@@ -49,10 +49,9 @@ bool WriteScreenshot(const std::string& path, const Frame& frame);
 // square of scale by scale pixels.
 bool WritePicture(const std::string& path, const Frame& frame, int left, int top, int width,
                   int height, int scale);
-// A picture of width by height palette indices, row by row, as a PNG in the palette, every
-// pixel made a square of scale by scale pixels.
-bool WritePicture(const std::string& path, int width, int height,
-                  const std::vector<std::uint8_t>& pixels, int scale);
+// A picture of width by height palette indices, row by row, as the bytes of a PNG in the
+// palette, every pixel made a square of scale by scale pixels; empty if it is none.
+std::string PictureAsPng(int width, int height, const std::vector<std::uint8_t>& pixels, int scale);
 // Reads a PNG written by WriteScreenshot back into a frame; false if it is not one.
 bool ReadScreenshot(const std::string& path, Frame& frame);
 // Reads a PNG of the screen's colours (a screenshot or a picture of part of the frame): its

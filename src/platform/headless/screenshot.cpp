@@ -76,10 +76,9 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
   Put32(out, Crc32(body));
 }
 
-// Pixels of the palette from origin on, rows stride apart, as a PNG of width by height pixels,
-// every pixel a square of scale by scale.
-bool WritePalettePng(const std::string& path, const std::uint8_t* origin, int stride, int width,
-                     int height, int scale) {
+// Pixels of the palette from origin on, rows stride apart, as the bytes of a PNG of width by
+// height pixels, every pixel a square of scale by scale; empty if it cannot be packed.
+std::string PalettePng(const std::uint8_t* origin, int stride, int width, int height, int scale) {
   const int outWidth = width * scale;
   const int outHeight = height * scale;
   // Every row starts with its filter type, 0: the palette indices as they are.
@@ -93,7 +92,7 @@ bool WritePalettePng(const std::string& path, const std::uint8_t* origin, int st
   int packedLength = 0;
   unsigned char* packed =
       stbi_zlib_compress(raw.data(), static_cast<int>(raw.size()), &packedLength, 8);
-  if (packed == nullptr) return false;
+  if (packed == nullptr) return {};
   const std::string idat(reinterpret_cast<const char*>(packed),
                          static_cast<std::size_t>(packedLength));
   STBIW_FREE(packed);
@@ -114,11 +113,7 @@ bool WritePalettePng(const std::string& path, const std::uint8_t* origin, int st
   Chunk(png, "PLTE", palette);
   Chunk(png, "IDAT", idat);
   Chunk(png, "IEND", "");
-
-  std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
-  out.write(png.data(), static_cast<std::streamsize>(png.size()));
-  out.flush();
-  return out.good();
+  return png;
 }
 
 }  // namespace
@@ -133,18 +128,23 @@ bool WritePicture(const std::string& path, const Frame& frame, int left, int top
       top + height > kScreenHeight) {
     return false;
   }
-  return WritePalettePng(path,
-                         frame.data() + static_cast<std::ptrdiff_t>(top) * kScreenWidth + left,
-                         kScreenWidth, width, height, scale);
+  const std::string png =
+      PalettePng(frame.data() + static_cast<std::ptrdiff_t>(top) * kScreenWidth + left,
+                 kScreenWidth, width, height, scale);
+  if (png.empty()) return false;
+  std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
+  out.flush();
+  return out.good();
 }
 
-bool WritePicture(const std::string& path, int width, int height,
-                  const std::vector<std::uint8_t>& pixels, int scale) {
+std::string PictureAsPng(int width, int height, const std::vector<std::uint8_t>& pixels,
+                         int scale) {
   if (width < 1 || height < 1 || scale < 1 ||
       pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    return false;
+    return {};
   }
-  return WritePalettePng(path, pixels.data(), width, width, height, scale);
+  return PalettePng(pixels.data(), width, width, height, scale);
 }
 
 bool ReadPicture(const std::string& path, int& width, int& height,
