@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,47 @@ void ExpectGoldenFrame(const std::string& name, const Frame& actual) {
       ADD_FAILURE() << name << " differs first at x " << i % kScreenWidth << ", y "
                     << i / kScreenWidth << ": expected colour " << int(expected[i]) << ", got "
                     << int(actual[i]) << " (actual written beside it)";
+      return;
+    }
+  }
+}
+
+void ExpectGoldenPicture(const std::string& name, const std::string& picturePath) {
+  const std::string path = GoldenPath(name);
+  ForgetActual(path + "-ACTUAL.png");
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> actual;
+  if (!ReadPicture(picturePath, width, height, actual)) {
+    ADD_FAILURE() << picturePath << " is no picture of the screen's colours";
+    return;
+  }
+  const auto keep = [&](const std::string& to) {
+    std::error_code ec;
+    std::filesystem::copy_file(NativePath(picturePath), NativePath(to),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  };
+  int expectedWidth = 0;
+  int expectedHeight = 0;
+  std::vector<std::uint8_t> expected;
+  if (Updating() || !ReadPicture(path, expectedWidth, expectedHeight, expected)) {
+    keep(path);
+    if (!Updating()) ADD_FAILURE() << "no reference " << path << "; written, check it in";
+    return;
+  }
+  if (expectedWidth != width || expectedHeight != height) {
+    keep(path + "-ACTUAL.png");
+    ADD_FAILURE() << name << " is " << width << " x " << height << ", its reference "
+                  << expectedWidth << " x " << expectedHeight << " (actual written beside it)";
+    return;
+  }
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (expected[i] != actual[i]) {
+      keep(path + "-ACTUAL.png");
+      ADD_FAILURE() << name << " differs first at x " << i % static_cast<std::size_t>(width)
+                    << ", y " << i / static_cast<std::size_t>(width) << ": expected colour "
+                    << int(expected[i]) << ", got " << int(actual[i])
+                    << " (actual written beside it)";
       return;
     }
   }

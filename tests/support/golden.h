@@ -15,5 +15,8 @@ std::string GoldenPath(const std::string& name);
 void ExpectGoldenBytes(const std::string& name, const std::string& actual);
 // Compares a frame with a PNG reference; on a mismatch it names the first differing pixel.
 void ExpectGoldenFrame(const std::string& name, const Frame& actual);
+// Compares a PNG of the screen's colours (any size) with a PNG reference, pixel for pixel; on a
+// mismatch it names the first differing pixel and copies the picture beside the reference.
+void ExpectGoldenPicture(const std::string& name, const std::string& picturePath);
 
 }  // namespace sl::test
