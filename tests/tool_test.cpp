@@ -22,12 +22,18 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "platform/files.h"
+#include "platform/font.h"
 #include "platform/headless/headless.h"
 #include "platform/text.h"
 #include "rules/catalogues.h"
+#include "storage/map_file.h"
 #include "support/golden.h"
+#include "world/spielfeld.h"
 
 namespace sl {
 namespace {
@@ -341,6 +347,226 @@ TEST(ToolRender, AllPlayersDrawsEveryRealmThatHasAMapAndNamesTheOthers) {
     Rendered(World(), {"--map", realm}, single);
     EXPECT_EQ(ReadBytes(out / (std::string(realm) + ".png")), ReadBytes(single)) << realm;
   }
+}
+
+// The demo game, built once by its key script.
+const fs::path& Demo() {
+  static const fs::path dir =
+      Built("demo", fs::path(SPIELLEITER_TEST_SOURCE_DIR) / ".." / "examples" / "demo.keys");
+  return dir;
+}
+
+// The part of a map file that its cropped picture shows: the fields it knows and one more.
+FieldRange KnownPart(const fs::path& game, const std::string& base) {
+  SetDataDirectory(game.string());
+  const auto world = std::make_unique<sl::World>();
+  ResetWorld(*world);
+  EXPECT_TRUE(LoadMap(*world, base, world->Master).ok()) << base;
+  return KnownFields(world->Master, 1);
+}
+
+// The screen's rectangle of the cells of a range (at least two columns): a cell spans x
+// 14c - 1 to 14c + 15, and y 14r + 1 to 14r + 13, 7 lower in even columns.
+struct Box {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+Box CellsOf(const FieldRange& range) {
+  const int left = 14 * range.firstColumn - 1;
+  const int top = 14 * range.firstRow + 1;
+  return {left, top, 14 * (range.lastColumn + 1) + 1 - left + 1,
+          14 * range.lastRow + 7 + 13 - top + 1};
+}
+
+// Whether the picture holds the other one with its top left corner at (x, y).
+bool Holds(const Picture& big, const Picture& part, int x, int y) {
+  if (x < 0 || y < 0 || x + part.width > big.width || y + part.height > big.height) return false;
+  for (int py = 0; py < part.height; ++py) {
+    for (int px = 0; px < part.width; ++px) {
+      if (big.at(x + px, y + py) != part.at(px, py)) return false;
+    }
+  }
+  return true;
+}
+
+TEST(ToolRender, LabelsLegendAndCropOnTheDemoGameAsTheirReferences) {
+  const fs::path pictures = FreshDir("render-demo");
+  Rendered(Demo(), {"--labels", "--legend", "--crop"}, pictures / "demo.png");
+  test::ExpectGoldenPicture("render_demo.png", (pictures / "demo.png").string());
+  // With the owners' colours, the scale and a picture for every realm too.
+  const Ran ran = Tool({"render", "--dir", Demo().string(), "--labels", "--legend", "--crop",
+                        "--political", "--scale", "2", "--all-players", pictures.string()});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, "geschrieben: " + (pictures / "Nordmark.png").string() + "\n");
+  test::ExpectGoldenPicture("render_demo_Nordmark_political.png",
+                            (pictures / "Nordmark.png").string());
+}
+
+TEST(ToolRender, ACroppedPictureIsTheMatchingPartOfTheWholeOne) {
+  const fs::path pictures = FreshDir("render-crop");
+  const struct {
+    const char* what;
+    const fs::path& game;
+    std::string base;
+    std::vector<std::string> options;
+    int scale;
+  } cases[] = {
+      {"the demo's Master", Demo(), "QAMObjek", {}, 1},
+      {"the demo's owners, scaled", Demo(), "QAMObjek", {"--political", "--scale", "2"}, 2},
+      {"a realm's small map", World(), "Nordreich", {"--map", "Nordreich"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Box box = CellsOf(KnownPart(c.game, c.base));
+    const Picture whole = Rendered(c.game, c.options, pictures / "whole.png");
+    std::vector<std::string> cropping = c.options;
+    cropping.emplace_back("--crop");
+    const Picture cropped = Rendered(c.game, cropping, pictures / "cropped.png");
+    ASSERT_EQ(cropped.width, box.width * c.scale);
+    ASSERT_EQ(cropped.height, box.height * c.scale);
+    EXPECT_LT(cropped.width, whole.width);
+    EXPECT_TRUE(
+        Holds(whole, cropped, (box.left - kMapLeft) * c.scale, (box.top - kMapTop) * c.scale));
+  }
+}
+
+// Whether the text stands at (x, y) in the screen's font, white on black, pixel for pixel.
+bool TextAt(const Picture& picture, int x, int y, const std::string& text) {
+  if (x < 0 || y < 0 || x + 8 * static_cast<int>(text.size()) > picture.width ||
+      y + 8 > picture.height) {
+    return false;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto& glyph = kFont8x8[static_cast<std::uint8_t>(text[i])];
+    for (int row = 0; row < 8; ++row) {
+      for (int col = 0; col < 8; ++col) {
+        const int ink = (glyph[static_cast<std::size_t>(row)] >> (7 - col)) & 1;
+        if (picture.at(x + 8 * static_cast<int>(i) + col, y + row) != (ink != 0 ? 15 : 0)) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// The rows y0 to y1 at which the text stands at x.
+std::vector<int> RowsWith(const Picture& picture, int x, int y0, int y1, const std::string& text) {
+  std::vector<int> rows;
+  for (int y = y0; y <= y1; ++y) {
+    if (TextAt(picture, x, y, text)) rows.push_back(y);
+  }
+  return rows;
+}
+
+// The labels of a field's column stand above and below the map, centred on the column; those
+// of its row left and right of the map, on the row's middle in the column beside them, the left
+// one ending close to the map. So the field under both reads as the panel names it (U12).
+TEST(ToolRender, LabelsNameTheColumnAndRowOfAFieldWhereTheyAre) {
+  const fs::path pictures = FreshDir("render-labels");
+  const FieldRange known = KnownPart(Demo(), "QAMObjek");
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    FieldRange range;
+    int column, row;
+    const char* columnLabel;
+  } cases[] = {
+      {"the whole map", {}, FieldRange{}, 21, 12, "U"},
+      {"its last column", {}, FieldRange{}, 43, 25, "QQ"},
+      {"cropped, with the legend", {"--crop", "--legend"}, known, 21, 12, "U"},
+      {"cropped, its first column and row",
+       {"--crop", "--political"},
+       known,
+       known.firstColumn,
+       known.firstRow,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> bare = c.options;
+    std::erase(bare, "--legend");
+    const Picture map = Rendered(Demo(), bare, pictures / "map.png");
+    std::vector<std::string> labelled = c.options;
+    labelled.emplace_back("--labels");
+    const Picture picture = Rendered(Demo(), labelled, pictures / "labelled.png");
+    int mapX = -1;
+    int mapY = -1;
+    for (int y = 0; y <= 40 && mapX < 0; ++y) {
+      for (int x = 0; x <= 40 && mapX < 0; ++x) {
+        if (Holds(picture, map, x, y)) std::tie(mapX, mapY) = std::pair(x, y);
+      }
+    }
+    ASSERT_GE(mapX, 0) << "the map is not in the labelled picture";
+    const Box box = c.range.firstColumn == 1 && c.range.lastColumn == 43
+                        ? Box{kMapLeft, kMapTop, kMapWidth, kMapHeight}
+                        : CellsOf(c.range);
+    std::string columnLabel = c.columnLabel;
+    if (columnLabel.empty()) {
+      columnLabel = c.column <= 26 ? std::string(1, static_cast<char>('A' + c.column - 1))
+                                   : std::string(2, static_cast<char>('A' + c.column - 27));
+    }
+    const int width = 8 * static_cast<int>(columnLabel.size());
+    const int labelX = mapX + 14 * c.column + 7 - box.left - width / 2;
+    EXPECT_EQ(RowsWith(picture, labelX, 0, mapY - 8, columnLabel).size(), 1u) << "above";
+    EXPECT_EQ(
+        RowsWith(picture, labelX, mapY + map.height, mapY + map.height + 20, columnLabel).size(),
+        1u)
+        << "below";
+    const std::string rowLabel = std::to_string(c.row);
+    const auto rowY = [&](int column) {
+      return mapY + 14 * c.row + (column % 2 == 0 ? 7 : 0) + 7 - box.top - 4;
+    };
+    const int rowWidth = 8 * static_cast<int>(rowLabel.size());
+    EXPECT_TRUE(TextAt(picture, mapX - 3 - rowWidth, rowY(c.range.firstColumn), rowLabel))
+        << "left";
+    EXPECT_TRUE(TextAt(picture, mapX + map.width + 3, rowY(c.range.lastColumn), rowLabel))
+        << "right";
+  }
+}
+
+TEST(ToolRender, APictureThatCannotBeWrittenIsNamedWithItsReasonAndNumber) {
+  const fs::path dir = FreshDir("render-blocked");
+  fs::create_directory(dir / "karte.png");  // no file can take the picture's place
+  fs::create_directories(dir / "bilder" / "Nordmark.png");
+  const std::vector<std::string> parts = {"--labels", "--legend", "--crop"};
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    fs::path target;
+    int status;
+    std::string said;
+  } cases[] = {
+      {"a folder in its place",
+       {},
+       dir / "karte.png",
+       5,
+       (dir / "karte.png").string() + " nicht geschrieben: ist ein Ordner (Fehler 5)"},
+      {"a folder that is not there",
+       {},
+       dir / "fehlt" / "karte.png",
+       3,
+       (dir / "fehlt" / "karte.png").string() +
+           " nicht geschrieben: Verzeichnis nicht gefunden (Fehler 3)"},
+      {"a realm's picture",
+       {"--all-players"},
+       dir / "bilder",
+       5,
+       (dir / "bilder" / "Nordmark.png").string() +
+           " nicht geschrieben: ist ein Ordner (Fehler 5)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"render", "--dir", Demo().string()};
+    args.insert(args.end(), parts.begin(), parts.end());
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(c.target.string());
+    const Ran ran = Tool(args);
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err, "spielleiter-tool: " + c.said + "\n");
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "karte.png"));
+  EXPECT_EQ(FileNames(dir), (std::set<std::string>{"karte.png", "bilder"}));
 }
 
 std::string Label(int column, int row) {
@@ -899,7 +1125,7 @@ TEST(ToolUsage, HelpOnEveryLevelIsGerman) {
       {"reports", {"Aufruf: spielleiter-tool reports [OPTIONEN]\n", "  --dir ORDNER "}},
       {"render",
        {"Aufruf: spielleiter-tool render [OPTIONEN] ZIEL\n", "\nArgumente:\n",
-        "  ZIEL PFAD (Pflicht) ", "  --scale ZAHL "}},
+        "  ZIEL PFAD (Pflicht) ", "  --scale ZAHL ", "  --labels ", "  --legend ", "  --crop "}},
       {"dump", {"Aufruf: spielleiter-tool dump [OPTIONEN]\n", "  --map NAME "}},
       {"stats", {"Aufruf: spielleiter-tool stats [OPTIONEN]\n", "  --csv "}},
       {"diff", {"Aufruf: spielleiter-tool diff [OPTIONEN]\n", "  --realm REICH (Pflicht) "}},
