@@ -88,7 +88,7 @@ void DrawLabels(Sheet& sheet, const FieldRange& range, const PixelBox& box, int 
 
 struct LegendLayout {
   int columns = 1;
-  int rows = 0;
+  int rows = 1;
   int columnWidth = 0;
 };
 
@@ -100,7 +100,7 @@ LegendLayout Layout(const std::vector<LegendEntry>& legend, int width) {
   layout.columns = std::max(1, (width + kColumnGap) / layout.columnWidth);
   const int count = static_cast<int>(legend.size());
   layout.columns = std::max(1, std::min(layout.columns, count));
-  layout.rows = (count + layout.columns - 1) / layout.columns;
+  layout.rows = std::max(1, (count + layout.columns - 1) / layout.columns);
   return layout;
 }
 
