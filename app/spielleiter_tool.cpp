@@ -68,13 +68,11 @@ CLI::App* AddRender(CLI::App& app, Options& o) {
   render->add_flag("--all-players", o.allPlayers,
                    "ein Bild je Reich aus dessen eigener Karte; ZIEL ist dann ein Ordner");
   render->add_flag("--labels", o.parts.labels,
-                   "Positionen am Rand: die Spalten (A bis QQ) oben und unten, die Zeilen (1 bis "
-                   "25) links und rechts, wie das Infofeld sie schreibt (U12)");
+                   "Positionen am Rand, wie das Infofeld sie schreibt: Spalten (A bis QQ) oben "
+                   "und unten, Zeilen (1 bis 25) links und rechts");
   render->add_flag("--legend", o.parts.legend,
-                   "darunter die Legende: was jede Farbe der Felder bedeutet (Terrain oder "
-                   "Besitzer) und jedes Zeichen der Truppen und Gebäude im Bild");
-  render->add_flag("--crop", o.parts.crop,
-                   "nur der Teil, den die Karte kennt, mit einem Feld Rand");
+                   "darunter, was die Farben und die Zeichen der Truppen und Gebäude bedeuten");
+  render->add_flag("--crop", o.parts.crop, "nur der Teil, den die Karte kennt, und ein Feld Rand");
   render->add_option("ZIEL", o.out, "die PNG-Datei (bei --all-players: der Ordner)")
       ->type_name("PFAD")
       ->required();
