@@ -7,6 +7,7 @@
 #include <iostream>
 #include <new>
 
+#include "pages/html.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/os.h"
@@ -26,6 +27,8 @@ struct Options {
   std::string map{sl::kMasterBase};
   std::string realm;
   std::string out;
+  std::string date;
+  bool statistics = false;
   bool political = false;
   bool allPlayers = false;
   bool json = false;
@@ -43,6 +46,7 @@ struct Commands {
   CLI::App* stats = nullptr;
   CLI::App* diff = nullptr;
   CLI::App* check = nullptr;
+  CLI::App* publish = nullptr;
 };
 
 // The folder of the game: the one given, which must exist, or the current one.
@@ -79,6 +83,25 @@ CLI::App* AddRender(CLI::App& app, Options& o) {
   return render;
 }
 
+CLI::App* AddPublish(CLI::App& app, Options& o) {
+  CLI::App* publish = sl::tool::AddCommand(
+      app, "publish",
+      "schreibt für jedes Reich mit Karte eine HTML-Seite <Reich>.html (Karte, Legende, "
+      "Auswertung) und index.html");
+  AddDir(*publish, o.dir);
+  publish->add_option("--date", o.date, "das Datum im Titel der Seiten (Vorgabe: heute)")
+      ->type_name("JJJJ-MM-TT")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return sl::pages::ParseDate(text) ? std::string() : "kein Datum JJJJ-MM-TT: " + text;
+          },
+          ""));
+  publish->add_flag("--statistics", o.statistics,
+                    "dazu die Statistik als Statisti.html, für die Spielleitung");
+  publish->add_option("ZIEL", o.out, "der Ordner der Seiten")->type_name("ORDNER")->required();
+  return publish;
+}
+
 Commands DefineCommands(CLI::App& app, Options& o) {
   Commands c;
   c.reports = sl::tool::AddCommand(
@@ -108,6 +131,8 @@ Commands DefineCommands(CLI::App& app, Options& o) {
   AddDir(*c.check, o.dir);
   AddMap(*c.check, o.map, "Grundname der Kartendatei (Vorgabe: QAMObjek)");
   c.check->add_flag("--strict", o.strict, "zählt auch Hinweise als Mängel (dann Status 1)");
+
+  c.publish = AddPublish(app, o);
   return c;
 }
 
@@ -130,6 +155,7 @@ int RunCommand(const Commands& c, const Options& o) {
     return Check(o.map, o.strict ? Strictness::NotesAreDefects : Strictness::NotesAllowed,
                  std::cout, std::cerr);
   }
+  if (c.publish->parsed()) return Publish(o.out, o.date, o.statistics, std::cout, std::cerr);
   return kUnusable;
 }
 

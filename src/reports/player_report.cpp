@@ -13,12 +13,12 @@ namespace sl {
 
 namespace {
 
-void CardLines(const Ownership& owns, const ChildNode* list, std::vector<std::string>& out) {
+void CardLines(const Ownership& owns, const ChildNode* list, std::vector<ReportLine>& out) {
   for (const ChildNode* node = list; node != nullptr; node = node->next) {
     const Objekt& o = *node->obj;
     if (!owns(o)) continue;  // nor anything below it
     if (HasId(o, "Handkart")) {
-      out.push_back(NthId(o, 1).str() + " (" + std::to_string(o.Anzahl) + ")");
+      out.push_back({NthId(o, 1).str() + " (" + std::to_string(o.Anzahl) + ")", &o});
     } else {
       CardLines(owns, o.Inhalt, out);
     }
@@ -42,56 +42,78 @@ std::string WertText(const Objekt& c) {
 }
 
 void Troops(const World& world, const Ownership& owns, const Objekt& x, const std::string& indent,
-            std::vector<std::string>& out) {
+            std::vector<ReportLine>& out) {
   for (const ChildNode* node = x.Inhalt; node != nullptr; node = node->next) {
     const Objekt& c = *node->obj;
     if (!owns(c) || !(HasId(c, "Truppe") || HasId(c, "Tragbar"))) continue;
-    out.push_back(RightAligned(indent, 5) + RightAligned(c.Name.view(), 15) + "|" +
-                  RightAligned(FieldName(world, c), 10) + "|" + "Anz:" + RightAligned(c.Anzahl, 5) +
-                  "|" + TypeLabel(c).str() + "|" + "Wert: " + WertText(c));
+    out.push_back({RightAligned(indent, 5) + RightAligned(c.Name.view(), 15) + "|" +
+                       RightAligned(FieldName(world, c), 10) + "|" +
+                       "Anz:" + RightAligned(c.Anzahl, 5) + "|" + TypeLabel(c).str() + "|" +
+                       "Wert: " + WertText(c),
+                   &c});
     Troops(world, owns, c, indent + "+", out);
   }
+}
+
+std::vector<std::string> Texts(const std::vector<ReportLine>& lines) {
+  std::vector<std::string> texts;
+  texts.reserve(lines.size());
+  for (const ReportLine& line : lines) texts.push_back(line.text);
+  return texts;
 }
 
 }  // namespace
 
 void TradeCardLines(const World& world, const Spieler& spieler, const ChildNode* list,
                     std::vector<std::string>& out) {
-  CardLines(OwnershipOf(world, spieler.Reich.view()), list, out);
+  std::vector<ReportLine> lines;
+  CardLines(OwnershipOf(world, spieler.Reich.view()), list, lines);
+  for (ReportLine& line : lines) out.push_back(std::move(line.text));
 }
 
 void TroopLines(const World& world, const Spieler& spieler, const Objekt& objekt,
                 const std::string& indent, std::vector<std::string>& out) {
-  Troops(world, OwnershipOf(world, spieler.Reich.view()), objekt, indent, out);
+  std::vector<ReportLine> lines;
+  Troops(world, OwnershipOf(world, spieler.Reich.view()), objekt, indent, lines);
+  for (ReportLine& line : lines) out.push_back(std::move(line.text));
 }
 
 std::vector<std::string> PlayerReportLines(const World& world, const Spieler& spieler) {
+  return Texts(PlayerReportEntries(world, spieler));
+}
+
+std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler) {
   const Ownership owns = OwnershipOf(world, spieler.Reich.view());
-  std::vector<std::string> out;
-  out.emplace_back("Auswertung fuer " + spieler.Reich.str());
-  out.emplace_back("Reichsschatz:   " + RightAligned(TallyFor(world, spieler)[kGeld], 6));
-  out.emplace_back("Du besitz folgende Handelskarten:");
+  std::vector<ReportLine> out;
+  out.push_back({"Auswertung fuer " + spieler.Reich.str()});
+  out.push_back({"Reichsschatz:   " + RightAligned(TallyFor(world, spieler)[kGeld], 6)});
+  out.push_back({"Du besitz folgende Handelskarten:"});
   for (const Objekt* f : world.Master.cells) CardLines(owns, f->Inhalt, out);
-  out.emplace_back(std::string(80, '*'));
-  out.emplace_back("Dein Reich besteht aus folgenden Feldern:");
-  out.emplace_back("");
-  out.emplace_back(RightAligned("Pos:", 15) + "|" + RightAligned("Terrain", 20) + "|" +
-                   RightAligned("Einwohner", 15) + "|" + RightAligned("Wert in Taler", 15));
+  out.push_back({std::string(80, '*')});
+  out.push_back({"Dein Reich besteht aus folgenden Feldern:"});
+  out.push_back({""});
+  out.push_back({RightAligned("Pos:", 15) + "|" + RightAligned("Terrain", 20) + "|" +
+                 RightAligned("Einwohner", 15) + "|" + RightAligned("Wert in Taler", 15)});
   for (const Objekt* f : world.Master.cells) {
     if (!owns(*f)) continue;
-    out.emplace_back(RightAligned(f->Name.view(), 15) + "|" +
-                     RightAligned(TerrainName(CatalogueNumber(f->Typ)), 20) + "|" +
-                     RightAligned(f->Anzahl, 15) + "|" + RightAligned(f->Anzahl / 20, 15));
+    out.push_back({RightAligned(f->Name.view(), 15) + "|" +
+                       RightAligned(TerrainName(CatalogueNumber(f->Typ)), 20) + "|" +
+                       RightAligned(f->Anzahl, 15) + "|" + RightAligned(f->Anzahl / 20, 15),
+                   f});
     for (const ChildNode* node = f->Inhalt; node != nullptr; node = node->next) {
       const Objekt& c = *node->obj;
-      if (!HasId(c, "Gebäude"_cp)) continue;  // whoever owns it
-      out.emplace_back(RightAligned(c.Name.view(), 15) + "|" +
-                       RightAligned(BuildingName(CatalogueNumber(c.Typ)), 20) + "|" +
-                       RightAligned(c.Anzahl, 15) + "|" + RightAligned(c.Anzahl / 10, 15));
+      // Whoever owns it; but another realm's building is told as it looks, under its
+      // camouflage, and one whose camouflage is no building is not told at all.
+      const Objekt& shown = owns(c) ? c : Appearance(c);
+      if (!HasId(c, "Gebäude"_cp) || !HasId(shown, "Gebäude"_cp)) continue;
+      out.push_back({RightAligned(shown.Name.view(), 15) + "|" +
+                         RightAligned(BuildingName(CatalogueNumber(shown.Typ)), 20) + "|" +
+                         RightAligned(shown.Anzahl, 15) + "|" + RightAligned(shown.Anzahl / 10, 15),
+                     &c});
     }
   }
-  out.emplace_back("");
-  out.emplace_back("Du hast folgende Truppen:");
+  out.push_back({""});
+  out.push_back({"Du hast folgende Truppen:"});
   for (const Objekt* f : world.Master.cells) Troops(world, owns, *f, "", out);
   return out;
 }

@@ -11,8 +11,17 @@
 
 namespace sl {
 
+// One line of the report and the Objekt of the Master it tells of: the trade card, the field,
+// the building or the troop; none for the headings.
+struct ReportLine {
+  std::string text;
+  const Objekt* objekt = nullptr;
+};
+
 // The lines of the report, in code page 437, without their line ends.
 std::vector<std::string> PlayerReportLines(const World& world, const Spieler& spieler);
+// The same lines, each with the Objekt it tells of.
+std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler);
 // The trade card lines of a list: the player's cards, searched through the player's Objekte.
 void TradeCardLines(const World& world, const Spieler& spieler, const ChildNode* list,
                     std::vector<std::string>& out);

@@ -8,14 +8,8 @@ namespace sl {
 
 namespace {
 
-struct Entry {
-  std::string_view label;
-  TallyKey key = kKrieger;
-  std::size_t width = 0;
-};
-
 // "|St:" is the sum of two tallies: it is written for the key kStadt and adds kHauptstadt.
-constexpr std::array<std::array<Entry, 7>, 3> kLines = {{
+constexpr StatBlock kLines = {{
     {{{"|Kr:", kKrieger, 6},
       {"|Re:", kReiter, 6},
       {"|Sc:", kSchiffe, 6},
@@ -41,37 +35,41 @@ constexpr std::array<std::array<Entry, 7>, 3> kLines = {{
 
 constexpr std::size_t kTitleWidth = 20;
 
-std::int32_t Value(const TallyRow& row, TallyKey key) {
+}  // namespace
+
+const StatBlock& StatEntries() {
+  return kLines;
+}
+
+std::int32_t StatValue(const TallyRow& row, TallyKey key) {
   if (key != kStadt) return row[key];
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(row[kHauptstadt]) +
                                    static_cast<std::uint32_t>(row[kStadt]));
 }
 
-TallyRow MaxRow(const TallyTable& table) {
+TallyRow MaximumRow(const TallyTable& table) {
   TallyRow row{};
   for (int k = 0; k < kTallyKeys; ++k)
     row[static_cast<std::size_t>(k)] = TableMax(table, static_cast<TallyKey>(k));
   return row;
 }
 
-TallyRow MinRow(const TallyTable& table) {
+TallyRow MinimumRow(const TallyTable& table) {
   TallyRow row{};
   for (int k = 0; k < kTallyKeys; ++k)
     row[static_cast<std::size_t>(k)] = TableMin(table, static_cast<TallyKey>(k));
   return row;
 }
 
-}  // namespace
-
 std::array<std::string, 3> StatLines(std::string_view title, const TallyRow& row) {
   std::array<std::string, 3> lines;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     std::string line = n == 0 ? std::string(title) : std::string();
     line.resize(kTitleWidth, ' ');
-    for (const Entry& entry : kLines[n]) {
+    for (const StatEntry& entry : kLines[n]) {
       if (entry.label.empty()) continue;
       line += entry.label;
-      line += RightAligned(Value(row, entry.key), entry.width);
+      line += RightAligned(StatValue(row, entry.key), entry.width);
     }
     lines[n] = line;
   }
@@ -85,8 +83,8 @@ std::vector<std::string> StatisticsLines(const TallyTable& table) {
       lines.push_back(line);
     }
   }
-  for (const std::string& line : StatLines("Maximum", MaxRow(table))) lines.push_back(line);
-  for (const std::string& line : StatLines("Minimum", MinRow(table))) lines.push_back(line);
+  for (const std::string& line : StatLines("Maximum", MaximumRow(table))) lines.push_back(line);
+  for (const std::string& line : StatLines("Minimum", MinimumRow(table))) lines.push_back(line);
   return lines;
 }
 

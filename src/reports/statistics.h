@@ -15,6 +15,21 @@ inline constexpr std::string_view kStatisticsFileName = "Statisti.txt";
 // Every line of the file ends in carriage return, carriage return, line feed.
 inline constexpr std::string_view kStatisticsLineEnd = "\r\r\n";
 
+// One entry of a statistics line: its label ("|Kr:"), the tally it shows and its width.
+struct StatEntry {
+  std::string_view label;
+  TallyKey key = kKrieger;
+  std::size_t width = 0;
+};
+// The entries of the three lines of a block, in order; a line's unused places have no label.
+using StatBlock = std::array<std::array<StatEntry, 7>, 3>;
+const StatBlock& StatEntries();
+// The figure of an entry: the tally of its key ("|St:" adds the Hauptstadt to the Stadt).
+std::int32_t StatValue(const TallyRow& row, TallyKey key);
+// The maxima and the minima of every tally over the real players.
+TallyRow MaximumRow(const TallyTable& table);
+TallyRow MinimumRow(const TallyTable& table);
+
 // The three lines of a player's block, of the maximum block or of the minimum block.
 std::array<std::string, 3> StatLines(std::string_view title, const TallyRow& row);
 

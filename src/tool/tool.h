@@ -50,6 +50,10 @@ int Dump(const std::string& base, DumpFormat format, std::ostream& out, std::ost
 // The statistics as the workbench shows them, the lines of Statisti.txt in UTF-8; as CSV the
 // nineteen tallies of every player and their maxima and minima.
 int Stats(StatsFormat format, std::ostream& out, std::ostream& err);
+// For every realm that has a map its page <Reich>.html into the folder, then index.html; with
+// statistics also Statisti.html. The date (YYYY-MM-DD, today when empty) is the pages' date.
+int Publish(const std::string& folder, const std::string& date, bool statistics, std::ostream& out,
+            std::ostream& err);
 // Field by field, what the realm's own map shows otherwise than the Master.
 int Diff(const std::string& realm, std::ostream& out, std::ostream& err);
 // Whether a map file is whole; kNotWhole when it is damaged.

@@ -1,0 +1,207 @@
+// The map as SVG.
+#include "pages/svg_map.h"
+
+#include <array>
+#include <cstdio>
+
+#include "pages/html.h"
+#include "rules/catalogues.h"
+#include "screen/hexmap.h"
+#include "screen/panel.h"
+
+namespace sl::pages {
+
+namespace {
+
+// A number of the SVG with at most one decimal.
+std::string Num(double value) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%.1f", value);
+  std::string s = text.data();
+  if (s.size() > 2 && s.ends_with(".0")) s.resize(s.size() - 2);
+  return s;
+}
+
+int Left(int c) {
+  return c * kCell;
+}
+
+int Top(int c, int r) {
+  return r * kCell + (c % 2 == 0 ? kCell / 2 : 0);
+}
+
+// The letter of a troop type, as the screen draws it; 0 for none.
+char TroopLetter(std::int16_t typ) {
+  constexpr std::string_view kLetters = "HKRSAPGEHHHHH";
+  if (typ < 1 || typ > 13) return 0;
+  return kLetters[static_cast<std::size_t>(typ - 1)];
+}
+
+// Black text on light fills, white on dark ones.
+std::string LabelColour(int fill) {
+  switch (fill & 15) {
+    case 0:
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+      return "#FFFFFF";
+    default:
+      return "#000000";
+  }
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string Square(int L, int T, int fill, int outline) {
+  return "<rect x=\"" + Num(L + 4.5) + "\" y=\"" + Num(T + 3.5) +
+         "\" width=\"6\" height=\"7\" fill=\"" + PaletteColour(fill) + "\" stroke=\"" +
+         PaletteColour(outline) + "\" stroke-width=\"1\"/>";
+}
+
+std::string Disc(int L, int T, int fill, int ring) {
+  return "<circle cx=\"" + Num(L + 7.5) + "\" cy=\"" + Num(T + 7.5) + "\" r=\"3\" fill=\"" +
+         PaletteColour(fill) + "\" stroke=\"" + PaletteColour(ring) + "\" stroke-width=\"1\"/>";
+}
+
+std::string Label(int c, int r, int fill) {
+  return "<text x=\"" + Num(Left(c) + 7.5) + "\" y=\"" + Num(Top(c, r) + 11.9) + "\" fill=\"" +
+         LabelColour(fill) + "\">" +
+         PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)) + "</text>";
+}
+
+}  // namespace
+
+std::string LookLabel(const Objekt& objekt) {
+  const Objekt& look = Appearance(objekt);
+  if (&look == &objekt) return Trimmed(TypeLabel(objekt).str());
+  const std::uint8_t t = CatalogueNumber(look.Typ);
+  std::string label(kUnknownName);
+  if (HasId(look, "Feld"_cp)) label = TerrainName(t);
+  if (HasId(look, "Gebäude"_cp)) label = BuildingName(t);
+  if (HasId(look, "Truppe"_cp)) label = TroopName(t);
+  if (HasId(look, "Handkart"_cp)) label = GoodName(t);
+  if (HasId(look, "Geld"_cp)) label = "Goldmuenzen"_cp;
+  if (HasId(look, "Wahlding"_cp)) label = NthId(look, 1).view();
+  label.resize(std::min<std::size_t>(label.size(), 15));
+  return Trimmed(label);
+}
+
+int FieldFill(const Objekt& feld) {
+  return TerrainFillColour(Appearance(feld).Typ);
+}
+
+int FieldFrame(const Objekt& feld) {
+  return TerrainFrameColour(Appearance(feld).Typ);
+}
+
+int FieldPolitical(const Objekt& feld) {
+  return PoliticalColour(Appearance(feld));
+}
+
+std::string HexPoints(int L, int T, double inset) {
+  // The rows the screen fills: 2..12 at the top and bottom, -1..15 in the middle, rows 1..13.
+  const double top = T + 1 + inset;
+  const double bottom = T + 14 - inset;
+  const double middle = T + 7.5;
+  const double slant = inset * 0.5;
+  return Num(L + 2 + slant) + "," + Num(top) + " " + Num(L + 13 - slant) + "," + Num(top) + " " +
+         Num(L + 16 - inset) + "," + Num(middle) + " " + Num(L + 13 - slant) + "," + Num(bottom) +
+         " " + Num(L + 2 + slant) + "," + Num(bottom) + " " + Num(L - 1 + inset) + "," +
+         Num(middle);
+}
+
+std::string TroopSymbolSvg(char letter, int colour, int L, int T) {
+  std::string svg = "<rect x=\"" + Num(L + 2) + "\" y=\"" + Num(T + 2) +
+                    "\" width=\"9\" height=\"9\" fill=\"#FFFFFF\"/>";
+  if (letter != 0) {
+    svg += "<text class=\"buchstabe\" x=\"" + Num(L + 6.5) + "\" y=\"" + Num(T + 9.6) +
+           "\" fill=\"" + PaletteColour(colour) + "\">" + std::string(1, letter) + "</text>";
+  }
+  return svg;
+}
+
+std::string BuildingSymbolSvg(int typ, int L, int T) {
+  switch (typ) {
+    case 1:
+      return Square(L, T, 0, 15);
+    case 2:
+      return Square(L, T, 4, 0);
+    case 3:
+      return Disc(L, T, 4, 0);
+    case 4:
+      return Disc(L, T, 0, 15);
+    default:
+      return {};
+  }
+}
+
+std::string SymbolSvg(const Objekt& objekt, int L, int T) {
+  const Objekt& look = Appearance(objekt);
+  std::string svg;
+  if (HasKind(look, kKindTruppe)) {
+    svg += TroopSymbolSvg(TroopLetter(look.Typ), OwnerColour(look.Besitz), L, T);
+  }
+  if (HasKind(look, kKindGebaeude)) svg += BuildingSymbolSvg(look.Typ, L, T);
+  return svg;
+}
+
+std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
+  const int x0 = Left(range.firstColumn) - 2;
+  const int x1 = Left(range.lastColumn + 1) + 3;
+  const int y0 = range.firstRow * kCell;
+  const int y1 = (range.lastRow + 1) * kCell + kCell / 2 + 1;
+  std::string terrain;
+  std::string political;
+  std::string symbols;
+  std::string terrainLabels;
+  std::string politicalLabels;
+  for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+      const Objekt& feld = *spielfeld.at(c, r);
+      const int L = Left(c);
+      const int T = Top(c, r);
+      const std::string pos =
+          PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
+      const int fill = FieldFill(feld);
+      const int owner = FieldPolitical(feld);
+      terrain += "<g class=\"feld\" data-pos=\"" + pos + "\"><polygon points=\"" +
+                 HexPoints(L, T, 0) + "\" fill=\"" + PaletteColour(FieldFrame(feld)) +
+                 "\"/><polygon class=\"fuellung\" points=\"" + HexPoints(L, T, 2) + "\" fill=\"" +
+                 PaletteColour(fill) + "\"/></g>\n";
+      political += "<g class=\"feld\" data-pos=\"" + pos +
+                   "\"><polygon class=\"fuellung\" points=\"" + HexPoints(L, T, 0) + "\" fill=\"" +
+                   PaletteColour(owner) + "\" stroke=\"#000000\" stroke-width=\"0.6\"/></g>\n";
+      terrainLabels += Label(c, r, fill);
+      politicalLabels += Label(c, r, owner);
+      for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
+        symbols += SymbolSvg(*node->obj, L, T);
+      }
+    }
+  }
+  return "<svg id=\"karte\" data-ansicht=\"gelaende\" xmlns=\"http://www.w3.org/2000/svg\" "
+         "viewBox=\"" +
+         Num(x0) + " " + Num(y0) + " " + Num(x1 - x0) + " " + Num(y1 - y0) +
+         "\" role=\"img\" aria-label=\"Karte\" font-family=\"sans-serif\">\n"
+         "<style>#karte text{font-size:3.2px;text-anchor:middle;pointer-events:none}"
+         "#karte text.buchstabe,.legende text.buchstabe{font-size:8.5px;font-weight:bold;"
+         "font-family:monospace;text-anchor:middle}"
+         "#karte[data-ansicht=gelaende] .politisch,#karte[data-ansicht=politisch] .gelaende"
+         "{display:none}</style>\n"
+         "<rect x=\"" +
+         Num(x0) + "\" y=\"" + Num(y0) + "\" width=\"" + Num(x1 - x0) + "\" height=\"" +
+         Num(y1 - y0) +
+         "\" fill=\"#000000\"/>\n"
+         "<g id=\"gelaende\" class=\"gelaende\">\n" +
+         terrain + "</g>\n<g id=\"politisch\" class=\"politisch\">\n" + political +
+         "</g>\n<g id=\"symbole\" pointer-events=\"none\">\n" + symbols +
+         "\n</g>\n<g class=\"gelaende namen\">\n" + terrainLabels +
+         "</g>\n<g class=\"politisch namen\">\n" + politicalLabels + "</g>\n</svg>\n";
+}
+
+}  // namespace sl::pages

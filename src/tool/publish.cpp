@@ -1,0 +1,86 @@
+// The tool's publish: for every realm that has a map one page to mail to its player, an index
+// of them, and on request the statistics page for the game master.
+#include <filesystem>
+#include <fstream>
+
+#include "pages/index_page.h"
+#include "pages/realm_page.h"
+#include "pages/statistics_page.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "reports/tallies.h"
+#include "screen/messages.h"
+#include "storage/map_file.h"
+#include "storage/realm_files.h"
+#include "tool/game.h"
+#include "tool/tool.h"
+
+namespace sl::tool {
+
+namespace {
+
+// Writes one page and names it; the exit status.
+int WritePage(const std::filesystem::path& folder, const std::string& name, const std::string& page,
+              std::ostream& out, std::ostream& err) {
+  const std::string path = Utf8Path(folder / NativePath(name));
+  {
+    std::ofstream file(NativePath(path), std::ios::binary | std::ios::trunc);
+    file << page;
+    file.close();
+    if (!file)
+      return Problem(err, path + " nicht geschrieben: Schreibfehler (Fehler 101)", kWriteError);
+  }
+  out << "geschrieben: " << path << "\n";
+  return kDone;
+}
+
+}  // namespace
+
+int Publish(const std::string& folder, const std::string& date, bool statistics, std::ostream& out,
+            std::ostream& err) {
+  const std::optional<pages::Date> day = date.empty() ? pages::Today() : pages::ParseDate(date);
+  if (!day) return Problem(err, "kein Datum der Form JJJJ-MM-TT: " + date, kUnusable);
+  World world;
+  if (const int status = LoadGame(world, err); status != kDone) return status;
+  const std::filesystem::path dir = NativePath(folder);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::vector<pages::IndexEntry> entries;
+  for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
+    pages::IndexEntry entry{Utf8FromCp437(s->Reich.view()), Utf8FromCp437(s->Name.view()), {}, {}};
+    StorageResult result = RealmRefusal(world, *s);
+    if (result.ok() && SameButForCase(s->Reich.str() + ".html", pages::kIndexFile)) {
+      entry.why = "ihr Name ist der der Übersicht";
+    } else {
+      if (result.ok()) result = LoadMap(world, s->Reich.view(), s->spielfeld);
+      // A realm that has not been shown anything yet has no map: its page is left out.
+      if (!result.ok()) entry.why = Utf8FromCp437(FailureText(result, FileAction::Load));
+    }
+    if (!entry.why.empty()) {
+      Problem(err, "keine Seite für " + entry.reich + ": " + entry.why, kDone);
+      entries.push_back(entry);
+      continue;
+    }
+    entry.file = entry.reich + ".html";
+    if (const int status = WritePage(dir, entry.file, pages::RealmPage(world, *s, *day), out, err);
+        status != kDone) {
+      return status;
+    }
+    entries.push_back(entry);
+  }
+  if (statistics) {
+    if (const int status = WritePage(dir, std::string(pages::kStatisticsPageFile),
+                                     pages::StatisticsPage(TallyAll(world), *day), out, err);
+        status != kDone) {
+      return status;
+    }
+  }
+  if (const int status = WritePage(dir, std::string(pages::kIndexFile),
+                                   pages::IndexPage(entries, statistics, *day), out, err);
+      status != kDone) {
+    return status;
+  }
+  return out.good() ? kDone : kWriteError;
+}
+
+}  // namespace sl::tool
