@@ -153,6 +153,34 @@ TEST_F(PlayerReport, FieldsOfThePlayerWithTheBuildingsOnThemWhoeverOwnsThem) {
   EXPECT_EQ(Fields(), expected);
 }
 
+// Another realm's building on the player's field is told as its camouflage shows it, and not
+// at all when the camouflage is no building; the player's own camouflaged building is told as
+// it is. Every line names the Objekt it tells of.
+TEST_F(PlayerReport, AnotherRealmsCamouflagedBuildingIsToldAsItLooks) {
+  Objekt& mark = Feld(1, 2, "Nordmark", 2, 1, 4000);
+  Objekt& fort = Put(mark, {"Burg", "Gebäude"_cp},
+                     {.Typ = 4, .Anzahl = 120, .Besitz = 2, .Name = "Geheimfeste"});
+  Put(fort, {"Tarnung", "Gebäude"_cp}, {.Typ = 3, .Anzahl = 30, .Name = "Weiler"});
+  Objekt& hidden = Put(mark, {"Stadt", "Gebäude"_cp},
+                       {.Typ = 2, .Anzahl = 800, .Besitz = 2, .Name = "Versteck"});
+  Put(hidden, {"Tarnung"}, {.Typ = 0, .Name = "Wiese"});
+  Objekt& own =
+      Put(mark, {"Dorf", "Gebäude"_cp}, {.Typ = 3, .Anzahl = 70, .Besitz = 1, .Name = "Heimat"});
+  Put(own, {"Tarnung", "Gebäude"_cp}, {.Typ = 4, .Name = "Maske"});
+
+  const std::vector<std::string> expected = {
+      "       Nordmark|            Tiefland|           4000|            200",
+      "         Weiler|                Dorf|             30|              3",
+      "         Heimat|                Dorf|             70|              7",
+  };
+  EXPECT_EQ(Fields(), expected);
+  std::vector<const Objekt*> told;
+  for (const ReportLine& line : PlayerReportEntries(world, *nord)) {
+    if (line.objekt != nullptr) told.push_back(line.objekt);
+  }
+  EXPECT_EQ(told, (std::vector<const Objekt*>{&mark, &fort, &own}));
+}
+
 TEST_F(PlayerReport, TroopsAndPortableGoodsWithWhatTheyCarry) {
   Objekt& gross = Feld(1, 1, "Grossherzogtum", 2, 1);
   Put(gross, {"Reiter", "Truppe"}, {.Typ = 3, .Anzahl = 9, .Besitz = 2, .Name = "Fremde"});

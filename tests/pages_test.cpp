@@ -1,0 +1,236 @@
+// Tests of the pages: the map's colours against the workbench's own drawing, camouflage and
+// what else a realm must not see, escaping, the date, and the statistics table against the
+// statistics lines.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "pages/html.h"
+#include "pages/realm_page.h"
+#include "pages/statistics_page.h"
+#include "pages/svg_map.h"
+#include "platform/headless/headless.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "reports/statistics.h"
+#include "reports/tallies.h"
+#include "screen/hexmap.h"
+#include "screen/panel.h"
+#include "support/world_builder.h"
+
+namespace sl {
+namespace {
+
+World& world = test::TestWorld();
+using test::Put;
+
+// The fill of every field of one layer of the SVG ("gelaende" or "politisch"), by position.
+std::map<std::string, std::string> LayerFills(const std::string& svg, const std::string& layer) {
+  const std::size_t from = svg.find("<g id=\"" + layer + "\"");
+  const std::size_t to = svg.find("</g>\n</g>", from);
+  const std::string part = svg.substr(from, to - from);
+  const std::regex field(
+      R"re(<g class="feld" data-pos="([A-Z]+[0-9]+)">(?:<polygon points="[^"]*" fill="#[0-9A-F]{6}"/>)?<polygon class="fuellung" points="[^"]*" fill="(#[0-9A-F]{6})")re");
+  std::map<std::string, std::string> fills;
+  for (auto it = std::sregex_iterator(part.begin(), part.end(), field);
+       it != std::sregex_iterator(); ++it) {
+    fills[(*it)[1]] = (*it)[2];
+  }
+  return fills;
+}
+
+class Pages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::FreshWorld();
+    anna = &test::AddPlayer("Anna", "Nordmark");
+    bert = &test::AddPlayer("Bert", "Ostmark");
+  }
+  Objekt& Known(Spieler& s, int x, int y, std::int16_t typ, std::uint8_t besitz = 0) {
+    Objekt& f = *s.spielfeld.at(x, y);
+    f.Typ = typ;
+    f.Besitz = besitz;
+    return f;
+  }
+  Spieler* anna = nullptr;
+  Spieler* bert = nullptr;
+};
+
+// At every field's centre right of the symbols (x L + 12, y T + 7) the workbench's terrain and
+// political drawing of the same map has the colour of the SVG's fill for that field: for all
+// terrains, numbers outside the table, owners up to 17, and fields with symbols.
+TEST_F(Pages, FillColoursAreThoseOfTheWorkbenchsDrawingOfTheSameMap) {
+  int n = 0;
+  for (int c = 10; c <= 16; ++c) {
+    for (int r = 5; r <= 9; ++r, ++n) {
+      const auto typ = static_cast<std::int16_t>(n % 19 - 1);  // -1 .. 17
+      Objekt& f = Known(*anna, c, r, typ, static_cast<std::uint8_t>(n % 18));
+      if (n % 3 == 0) Put(f, {"Krieger", "Truppe"}, {.Typ = 2, .Besitz = 2});
+      if (n % 4 == 0) Put(f, {"Dorf", "Gebäude"_cp}, {.Typ = static_cast<std::int16_t>(n % 5)});
+    }
+  }
+  const FieldRange range = KnownFields(anna->spielfeld, pages::kMargin);
+  const std::string svg = pages::SvgMap(anna->spielfeld, range);
+  for (const bool political : {false, true}) {
+    ClearScreen();
+    if (political) {
+      DrawPoliticalMap(kCellSize, anna->spielfeld);
+    } else {
+      DrawTerrainMap(kCellSize, anna->spielfeld);
+    }
+    const std::map<std::string, std::string> fills =
+        LayerFills(svg, political ? "politisch" : "gelaende");
+    EXPECT_EQ(fills.size(), static_cast<std::size_t>((range.lastColumn - range.firstColumn + 1) *
+                                                     (range.lastRow - range.firstRow + 1)));
+    for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+      for (int r = range.firstRow; r <= range.lastRow; ++r) {
+        const int x = c * 14 + 12;
+        const int y = r * 14 + (c % 2 == 0 ? 7 : 0) + 7;
+        const std::string pos =
+            PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
+        EXPECT_EQ(fills.at(pos), pages::PaletteColour(PixelAt(x, y)))
+            << pos << (political ? " politisch" : " Gelände");
+      }
+    }
+  }
+}
+
+// An Ostmark troop under a camouflage that looks like a herrenlos village: the page shows the
+// village's label, count, name and owner and draws its disc, and nowhere the troop, its name,
+// its count or the camouflage as a thing of its own. The field under a camouflage of water is
+// drawn and told as water.
+TEST_F(Pages, ACamouflagedObjektShowsItsCamouflageNeverWhatItIs) {
+  Objekt& f = Known(*anna, 12, 8, 2, 1);
+  Objekt& troop =
+      Put(f, {"Krieger", "Truppe"}, {.Typ = 2, .Anzahl = 517, .Besitz = 2, .Name = "Geheimtrupp"});
+  Put(troop, {"Tarnung", "Gebäude"_cp}, {.Typ = 3, .Anzahl = 40, .Name = "Weiler"});
+  Objekt& sea = Known(*anna, 13, 8, 6, 2);
+  Put(sea, {"Tarnung", "Feld"}, {.Typ = 1, .Name = "Meer"});
+
+  const FieldRange range = KnownFields(anna->spielfeld, pages::kMargin);
+  const nlohmann::ordered_json facts = pages::FieldFacts(world, anna->spielfeld, range);
+  EXPECT_EQ(facts["L8"]["inhalt"],
+            nlohmann::ordered_json::parse(
+                R"([{"typ":"Dorf","anzahl":40,"name":"Weiler","besitz":"herrenlos"}])"));
+  EXPECT_EQ(facts["M8"]["terrain"], "Wasser");
+  EXPECT_EQ(facts["M8"]["name"], "Meer");
+  EXPECT_EQ(facts["M8"]["inhalt"], nlohmann::ordered_json::array());
+  const std::string svg = pages::SvgMap(anna->spielfeld, range);
+  EXPECT_EQ(LayerFills(svg, "gelaende").at("M8"), pages::PaletteColour(TerrainFillColour(1)));
+  EXPECT_EQ(LayerFills(svg, "politisch").at("M8"), pages::PaletteColour(0));
+  EXPECT_EQ(pages::SymbolSvg(troop, 0, 0), pages::BuildingSymbolSvg(3, 0, 0));
+  EXPECT_NE(svg.find(pages::BuildingSymbolSvg(3, 12 * 14, 8 * 14 + 7)), std::string::npos);
+  EXPECT_EQ(svg.find("<rect x=\"170\" y=\"121\""), std::string::npos);  // no troop box
+
+  const std::string page = pages::RealmPage(world, *anna, {2026, 12, 24});
+  for (const std::string_view secret : {"Geheimtrupp", "517", "Tarnung"}) {
+    EXPECT_EQ(page.find(secret), std::string::npos) << secret;
+  }
+}
+
+// A realm's page holds its own map only: the crop of what it knows plus one field, the names
+// its map gives, nothing the Master or another realm's map holds.
+TEST_F(Pages, ARealmsPageShowsItsOwnMapOnly) {
+  Known(*anna, 5, 5, 2).Name = "Alte Kunde";
+  Known(*anna, 6, 6, 3);
+  test::MasterFeld(5, 5).Name = "Neue Kunde";
+  Put(test::MasterFeld(5, 5), {"Burg", "Gebäude"_cp}, {.Typ = 4, .Besitz = 2, .Name = "Festung"});
+  Known(*bert, 30, 20, 2).Name = "Ostland";
+
+  const std::string page = pages::RealmPage(world, *anna, {2026, 12, 24});
+  const nlohmann::ordered_json facts =
+      pages::FieldFacts(world, anna->spielfeld, KnownFields(anna->spielfeld, pages::kMargin));
+  std::vector<std::string> positions;
+  for (const auto& [pos, fact] : facts.items()) positions.push_back(pos);
+  EXPECT_EQ(positions, (std::vector<std::string>{"D4", "D5", "D6", "D7", "E4", "E5", "E6", "E7",
+                                                 "F4", "F5", "F6", "F7", "G4", "G5", "G6", "G7"}));
+  EXPECT_EQ(facts["E5"]["name"], "Alte Kunde");
+  for (const std::string_view unseen : {"Neue Kunde", "Festung", "Ostland", "DD20"}) {
+    EXPECT_EQ(page.find(unseen), std::string::npos) << unseen;
+  }
+}
+
+// Names that look like markup are written as text, in the elements and in the JSON of the
+// script; the title says realm, player and date.
+TEST_F(Pages, EveryTextIsEscaped) {
+  anna->Name = "<b>&\"Anna'";
+  Known(*anna, 5, 5, 2, 1).Name = "</script><i>";
+  const std::string page = pages::RealmPage(world, *anna, {2026, 2, 3});
+  EXPECT_NE(page.find("Spieler: &lt;b&gt;&amp;&quot;Anna&#39; · Stand: 03.02.2026"),
+            std::string::npos);
+  EXPECT_EQ(page.find("<b>"), std::string::npos);
+  EXPECT_EQ(page.find("<i>"), std::string::npos);
+  EXPECT_NE(page.find(R"("name":"\u003c/script\u003e\u003ci\u003e")"), std::string::npos);
+  std::size_t scripts = 0;
+  for (std::size_t at = page.find("<script"); at != std::string::npos;
+       at = page.find("<script", at + 1)) {
+    ++scripts;
+  }
+  EXPECT_EQ(scripts, 2u);
+  EXPECT_EQ(pages::Escaped("a<b>&\"'"), "a&lt;b&gt;&amp;&quot;&#39;");
+}
+
+TEST(PageDate, OnlyDaysOfTheCalendarInTheFormYyyyMmDd) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"2026-12-24", "24.12.2026"}, {"2024-02-29", "29.02.2024"}, {"2000-02-29", "29.02.2000"},
+      {"2023-02-29", ""},           {"1900-02-29", ""},           {"2026-13-01", ""},
+      {"2026-04-31", ""},           {"2026-00-10", ""},           {"2026-1-01", ""},
+      {"26-12-2026", ""},           {"2026-12-24x", ""},          {"", ""}};
+  for (const auto& [text, shown] : cases) {
+    const std::optional<pages::Date> date = pages::ParseDate(text);
+    EXPECT_EQ(date ? pages::DateText(*date) : "", shown) << text;
+  }
+}
+
+// Each row of the table holds the figures of the statistics lines of the same row, in their
+// order; every column has its abbreviation explained.
+TEST_F(Pages, TheStatisticsTableHoldsTheFiguresOfTheStatisticsLines) {
+  Objekt& f = test::MasterFeld(3, 3);
+  f.Typ = 2;
+  f.Besitz = 1;
+  f.Anzahl = 1234;
+  Put(f, {"Krieger", "Truppe"}, {.Typ = 2, .Anzahl = 300, .Wert = 4, .Besitz = 1});
+  Put(f, {"Hauptsta", "Gebäude"_cp}, {.Typ = 1, .Anzahl = 900, .Besitz = 1});
+  Put(f, {"Stadt", "Gebäude"_cp}, {.Typ = 2, .Anzahl = 500, .Besitz = 1});
+  Put(f, {"Geld", "Tragbar"}, {.Anzahl = 77, .Wert = 77, .Besitz = 2});
+  const TallyTable table = TallyAll(world);
+  const std::string page = pages::StatisticsPage(table, {2026, 12, 24});
+
+  const std::vector<std::string> lines = StatisticsLines(table);
+  const std::regex row(R"(<tr><th scope="row">([^<]*)</th>((?:<td>-?[0-9]+</td>)+)</tr>)");
+  const std::regex cell(R"(<td>(-?[0-9]+)</td>)");
+  const std::regex figure(R"(:\s*(-?[0-9]+))");
+  std::size_t block = 0;
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), row); it != std::sregex_iterator();
+       ++it, ++block) {
+    const std::string cells = (*it)[2];
+    std::vector<std::string> shown;
+    for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell);
+         c != std::sregex_iterator(); ++c) {
+      shown.push_back((*c)[1]);
+    }
+    std::vector<std::string> expected;
+    for (std::size_t l = 0; l < 3; ++l) {
+      const std::string& line = lines[block * 3 + l];
+      for (auto m = std::sregex_iterator(line.begin(), line.end(), figure);
+           m != std::sregex_iterator(); ++m) {
+        expected.push_back((*m)[1]);
+      }
+    }
+    EXPECT_EQ(shown, expected) << (*it)[1];
+  }
+  EXPECT_EQ(block, 4u);  // Nordmark, Ostmark, Maximum, Minimum
+  EXPECT_NE(page.find("<th scope=\"row\">Nordmark (Anna)</th><td>300</td>"), std::string::npos);
+  for (const std::string_view label : {"Kr", "St", "Rü", "GS"}) {
+    EXPECT_NE(page.find("<dt>" + std::string(label) + "</dt><dd>"), std::string::npos) << label;
+  }
+}
+
+}  // namespace
+}  // namespace sl
