@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -799,6 +802,87 @@ std::string ExpectedDiff(const fs::path& game, const std::string& realm,
     }
   }
   return lines + std::to_string(count) + (count == 1 ? " Feld anders\n" : " Felder anders\n");
+}
+
+// The pages of the demo game, as checked in: Nordmark's page (the only realm with a map), the
+// statistics page and the index; the realms without a map are named on standard error.
+TEST(ToolPublish, TheDemoGamesPagesAreTheCheckedInOnes) {
+  const fs::path demo =
+      Built("demo", fs::path(SPIELLEITER_TEST_SOURCE_DIR) / ".." / "examples" / "demo.keys");
+  const fs::path out = FreshDir("publish") / "seiten";  // made by the tool
+  const Ran ran = Tool(
+      {"publish", "--dir", demo.string(), "--date", "2026-12-24", "--statistics", out.string()});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, "geschrieben: " + (out / "Nordmark.html").string() +
+                         "\ngeschrieben: " + (out / "Statisti.html").string() +
+                         "\ngeschrieben: " + (out / "index.html").string() + "\n");
+  EXPECT_EQ(ran.err,
+            "spielleiter-tool: keine Seite für Ostmark: Ostmark.dat nicht geladen: Datei nicht "
+            "gefunden (Fehler 2)\n"
+            "spielleiter-tool: keine Seite für Südmark: Südmark.dat nicht geladen: Datei nicht "
+            "gefunden (Fehler 2)\n"
+            "spielleiter-tool: keine Seite für Piraten: Piraten.dat nicht geladen: Datei nicht "
+            "gefunden (Fehler 2)\n");
+  EXPECT_EQ(FileNames(out),
+            (std::set<std::string>{"Nordmark.html", "Statisti.html", "index.html"}));
+  test::ExpectGoldenBytes("demo_Nordmark.html", ReadBytes(out / "Nordmark.html"));
+  test::ExpectGoldenBytes("demo_Statisti.html", ReadBytes(out / "Statisti.html"));
+  test::ExpectGoldenBytes("demo_index.html", ReadBytes(out / "index.html"));
+}
+
+// The text of HTML back: the entities the pages write, undone.
+std::string Unescaped(std::string text) {
+  const std::vector<std::pair<std::string, std::string>> entities = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, c] : entities) {
+    for (std::size_t at = text.find(entity); at != std::string::npos;
+         at = text.find(entity, at + c.size())) {
+      text.replace(at, entity.size(), c);
+    }
+  }
+  return text;
+}
+
+// The evaluation on each realm's page is its <Reich>.TXT in UTF-8, line for line, each line
+// after a column of six with the position of what it tells of.
+TEST(ToolPublish, TheEvaluationOnAPageIsTheRealmsReportWithPositions) {
+  const fs::path game = CopyOf(World(), "publish-world");
+  ASSERT_EQ(Tool({"reports", "--dir", game.string()}).status, 0);
+  const fs::path out = TestRoot() / "seiten";
+  const Ran ran = Tool({"publish", "--dir", game.string(), out.string()});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(FileNames(out),
+            (std::set<std::string>{"Nordreich.html", "Südland.html", "index.html"}));
+  for (const std::string realm : {"Nordreich", "Südland"}) {
+    const std::string page = ReadBytes(out / (realm + ".html"));
+    const std::size_t from = page.find("<pre>") + 5;
+    const std::vector<std::string> shown = Lines(page.substr(from, page.find("</pre>") - from));
+    std::vector<std::string> report;
+    for (std::string line : Lines(ReadBytes(game / (realm + ".TXT")))) {
+      line.pop_back();  // the carriage return
+      report.push_back(Utf8FromCp437(line));
+    }
+    ASSERT_EQ(shown.size(), report.size()) << realm;
+    int placed = 0;
+    const std::regex place(R"(^(|[A-Z]{1,2}[0-9]{1,2}|[0-9]+,[0-9]+) *$)");
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const std::string text = Unescaped(shown[i]);
+      const std::size_t column = std::max<std::size_t>(6, text.find(' ') + 1);
+      EXPECT_TRUE(std::regex_match(text.substr(0, column), place)) << text;
+      if (text[0] != ' ') ++placed;
+      EXPECT_EQ(text.substr(column), report[i]) << realm << " line " << i + 1;
+    }
+    EXPECT_GT(placed, 3) << realm;
+  }
+}
+
+TEST(ToolPublish, ADateThatIsNoDayIsRefusedInOneLine) {
+  const Ran ran =
+      Tool({"publish", "--dir", World().string(), "--date", "2026-02-30", FreshDir("x").string()});
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_EQ(ran.out, "");
+  EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+  EXPECT_NE(ran.err.find("2026-02-30"), std::string::npos) << ran.err;
 }
 
 TEST(ToolDiff, ShowsWhereARealmsMapIsUnknownOrStale) {

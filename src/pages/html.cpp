@@ -30,9 +30,8 @@ h2{font-size:1.15em;margin:1em 0 0.4em}
 .untertitel{margin:0 0 0.6em;color:#333}
 .knoepfe{margin:0.4em 0}
 .knoepfe button{font-size:1em;padding:0.3em 0.8em;margin-right:0.3em}
-.knoepfe button[aria-pressed=true]{background:#335;color:#fff}
 .karte{overflow:auto;border:1px solid #999;background:#000;max-height:80vh}
-.karte svg{display:block;width:100%;min-width:36em;height:auto}
+.karte svg{display:block;width:100%;height:auto}
 .feld{cursor:pointer}
 .feld.gewaehlt polygon{stroke:#FF55FF;stroke-width:1.2}
 #auskunft{border:1px solid #999;padding:0.4em 0.6em;margin:0.5em 0;min-height:3em;background:#f4f4f4}
@@ -46,6 +45,11 @@ table.statistik{border-collapse:collapse;font-size:0.9em}
 table.statistik th,table.statistik td{border:1px solid #999;padding:0.2em 0.4em;text-align:right}
 table.statistik th:first-child,table.statistik td:first-child{text-align:left}
 .tabelle{overflow:auto}
+.knoepfe button[aria-pressed=true]{background:#335;color:#fff}
+dl.abkuerzungen{display:grid;grid-template-columns:auto 1fr;gap:0.2em 1em}
+dl.abkuerzungen dt{font-weight:bold}
+dl.abkuerzungen dd{margin:0}
+.knoepfe button{color:#111;background:#eee;border:1px solid #777}
 )";
 
 }  // namespace

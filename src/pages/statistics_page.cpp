@@ -102,7 +102,7 @@ std::string StatisticsPage(const TallyTable& table, const Date& date) {
           Row("Minimum", MinimumRow(table)) + "</tfoot>\n</table>\n</div>\n";
   html +=
       "<p>* zählt nicht für Maximum und Minimum (Piraten, Non-Player-Char).</p>\n"
-      "<section id=\"legende\">\n<h2>Legende</h2>\n<dl>\n" +
+      "<section id=\"legende\">\n<h2>Legende</h2>\n<dl class=\"abkuerzungen\">\n" +
       legend + "</dl>\n</section>\n";
   return html + PageEnd();
 }

@@ -184,9 +184,12 @@ std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
       }
     }
   }
+  // Wide enough on a small screen that the labels stay readable; the frame scrolls.
+  const int columns = range.lastColumn - range.firstColumn + 1;
   return "<svg id=\"karte\" data-ansicht=\"gelaende\" xmlns=\"http://www.w3.org/2000/svg\" "
-         "viewBox=\"" +
-         Num(x0) + " " + Num(y0) + " " + Num(x1 - x0) + " " + Num(y1 - y0) +
+         "style=\"min-width:" +
+         std::to_string(columns * 5 / 2) + "em\" viewBox=\"" + Num(x0) + " " + Num(y0) + " " +
+         Num(x1 - x0) + " " + Num(y1 - y0) +
          "\" role=\"img\" aria-label=\"Karte\" font-family=\"sans-serif\">\n"
          "<style>#karte text{font-size:3.2px;text-anchor:middle;pointer-events:none}"
          "#karte text.buchstabe,.legende text.buchstabe{font-size:8.5px;font-weight:bold;"
