@@ -32,7 +32,7 @@ using test::Put;
 
 // The fill of every field of one layer of the SVG ("gelaende" or "politisch"), by position.
 std::map<std::string, std::string> LayerFills(const std::string& svg, const std::string& layer) {
-  const std::size_t from = svg.find("<g id=\"" + layer + "\"");
+  const std::size_t from = svg.find("<g id=\"ebene-" + layer + "\"");
   const std::size_t to = svg.find("</g>\n</g>", from);
   const std::string part = svg.substr(from, to - from);
   const std::regex field(

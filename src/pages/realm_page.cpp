@@ -185,7 +185,7 @@ constexpr std::string_view kScript = R"((function () {
     var h = decodeURIComponent(location.hash.slice(1));
     if (ansichten.indexOf(h) >= 0) { ansicht(h); return; }
     if (!/^[A-Z]{1,2}[0-9]{1,2}$/.test(h)) return;
-    var g = document.querySelector('#' + aktuell + ' [data-pos="' + h + '"] polygon');
+    var g = document.querySelector('#ebene-' + aktuell + ' [data-pos="' + h + '"] polygon');
     if (g) g.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true, view: window}));
   }
   window.addEventListener('hashchange', vomAnker);

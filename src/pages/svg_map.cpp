@@ -200,8 +200,8 @@ std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
          Num(x0) + "\" y=\"" + Num(y0) + "\" width=\"" + Num(x1 - x0) + "\" height=\"" +
          Num(y1 - y0) +
          "\" fill=\"#000000\"/>\n"
-         "<g id=\"gelaende\" class=\"gelaende\">\n" +
-         terrain + "</g>\n<g id=\"politisch\" class=\"politisch\">\n" + political +
+         "<g id=\"ebene-gelaende\" class=\"gelaende\">\n" +
+         terrain + "</g>\n<g id=\"ebene-politisch\" class=\"politisch\">\n" + political +
          "</g>\n<g id=\"symbole\" pointer-events=\"none\">\n" + symbols +
          "\n</g>\n<g class=\"gelaende namen\">\n" + terrainLabels +
          "</g>\n<g class=\"politisch namen\">\n" + politicalLabels + "</g>\n</svg>\n";
