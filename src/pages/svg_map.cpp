@@ -164,23 +164,24 @@ std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
   for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
     for (int r = range.firstRow; r <= range.lastRow; ++r) {
       const Objekt& feld = *spielfeld.at(c, r);
-      const int L = Left(c);
-      const int T = Top(c, r);
+      const int left = Left(c);
+      const int top = Top(c, r);
       const std::string pos =
           PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
       const int fill = FieldFill(feld);
       const int owner = FieldPolitical(feld);
       terrain += "<g class=\"feld\" data-pos=\"" + pos + "\"><polygon points=\"" +
-                 HexPoints(L, T, 0) + "\" fill=\"" + PaletteColour(FieldFrame(feld)) +
-                 "\"/><polygon class=\"fuellung\" points=\"" + HexPoints(L, T, 2) + "\" fill=\"" +
-                 PaletteColour(fill) + "\"/></g>\n";
+                 HexPoints(left, top, 0) + "\" fill=\"" + PaletteColour(FieldFrame(feld)) +
+                 "\"/><polygon class=\"fuellung\" points=\"" + HexPoints(left, top, 2) +
+                 "\" fill=\"" + PaletteColour(fill) + "\"/></g>\n";
       political += "<g class=\"feld\" data-pos=\"" + pos +
-                   "\"><polygon class=\"fuellung\" points=\"" + HexPoints(L, T, 0) + "\" fill=\"" +
-                   PaletteColour(owner) + "\" stroke=\"#000000\" stroke-width=\"0.6\"/></g>\n";
+                   "\"><polygon class=\"fuellung\" points=\"" + HexPoints(left, top, 0) +
+                   "\" fill=\"" + PaletteColour(owner) +
+                   "\" stroke=\"#000000\" stroke-width=\"0.6\"/></g>\n";
       terrainLabels += Label(c, r, fill);
       politicalLabels += Label(c, r, owner);
       for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
-        symbols += SymbolSvg(*node->obj, L, T);
+        symbols += SymbolSvg(*node->obj, left, top);
       }
     }
   }
