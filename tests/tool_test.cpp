@@ -830,6 +830,56 @@ TEST(ToolPublish, TheDemoGamesPagesAreTheCheckedInOnes) {
   test::ExpectGoldenBytes("demo_index.html", ReadBytes(out / "index.html"));
 }
 
+// The fill of every field of one layer ("gelaende" or "politisch") of a page's map, by
+// position label, as #RRGGBB.
+std::map<std::string, std::string> PageFills(const std::string& page, const std::string& layer) {
+  const std::size_t from = page.find("<g id=\"ebene-" + layer + "\"");
+  const std::string part = page.substr(from, page.find("</g>\n</g>", from) - from);
+  const std::regex field(
+      R"re(data-pos="([A-Z]+[0-9]+)">(?:<polygon points="[^"]*" fill="#[0-9A-F]{6}"/>)?<polygon class="fuellung" points="[^"]*" fill="(#[0-9A-F]{6})")re");
+  std::map<std::string, std::string> fills;
+  for (auto it = std::sregex_iterator(part.begin(), part.end(), field);
+       it != std::sregex_iterator(); ++it) {
+    fills[(*it)[1]] = (*it)[2];
+  }
+  return fills;
+}
+
+// Each realm's page has, at every field it shows, the colour that render's picture of the
+// realm's map has at that field's centre right of the symbols, in either colouring.
+TEST(ToolPublish, TheMapsFillsAreTheColoursOfRendersPicture) {
+  const fs::path demo =
+      Built("demo", fs::path(SPIELLEITER_TEST_SOURCE_DIR) / ".." / "examples" / "demo.keys");
+  for (const fs::path& game : {demo, World()}) {
+    const fs::path out = TestRoot() / "seiten";
+    fs::remove_all(out);
+    ASSERT_EQ(Tool({"publish", "--dir", game.string(), out.string()}).status, 0);
+    for (const auto& entry : fs::directory_iterator(out)) {
+      const std::string realm = entry.path().stem();
+      if (realm == "index") continue;
+      const std::string page = ReadBytes(entry.path());
+      for (const bool political : {false, true}) {
+        std::vector<std::string> options = {"--map", realm};
+        if (political) options.emplace_back("--political");
+        const Picture picture = Rendered(game, options, TestRoot() / "karte.png");
+        const auto fills = PageFills(page, political ? "politisch" : "gelaende");
+        EXPECT_GE(fills.size(), 9u) << realm;
+        for (const auto& [pos, fill] : fills) {
+          const std::size_t digits = pos.find_first_of("0123456789");
+          const int c = digits == 1 ? pos[0] - 'A' + 1 : pos[0] - 'A' + 27;
+          const int r = std::stoi(pos.substr(digits));
+          const int x = c * 14 + 12 - kMapLeft;
+          const int y = r * 14 + (c % 2 == 0 ? 7 : 0) + 7 - kMapTop;
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "#%06X", kPalette[picture.at(x, y)]);
+          EXPECT_EQ(fill, hex) << game.filename() << " " << realm << " " << pos
+                               << (political ? " politisch" : "");
+        }
+      }
+    }
+  }
+}
+
 // The text of HTML back: the entities the pages write, undone.
 std::string Unescaped(std::string text) {
   const std::vector<std::pair<std::string, std::string>> entities = {
