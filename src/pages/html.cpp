@@ -45,6 +45,9 @@ table.statistik{border-collapse:collapse;font-size:0.9em}
 table.statistik th,table.statistik td{border:1px solid #999;padding:0.2em 0.4em;text-align:right}
 table.statistik th:first-child,table.statistik td:first-child{text-align:left}
 .tabelle{overflow:auto}
+#karte text{font-family:sans-serif;font-size:3.2px;text-anchor:middle;pointer-events:none}
+#karte text.buchstabe,.legende text.buchstabe{font-size:8.5px;font-weight:bold;font-family:monospace;text-anchor:middle}
+#karte[data-ansicht=gelaende] .politisch,#karte[data-ansicht=politisch] .gelaende{display:none}
 .knoepfe button[aria-pressed=true]{background:#335;color:#fff}
 dl.abkuerzungen{display:grid;grid-template-columns:auto 1fr;gap:0.2em 1em}
 dl.abkuerzungen dt{font-weight:bold}

@@ -191,12 +191,7 @@ std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
          "style=\"min-width:" +
          std::to_string(columns * 5 / 2) + "em\" viewBox=\"" + Num(x0) + " " + Num(y0) + " " +
          Num(x1 - x0) + " " + Num(y1 - y0) +
-         "\" role=\"img\" aria-label=\"Karte\" font-family=\"sans-serif\">\n"
-         "<style>#karte text{font-size:3.2px;text-anchor:middle;pointer-events:none}"
-         "#karte text.buchstabe,.legende text.buchstabe{font-size:8.5px;font-weight:bold;"
-         "font-family:monospace;text-anchor:middle}"
-         "#karte[data-ansicht=gelaende] .politisch,#karte[data-ansicht=politisch] .gelaende"
-         "{display:none}</style>\n"
+         "\" role=\"img\" aria-label=\"Karte\">\n"
          "<rect x=\"" +
          Num(x0) + "\" y=\"" + Num(y0) + "\" width=\"" + Num(x1 - x0) + "\" height=\"" +
          Num(y1 - y0) +

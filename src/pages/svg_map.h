@@ -32,7 +32,8 @@ std::string BuildingSymbolSvg(int typ, int L, int T);
 // The outline of a cell, for the legend's colour swatches.
 std::string HexPoints(int L, int T, double inset);
 
-// The svg element of the fields of the range.
+// The svg element of the fields of the range; the style of its texts and views is the page's
+// (pages/html.h).
 std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range);
 
 }  // namespace sl::pages
