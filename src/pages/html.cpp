@@ -27,6 +27,7 @@ constexpr std::string_view kStyle =
     R"(body{font-family:sans-serif;margin:0 auto;padding:0.5em;max-width:72em;color:#111;background:#fff}
 h1{font-size:1.4em;margin:0.3em 0}
 h2{font-size:1.15em;margin:1em 0 0.4em}
+h3{font-size:1em;margin:0.8em 0 0.2em}
 .untertitel{margin:0 0 0.6em;color:#333}
 .knoepfe{margin:0.4em 0}
 .knoepfe button{font-size:1em;padding:0.3em 0.8em;margin-right:0.3em}
