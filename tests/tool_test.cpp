@@ -926,6 +926,23 @@ TEST(ToolPublish, TheEvaluationOnAPageIsTheRealmsReportWithPositions) {
   }
 }
 
+// A realm called Index (whatever the case) would write over the index: it gets no page, and the
+// index says why.
+TEST(ToolPublish, ARealmNamedLikeTheIndexGetsNoPage) {
+  const fs::path game = FreshDir("index-realm");
+  ASSERT_EQ(ReplayKeys(game, "$Eva<Ret>Index<Ret>\n**\n\\\n?1<Ret>C<Ret>S\\S\n").status, 0);
+  ASSERT_TRUE(fs::exists(game / "Index.dat"));
+  const fs::path out = TestRoot() / "seiten";
+  const Ran ran = Tool({"publish", "--dir", game.string(), out.string()});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.out, "geschrieben: " + (out / "index.html").string() + "\n");
+  EXPECT_EQ(ran.err, "spielleiter-tool: keine Seite für Index: index.html ist die Übersicht\n");
+  EXPECT_EQ(FileNames(out), std::set<std::string>{"index.html"});
+  EXPECT_NE(ReadBytes(out / "index.html")
+                .find("<li>Index (Eva): keine Seite, index.html ist die Übersicht</li>"),
+            std::string::npos);
+}
+
 TEST(ToolPublish, ADateThatIsNoDayIsRefusedInOneLine) {
   const Ran ran =
       Tool({"publish", "--dir", World().string(), "--date", "2026-02-30", FreshDir("x").string()});

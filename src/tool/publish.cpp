@@ -50,7 +50,7 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
     pages::IndexEntry entry{Utf8FromCp437(s->Reich.view()), Utf8FromCp437(s->Name.view()), {}, {}};
     StorageResult result = RealmRefusal(world, *s);
     if (result.ok() && SameButForCase(s->Reich.str() + ".html", pages::kIndexFile)) {
-      entry.why = "ihr Name ist der der Übersicht";
+      entry.why = std::string(pages::kIndexFile) + " ist die Übersicht";
     } else {
       if (result.ok()) result = LoadMap(world, s->Reich.view(), s->spielfeld);
       // A realm that has not been shown anything yet has no map: its page is left out.
