@@ -153,10 +153,11 @@ TEST_F(PlayerReport, FieldsOfThePlayerWithTheBuildingsOnThemWhoeverOwnsThem) {
   EXPECT_EQ(Fields(), expected);
 }
 
-// Another realm's building on the player's field is told as its camouflage shows it, and not
-// at all when the camouflage is no building; the player's own camouflaged building is told as
-// it is. Every line names the Objekt it tells of.
-TEST_F(PlayerReport, AnotherRealmsCamouflagedBuildingIsToldAsItLooks) {
+// Another realm's building on the player's field: the report file tells it as it is; a page
+// tells it as its camouflage shows it, and not at all when the camouflage is no building. The
+// player's own camouflaged building is told as it is in both. Every line names the Objekt it
+// tells of.
+TEST_F(PlayerReport, AnotherRealmsCamouflagedBuildingIsToldAsItIsInTheFileAndAsItLooksOnAPage) {
   Objekt& mark = Feld(1, 2, "Nordmark", 2, 1, 4000);
   Objekt& fort = Put(mark, {"Burg", "Gebäude"_cp},
                      {.Typ = 4, .Anzahl = 120, .Besitz = 2, .Name = "Geheimfeste"});
@@ -168,16 +169,27 @@ TEST_F(PlayerReport, AnotherRealmsCamouflagedBuildingIsToldAsItLooks) {
       Put(mark, {"Dorf", "Gebäude"_cp}, {.Typ = 3, .Anzahl = 70, .Besitz = 1, .Name = "Heimat"});
   Put(own, {"Tarnung", "Gebäude"_cp}, {.Typ = 4, .Name = "Maske"});
 
-  const std::vector<std::string> expected = {
+  const std::vector<std::string> inTheFile = {
+      "       Nordmark|            Tiefland|           4000|            200",
+      "    Geheimfeste|                Burg|            120|             12",
+      "       Versteck|               Stadt|            800|             80",
+      "         Heimat|                Dorf|             70|              7",
+  };
+  EXPECT_EQ(Fields(), inTheFile);
+
+  std::vector<std::string> onAPage;
+  std::vector<const Objekt*> told;
+  for (const ReportLine& line : PlayerReportEntries(world, *nord, OthersBuildings::AsTheyLook)) {
+    if (line.objekt == nullptr) continue;
+    told.push_back(line.objekt);
+    onAPage.push_back(line.text);
+  }
+  const std::vector<std::string> looks = {
       "       Nordmark|            Tiefland|           4000|            200",
       "         Weiler|                Dorf|             30|              3",
       "         Heimat|                Dorf|             70|              7",
   };
-  EXPECT_EQ(Fields(), expected);
-  std::vector<const Objekt*> told;
-  for (const ReportLine& line : PlayerReportEntries(world, *nord)) {
-    if (line.objekt != nullptr) told.push_back(line.objekt);
-  }
+  EXPECT_EQ(onAPage, looks);
   EXPECT_EQ(told, (std::vector<const Objekt*>{&mark, &fort, &own}));
 }
 

@@ -100,12 +100,13 @@ std::string Legend(const World& world, const Spielfeld& spielfeld, const FieldRa
   return html + "</ul>\n</section>\n";
 }
 
-// The evaluation as the file has it, each line after the position of the Objekt it tells of.
+// The evaluation as the file has it (but another realm's camouflaged building as it looks),
+// each line after the position of the Objekt it tells of.
 std::string Evaluation(const World& world, const Spieler& spieler) {
   std::string html =
       "<section id=\"auswertung\">\n<h2>Auswertung</h2>\n<p>Vor jeder Zeile steht das Feld, "
       "auf dem das Genannte liegt.</p>\n<pre>";
-  for (const ReportLine& line : PlayerReportEntries(world, spieler)) {
+  for (const ReportLine& line : PlayerReportEntries(world, spieler, OthersBuildings::AsTheyLook)) {
     std::string place = line.objekt != nullptr ? PlaceOf(*line.objekt) : std::string();
     place.resize(std::max<std::size_t>(place.size() + 1, 6), ' ');
     html += Escaped(place) + EscapedCp437(line.text) + "\n";

@@ -79,10 +79,11 @@ void TroopLines(const World& world, const Spieler& spieler, const Objekt& objekt
 }
 
 std::vector<std::string> PlayerReportLines(const World& world, const Spieler& spieler) {
-  return Texts(PlayerReportEntries(world, spieler));
+  return Texts(PlayerReportEntries(world, spieler, OthersBuildings::AsTheyAre));
 }
 
-std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler) {
+std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler,
+                                            OthersBuildings told) {
   const Ownership owns = OwnershipOf(world, spieler.Reich.view());
   std::vector<ReportLine> out;
   out.push_back({"Auswertung fuer " + spieler.Reich.str()});
@@ -102,9 +103,8 @@ std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& s
                    f});
     for (const ChildNode* node = f->Inhalt; node != nullptr; node = node->next) {
       const Objekt& c = *node->obj;
-      // Whoever owns it; but another realm's building is told as it looks, under its
-      // camouflage, and one whose camouflage is no building is not told at all.
-      const Objekt& shown = owns(c) ? c : Appearance(c);
+      // Whoever owns it; on a page another realm's building is told as it looks.
+      const Objekt& shown = owns(c) || told == OthersBuildings::AsTheyAre ? c : Appearance(c);
       if (!HasId(c, "Gebäude"_cp) || !HasId(shown, "Gebäude"_cp)) continue;
       out.push_back({RightAligned(shown.Name.view(), 15) + "|" +
                          RightAligned(BuildingName(CatalogueNumber(shown.Typ)), 20) + "|" +

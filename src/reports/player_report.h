@@ -20,8 +20,13 @@ struct ReportLine {
 
 // The lines of the report, in code page 437, without their line ends.
 std::vector<std::string> PlayerReportLines(const World& world, const Spieler& spieler);
+// How another realm's camouflaged building on the player's field is told: as it is (the
+// report file, which the game master reads before it goes out) or as it looks under its
+// camouflage, left out when that is no building (a player's page, which nothing else filters).
+enum class OthersBuildings { AsTheyAre, AsTheyLook };
 // The same lines, each with the Objekt it tells of.
-std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler);
+std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler,
+                                            OthersBuildings told);
 // The trade card lines of a list: the player's cards, searched through the player's Objekte.
 void TradeCardLines(const World& world, const Spieler& spieler, const ChildNode* list,
                     std::vector<std::string>& out);
