@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,9 +16,7 @@ namespace {
 struct Picture {
   int width = 0, height = 0;
   std::vector<std::uint8_t> pixels;
-  std::uint8_t at(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y * width + x)];
-  }
+  std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
 // The icon of a size; ReadPicture refuses a picture with a colour outside the palette.

@@ -34,9 +34,9 @@ constexpr Field kFields[] = {
     {3, 1, 13},  // Gebirge
     {3, 2, 5},   // Tiefland-Wüste
 };
-constexpr std::int16_t kBurg = 1;       // the white-framed square
-constexpr std::int16_t kKrieger = 1;    // the letter H
-constexpr int kOwner = 4;               // a realm in red
+constexpr std::int16_t kBurg = 1;     // the white-framed square
+constexpr std::int16_t kKrieger = 1;  // the letter H
+constexpr int kOwner = 4;             // a realm in red
 
 struct Box {
   int left = sl::kScreenWidth, top = sl::kScreenHeight, right = -1, bottom = -1;
@@ -77,7 +77,8 @@ std::vector<std::uint8_t> Square(const sl::Frame& frame, const Box& box, int siz
   if (factor < 1) return {};
   const int x0 = (size - width * factor) / 2;
   const int y0 = (size - height * factor) / 2;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size),
+                                   0);
   for (int y = 0; y < height * factor; ++y) {
     for (int x = 0; x < width * factor; ++x) {
       const int from = (box.top + y / factor) * sl::kScreenWidth + box.left + x / factor;
@@ -101,9 +102,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const int size = std::atoi(argv[i]);
     const std::string path = argv[i + 1];
-    const std::vector<std::uint8_t> pixels = size > 0 ? Square(frame, box, size)
-                                                      : std::vector<std::uint8_t>{};
-    const std::string png = pixels.empty() ? std::string{} : sl::PictureAsPng(size, size, pixels, 1);
+    const std::vector<std::uint8_t> pixels =
+        size > 0 ? Square(frame, box, size) : std::vector<std::uint8_t>{};
+    const std::string png =
+        pixels.empty() ? std::string{} : sl::PictureAsPng(size, size, pixels, 1);
     if (png.empty()) {
       std::fprintf(stderr, "icongen: no icon of size %s\n", argv[i]);
       return 1;
