@@ -136,9 +136,10 @@ source_real=$(realpath "$source") build_real=$(realpath "$build")
 for tree in "$source_real" "$build_real"; do
   case "$work/" in "$tree"/*) continue ;; esac  # the test's own folder stays in sight
   [ "$tree" = "$build_real" ] && case "$tree/" in "$source_real"/*) continue ;; esac
-  hide+=("mount -t tmpfs none '$tree' || exit 1;")
+  hide+=("mount -t tmpfs none '$tree' && [ -z \"\$(ls -A '$tree')\" ] || exit 1;")
 done
-if unshare -m true 2>/dev/null; then
+mkdir "$work/probe"
+if unshare -m mount -t tmpfs none "$work/probe" 2>/dev/null; then
   unshare -m sh -c "${hide[*]} exec \"\$@\"" sh "${installed[@]}" ||
     fail "die installierten Programme schlugen fehl"
 else
