@@ -113,6 +113,7 @@ int Run(int argc, char** argv) {
       "einem Tastenskript."};
   app.name("spielleiter-replay");
   sl::tool::SpeakGerman(app);
+  sl::tool::AddVersionFlag(app, kRunnerName);
   Options o;
   app.add_option("--dir", o.dir, "Ordner des Spiels (Vorgabe: der aktuelle)")->type_name("ORDNER");
   app.add_option("--keys", o.keysPath, "das Tastenskript (UTF-8); - liest die Standardeingabe")

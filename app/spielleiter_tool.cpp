@@ -163,6 +163,7 @@ int Run(int argc, char** argv) {
   CLI::App app{"spielleiter-tool: Stapelarbeit an einem Spielordner, mit dem Kern der Werkbank.",
                std::string(kToolName)};
   sl::tool::SpeakGerman(app);
+  sl::tool::AddVersionFlag(app, kToolName);
   app.require_subcommand(1, 1);
   Options options;
   const Commands commands = DefineCommands(app, options);

@@ -92,6 +92,11 @@ void TakeArgumentsAsUtf8(int& argc, char**& argv);
 // gets its own code page back when the program ends; elsewhere there is nothing to do.
 void PrintUtf8ToTheConsole();
 
+// The path of the running program's own executable (UTF-8); empty when it cannot be told.
+std::string ExecutablePath();
+// The user's own folder: HOME, on Windows USERPROFILE; empty when it is not set.
+std::string HomeFolder();
+
 long ProcessId();
 // Whether the process is still running (true also when that cannot be told).
 bool ProcessAlive(long process);

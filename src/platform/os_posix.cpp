@@ -281,6 +281,17 @@ void TakeArgumentsAsUtf8(int& /*argc*/, char**& /*argv*/) {
 
 void PrintUtf8ToTheConsole() {}
 
+std::string ExecutablePath() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.string();
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home == nullptr ? std::string() : std::string(home);
+}
+
 long ProcessId() {
   return ::getpid();
 }

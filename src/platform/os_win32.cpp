@@ -391,6 +391,26 @@ void PrintUtf8ToTheConsole() {
   std::atexit([] { ::SetConsoleOutputCP(before); });
 }
 
+std::string ExecutablePath() {
+  // A path longer than MAX_PATH is cut short by the system: the buffer grows until it fits.
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return Utf8(path.c_str());
+    }
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
+  }
+}
+
+std::string HomeFolder() {
+  const wchar_t* home = ::_wgetenv(L"USERPROFILE");
+  return home == nullptr ? std::string() : Utf8(home);
+}
+
 long ProcessId() {
   return static_cast<long>(::GetCurrentProcessId());
 }

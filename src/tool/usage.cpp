@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "version.h"
+
 namespace sl::tool {
 
 namespace {
@@ -67,6 +69,11 @@ void SpeakGerman(CLI::App& app) {
   app.formatter(std::make_shared<GermanFormatter>());
   app.option_defaults()->group(kOptions);
   app.set_help_flag(kHelpFlag, kHelpText);
+}
+
+void AddVersionFlag(CLI::App& app, std::string_view program) {
+  app.set_version_flag("--version", std::string(program) + " " + std::string(kVersion),
+                       "zeigt die Version und endet");
 }
 
 CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description) {

@@ -6,11 +6,14 @@
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace sl::tool {
 
 // German help for the app and for every command added to it afterwards with AddCommand.
 void SpeakGerman(CLI::App& app);
+// The flag --version: one line with the program's name and version, then the end (status 0).
+void AddVersionFlag(CLI::App& app, std::string_view program);
 // A command of the app, listed under "Befehle" and with the German help flag.
 CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description);
 // Accepts a whole number from low to high; otherwise says what the value is not.

@@ -1,0 +1,139 @@
+// The workbench's command line and the game master's own game folder.
+#include "start/start.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/os.h"
+#include "platform/paths.h"
+#include "tool/problem.h"
+#include "tool/tool.h"
+#include "tool/usage.h"
+
+namespace sl::start {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Problem(std::ostream& err, const std::string& what, int status) {
+  return tool::SayProblem(err, kWorkbenchName, what, status);
+}
+
+// Every regular file of the demo folder into the new game folder. A file that cannot be copied
+// is named; the others are copied all the same.
+void CopyDemoGame(const std::string& demo, const fs::path& folder, std::ostream& err) {
+  std::vector<std::string> names;
+  if (os::KindOf(demo) != FileKind::Directory || !os::ListFolder(demo, names)) {
+    Problem(err, "kein Demospiel gefunden (" + demo + "), der Spielordner bleibt leer", 0);
+    return;
+  }
+  for (const std::string& name : names) {
+    const fs::path from = NativePath(demo) / NativePath(name);
+    if (os::KindOf(Utf8Path(from)) != FileKind::Regular) continue;
+    std::error_code ec;
+    // Never over a file: the folder was empty a moment ago, and what came since stays.
+    fs::copy_file(from, folder / NativePath(name), fs::copy_options::none, ec);
+    if (ec) {
+      Problem(err,
+              name + " des Demospiels nicht kopiert (Fehler " + std::to_string(ec.value()) + ")",
+              0);
+    }
+  }
+}
+
+// The game master's own folder, made with the demo game when it is missing; status is not 0
+// when there is none to use.
+Start PrepareHome(const std::string& executable, std::ostream& err) {
+  Start start;
+  const std::string home = os::HomeFolder();
+  if (home.empty()) {
+#ifdef _WIN32
+    start.status =
+        Problem(err, "USERPROFILE ist nicht gesetzt: kein eigener Spielordner", tool::kUnusable);
+#else
+    start.status =
+        Problem(err, "HOME ist nicht gesetzt: kein eigener Spielordner", tool::kUnusable);
+#endif
+    return start;
+  }
+  const fs::path folder = NativePath(home) / NativePath(kHomeGameFolder);
+  const std::string shown = Utf8Path(folder);
+  // Only a folder made here gets the demo game: one that exists is the game master's game,
+  // used as it is.
+  const FileKind kind = os::KindOf(shown);
+  if (kind != FileKind::Missing && kind != FileKind::Directory) {
+    start.status = Problem(err, shown + " ist kein Ordner", tool::kUnusable);
+    return start;
+  }
+  std::error_code ec;
+  const bool made = kind == FileKind::Missing && fs::create_directory(folder, ec);
+  if (ec) {
+    start.status = Problem(err,
+                           "Spielordner " + shown + " kann nicht angelegt werden (Fehler " +
+                               std::to_string(ec.value()) + ")",
+                           kWriteError);
+    return start;
+  }
+  if (made) CopyDemoGame(DemoFolder(executable), folder, err);
+  start.openWorkbench = true;
+  start.folder = shown;
+  return start;
+}
+
+}  // namespace
+
+std::string DemoFolder(const std::string& executable) {
+  const fs::path bin = NativePath(executable).parent_path();
+  return Utf8Path((bin / ".." / "share" / "spielleiter" / "demo").lexically_normal());
+}
+
+Start PrepareStart(int argc, char** argv, const std::string& executable, std::ostream& out,
+                   std::ostream& err) {
+  CLI::App app{"spielleiter: die Werkbank der Spielleitung, im Fenster, nur mit der Tastatur.",
+               std::string(kWorkbenchName)};
+  tool::SpeakGerman(app);
+  tool::AddVersionFlag(app, kWorkbenchName);
+  std::string dir;
+  bool home = false;
+  CLI::Option* dirOption = app.add_option("--dir", dir, "Ordner des Spiels (Vorgabe: der aktuelle)")
+                               ->type_name("ORDNER");
+  app.add_flag("--home", home,
+               "der eigene Spielordner ~/spielleiter; fehlt er, wird er angelegt und bekommt "
+               "das Demospiel");
+  Start start;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      start.status = app.exit(e, out, err);
+      return start;
+    }
+    start.status = Problem(err, tool::UsageProblem(app, argc, argv, e) + " (Hilfe mit --help)",
+                           tool::kUnusable);
+    return start;
+  }
+  if (home && dirOption->count() > 0) {
+    start.status =
+        Problem(err, "--dir und --home gehen nicht zusammen (Hilfe mit --help)", tool::kUnusable);
+    return start;
+  }
+  if (home) return PrepareHome(executable, err);
+  if (!dir.empty()) {
+    std::error_code ec;
+    if (!fs::is_directory(NativePath(dir), ec)) {
+      start.status = Problem(err, "Ordner nicht gefunden: " + dir, tool::kUnusable);
+      return start;
+    }
+    start.folder = dir;
+  }
+  start.openWorkbench = true;
+  return start;
+}
+
+}  // namespace sl::start

@@ -1,0 +1,186 @@
+// The workbench's command line: the game folder it opens, the game master's own folder with the
+// demo game, and the help and version that end at once.
+#include "start/start.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/paths.h"
+#include "support/system.h"
+#include "support/world_builder.h"
+#include "version.h"
+
+namespace sl {
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+constexpr const char* kHomeVariable = "USERPROFILE";
+#else
+constexpr const char* kHomeVariable = "HOME";
+#endif
+
+// A fake installation in a scratch folder: bin/spielleiter, share/spielleiter/demo/ with the
+// demo game's three files and a folder that is no file of it, and home/ as the user's folder.
+class Start : public ::testing::Test {
+ protected:
+  Start() {
+    const char* home = std::getenv(kHomeVariable);
+    if (home != nullptr) homeBefore_ = home;
+    fs::create_directories(NativePath(Root("share/spielleiter/demo/Alt")));
+    fs::create_directories(NativePath(Root("bin")));
+    fs::create_directories(NativePath(Root("home")));
+    for (const auto& [name, bytes] : kDemo) dir_.Write("share/spielleiter/demo/" + name, bytes);
+    test::SetEnvironment(kHomeVariable, Root("home").c_str());
+  }
+  ~Start() override {
+    test::SetEnvironment(kHomeVariable, homeBefore_ ? homeBefore_->c_str() : nullptr);
+  }
+  Start(const Start&) = delete;
+  Start& operator=(const Start&) = delete;
+
+  std::string Root(const std::string& path) const { return dir_.Path(path); }
+  std::string Executable() const { return Root("bin/spielleiter"); }
+
+  start::Start Run(std::vector<std::string> args, const std::string& executable = "") {
+    args.insert(args.begin(), "spielleiter");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    out.str("");
+    err.str("");
+    return start::PrepareStart(static_cast<int>(args.size()), argv.data(),
+                               executable.empty() ? Executable() : executable, out, err);
+  }
+
+  const std::vector<std::pair<std::string, std::string>> kDemo = {
+      {"QAMObjek.dat", "welt\x01\x02"}, {"QAMSpiel.dat", "spieler"}, {"Nordmark.dat", "karte"}};
+  std::ostringstream out;
+  std::ostringstream err;
+
+  test::ScratchDirectory dir_{"start"};
+
+ private:
+  std::optional<std::string> homeBefore_;
+};
+
+TEST_F(Start, VersionAndHelpEndAtOnceWithStatusZero) {
+  start::Start s = Run({"--version"});
+  EXPECT_FALSE(s.openWorkbench);
+  EXPECT_EQ(s.status, 0);
+  EXPECT_EQ(out.str(), "spielleiter " + std::string(kVersion) + "\n");
+
+  s = Run({"--help"});
+  EXPECT_FALSE(s.openWorkbench);
+  EXPECT_EQ(s.status, 0);
+  for (const char* option : {"--dir ORDNER", "--home", "--version", "--help", "Aufruf:"}) {
+    EXPECT_NE(out.str().find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(Start, TheGameFolderIsTheCurrentOneOrAnExistingOneGiven) {
+  dir_.Write("datei", "x");
+  const struct {
+    std::vector<std::string> args;
+    bool opens;
+    std::string folder;
+    std::string problem;  // the start of the line on standard error
+  } cases[] = {
+      {{}, true, "", ""},
+      {{"--dir", Root("home")}, true, Root("home"), ""},
+      {{"--dir", Root("fehlt")}, false, "", "spielleiter: Ordner nicht gefunden: " + Root("fehlt")},
+      {{"--dir", Root("datei")}, false, "", "spielleiter: Ordner nicht gefunden: "},
+      {{"--dir"}, false, "", "spielleiter: --dir braucht genau einen Wert"},
+      {{"--home", "--dir", Root("home")}, false, "", "spielleiter: --dir und --home gehen nicht"},
+      {{"--fenster"}, false, "", "spielleiter: nicht erwartet: --fenster"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.args.empty() ? "(nichts)" : c.args[0];
+    const start::Start s = Run(c.args);
+    EXPECT_EQ(s.openWorkbench, c.opens) << shown;
+    EXPECT_EQ(s.folder, c.folder) << shown;
+    EXPECT_EQ(s.status, c.opens ? 0 : 2) << shown;
+    EXPECT_EQ(err.str().rfind(c.problem, 0), 0U) << shown << ": " << err.str();
+    if (c.problem.empty()) {
+      EXPECT_EQ(err.str(), "") << shown;
+    }
+  }
+  EXPECT_FALSE(fs::exists(NativePath(Root("home/spielleiter"))));
+}
+
+TEST_F(Start, HomeMakesTheOwnFolderWithACopyOfEveryFileOfTheDemoGame) {
+  const start::Start s = Run({"--home"});
+  EXPECT_TRUE(s.openWorkbench);
+  EXPECT_EQ(NativePath(s.folder), NativePath(Root("home")) / "spielleiter");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(dir_.Files().size(), 3U);  // bin, home, share: nothing beside them
+  for (const auto& [name, bytes] : kDemo) {
+    EXPECT_EQ(dir_.Read("home/spielleiter/" + name), bytes) << name;
+    EXPECT_EQ(dir_.Read("share/spielleiter/demo/" + name), bytes) << name;
+  }
+  std::vector<std::string> made;
+  for (const auto& entry : fs::directory_iterator(NativePath(s.folder))) {
+    made.push_back(Utf8Path(entry.path().filename()));
+  }
+  EXPECT_EQ(made.size(), kDemo.size()) << "the demo's folder Alt is no file of the game";
+}
+
+TEST_F(Start, HomeUsesAnExistingFolderAsItIs) {
+  fs::create_directories(NativePath(Root("home/spielleiter")));
+  dir_.Write("home/spielleiter/QAMObjek.dat", "meine Welt");
+  const start::Start s = Run({"--home"});
+  EXPECT_TRUE(s.openWorkbench);
+  EXPECT_EQ(dir_.Read("home/spielleiter/QAMObjek.dat"), "meine Welt");
+  EXPECT_FALSE(dir_.Has("home/spielleiter/QAMSpiel.dat"));
+  EXPECT_FALSE(dir_.Has("home/spielleiter/Nordmark.dat"));
+  EXPECT_EQ(err.str(), "");
+
+  // An empty folder is the game master's too: it stays empty.
+  fs::remove_all(NativePath(Root("home/spielleiter")));
+  fs::create_directories(NativePath(Root("home/spielleiter")));
+  EXPECT_TRUE(Run({"--home"}).openWorkbench);
+  EXPECT_TRUE(fs::is_empty(NativePath(Root("home/spielleiter"))));
+}
+
+TEST_F(Start, HomeWithoutADemoGameMakesAnEmptyFolderAndSaysSo) {
+  fs::create_directories(NativePath(Root("anderswo/bin")));
+  const start::Start s = Run({"--home"}, Root("anderswo/bin/spielleiter"));
+  EXPECT_TRUE(s.openWorkbench);
+  EXPECT_TRUE(fs::is_empty(NativePath(Root("home/spielleiter"))));
+  EXPECT_NE(err.str().find("kein Demospiel gefunden"), std::string::npos) << err.str();
+}
+
+TEST_F(Start, HomeRefusesWhenThereIsNoUserFolderOrNoFolderUnderTheName) {
+  test::SetEnvironment(kHomeVariable, nullptr);
+  start::Start s = Run({"--home"});
+  EXPECT_FALSE(s.openWorkbench);
+  EXPECT_EQ(s.status, 2);
+  EXPECT_EQ(err.str(), "spielleiter: " + std::string(kHomeVariable) +
+                           " ist nicht gesetzt: kein eigener Spielordner\n");
+
+  test::SetEnvironment(kHomeVariable, Root("home").c_str());
+  dir_.Write("home/spielleiter", "eine Datei");
+  s = Run({"--home"});
+  EXPECT_FALSE(s.openWorkbench);
+  EXPECT_EQ(s.status, 2);
+  EXPECT_NE(err.str().find("ist kein Ordner"), std::string::npos) << err.str();
+  EXPECT_EQ(dir_.Read("home/spielleiter"), "eine Datei");
+}
+
+TEST(DemoFolder, LiesInTheShareFolderBesideTheExecutablesFolder) {
+  EXPECT_EQ(NativePath(start::DemoFolder("/usr/bin/spielleiter")),
+            NativePath("/usr/share/spielleiter/demo").lexically_normal());
+  EXPECT_EQ(NativePath(start::DemoFolder("/work/build/ci/app/spielleiter")),
+            NativePath("/work/build/ci/share/spielleiter/demo").lexically_normal());
+}
+
+}  // namespace
+}  // namespace sl
