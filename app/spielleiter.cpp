@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   sl::os::TakeArgumentsAsUtf8(argc, argv);
+  sl::os::ReachStartingConsole();
   sl::os::PrintUtf8ToTheConsole();
   const sl::start::Start start =
       sl::start::PrepareStart(argc, argv, sl::os::ExecutablePath(), std::cout, std::cerr);

@@ -36,6 +36,7 @@
 #include "rules/catalogues.h"
 #include "storage/map_file.h"
 #include "support/golden.h"
+#include "version.h"
 #include "world/spielfeld.h"
 
 namespace sl {
@@ -1332,6 +1333,21 @@ TEST(ToolUsage, WrongUsageIsOneGermanLine) {
     EXPECT_EQ(ran.status, 2);
     EXPECT_EQ(ran.out, "");
     EXPECT_EQ(ran.err, "spielleiter-tool: " + std::string(c.said) + " (Hilfe mit --help)\n");
+  }
+}
+
+// Every program says its name and the one version number of the build, and ends with 0.
+TEST(ToolUsage, EveryProgramSaysItsVersion) {
+  std::vector<std::pair<std::string, std::string>> programs = {
+      {SPIELLEITER_TOOL, "spielleiter-tool"}, {SPIELLEITER_REPLAY, "spielleiter-replay"}};
+#ifdef SPIELLEITER_WORKBENCH
+  programs.emplace_back(SPIELLEITER_WORKBENCH, "spielleiter");
+#endif
+  for (const auto& [program, name] : programs) {
+    const Ran ran = Execute(program, {"--version"});
+    EXPECT_EQ(ran.status, 0) << name;
+    EXPECT_EQ(ran.out, name + " " + std::string(kVersion) + "\n");
+    EXPECT_EQ(ran.err, "") << name;
   }
 }
 

@@ -97,6 +97,11 @@ std::string ExecutablePath();
 // The user's own folder: HOME, on Windows USERPROFILE; empty when it is not set.
 std::string HomeFolder();
 
+// A program of the window subsystem (Windows) has no standard streams of its own: started from
+// a console, what it prints (the help, the version, a fatal error's line) goes to that console,
+// and started with redirected streams, it stays where it was sent. Elsewhere nothing to do.
+void ReachStartingConsole();
+
 long ProcessId();
 // Whether the process is still running (true also when that cannot be told).
 bool ProcessAlive(long process);

@@ -281,6 +281,8 @@ void TakeArgumentsAsUtf8(int& /*argc*/, char**& /*argv*/) {
 
 void PrintUtf8ToTheConsole() {}
 
+void ReachStartingConsole() {}
+
 std::string ExecutablePath() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -411,6 +411,17 @@ std::string HomeFolder() {
   return home == nullptr ? std::string() : Utf8(home);
 }
 
+void ReachStartingConsole() {
+  const auto connected = [](DWORD stream) {
+    const HANDLE handle = ::GetStdHandle(stream);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+  };
+  if (connected(STD_ERROR_HANDLE) && connected(STD_OUTPUT_HANDLE)) return;
+  if (::AttachConsole(ATTACH_PARENT_PROCESS) == FALSE) return;
+  if (!connected(STD_OUTPUT_HANDLE)) (void)std::freopen("CONOUT$", "w", stdout);
+  if (!connected(STD_ERROR_HANDLE)) (void)std::freopen("CONOUT$", "w", stderr);
+}
+
 long ProcessId() {
   return static_cast<long>(::GetCurrentProcessId());
 }

@@ -18,6 +18,7 @@
 
 #include "platform/backend.h"
 #include "platform/keyboard.h"
+#include "platform/os.h"
 #include "platform/screen.h"
 #include "platform/win32/win32_keys.h"
 
@@ -261,20 +262,6 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-// A program of the window subsystem has no standard streams of its own: started from a
-// console, its messages (a fatal error's line, the bell) go to that console, and started with
-// redirected streams, they stay where they were sent.
-void ReachStartingConsole() {
-  const auto connected = [](DWORD stream) {
-    const HANDLE handle = GetStdHandle(stream);
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
-  };
-  if (connected(STD_ERROR_HANDLE) && connected(STD_OUTPUT_HANDLE)) return;
-  if (AttachConsole(ATTACH_PARENT_PROCESS) == FALSE) return;
-  if (!connected(STD_OUTPUT_HANDLE)) (void)std::freopen("CONOUT$", "w", stdout);
-  if (!connected(STD_ERROR_HANDLE)) (void)std::freopen("CONOUT$", "w", stderr);
-}
-
 // A process without a visible window station (a service) has no screen anyone sees.
 bool HasVisibleDesktop() {
   USEROBJECTFLAGS flags{};
@@ -298,7 +285,7 @@ std::wstring WideOf(std::string_view utf8) {
 }  // namespace
 
 bool BackendOpenScreen(std::string& why) {
-  ReachStartingConsole();
+  os::ReachStartingConsole();
   if (!HasVisibleDesktop()) {
     why = "keine Anzeige gefunden; das Programm läuft ohne sichtbaren Desktop";
     return false;
