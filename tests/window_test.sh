@@ -3,8 +3,8 @@
 # xdotool, captures the window and compares it, scaled down, with the headless runner's
 # screenshot of the same keys. Then: the title says what is unsaved, resizing keeps
 # whole-factor scaling, the close button asks first when work is unsaved, the signal to end
-# keeps recovery copies, and without a display the program ends with one line on standard
-# error and status 1.
+# keeps recovery copies, the title names the game folder of --dir and of --home, and without a
+# display the program ends with one line on standard error and status 1.
 set -euo pipefail
 window_bin=$1
 replay_bin=$2
@@ -33,9 +33,9 @@ xdotool_keys=(Right Right asterisk asterisk Down F5 1 2)
 printf '<Right><Right>**<Down><F5>12' > keys.txt
 "$replay_bin" --keys keys.txt --screenshot expected.png
 
-# Starts the window program; sets app and win.
+# Starts the window program with the arguments given; sets app and win.
 start_window() {
-  "$window_bin" 2>app.err &
+  "$window_bin" "$@" 2>app.err &
   app=$!
   # SDL may replace its first window while it sets up the renderer: wait for a mapped window
   # of the program that is still the same one a moment later.
@@ -112,6 +112,24 @@ done
 kill -TERM "$app"
 expect_end 0 "the signal to end"
 [ -s Rettung/QAMObjek.dat ] || { echo "window test: no recovery copy after the signal" >&2; exit 1; }
+
+# The title names the game folder given with --dir, and the game master's own with --home.
+expect_title() {  # $1 the title
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowname "$win")" = "$1" ] && break
+    sleep 0.1
+  done
+  name=$(xdotool getwindowname "$win")
+  [ "$name" = "$1" ] || { echo "window test: the title is \"$name\", not \"$1\"" >&2; exit 1; }
+  xdotool key --window "$win" Escape J
+  expect_end 0 "Esc and J in $1"
+}
+mkdir "Anderes Spiel" heim
+start_window --dir "Anderes Spiel"
+expect_title "spielleiter – Anderes Spiel"
+HOME="$PWD/heim" start_window --home
+expect_title "spielleiter – spielleiter"
+[ -d heim/spielleiter ] || { echo "window test: --home made no heim/spielleiter" >&2; exit 1; }
 
 # No display: one line on standard error, status 1 (not a window nobody sees). A login gives
 # every session its runtime directory; so does this test.
