@@ -33,31 +33,35 @@ class Start : public ::testing::Test {
  protected:
   Start() {
     const char* home = std::getenv(kHomeVariable);
-    if (home != nullptr) homeBefore_ = home;
-    fs::create_directories(NativePath(Root("share/spielleiter/demo/Alt")));
-    fs::create_directories(NativePath(Root("bin")));
-    fs::create_directories(NativePath(Root("home")));
-    for (const auto& [name, bytes] : kDemo) dir_.Write("share/spielleiter/demo/" + name, bytes);
-    test::SetEnvironment(kHomeVariable, Root("home").c_str());
+    if (home != nullptr) homeBefore = home;
+    fs::create_directories(NativePath(root("share/spielleiter/demo/Alt")));
+    fs::create_directories(NativePath(root("bin")));
+    fs::create_directories(NativePath(root("home")));
+    for (const auto& [name, bytes] : kDemo) dir.Write("share/spielleiter/demo/" + name, bytes);
+    test::SetEnvironment(kHomeVariable, root("home").c_str());
   }
   ~Start() override {
-    test::SetEnvironment(kHomeVariable, homeBefore_ ? homeBefore_->c_str() : nullptr);
+    test::SetEnvironment(kHomeVariable, homeBefore ? homeBefore->c_str() : nullptr);
   }
+
+ public:
   Start(const Start&) = delete;
   Start& operator=(const Start&) = delete;
 
-  std::string Root(const std::string& path) const { return dir_.Path(path); }
-  std::string Executable() const { return Root("bin/spielleiter"); }
+ protected:
+  std::string root(const std::string& path) const { return dir.Path(path); }
+  std::string executable() const { return root("bin/spielleiter"); }
 
-  start::Start Run(std::vector<std::string> args, const std::string& executable = "") {
+  start::Start run(std::vector<std::string> args, const std::string& program = "") {
     args.insert(args.begin(), "spielleiter");
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     out.str("");
     err.str("");
     return start::PrepareStart(static_cast<int>(args.size()), argv.data(),
-                               executable.empty() ? Executable() : executable, out, err);
+                               program.empty() ? executable() : program, out, err);
   }
 
   const std::vector<std::pair<std::string, std::string>> kDemo = {
@@ -65,19 +69,19 @@ class Start : public ::testing::Test {
   std::ostringstream out;
   std::ostringstream err;
 
-  test::ScratchDirectory dir_{"start"};
+  test::ScratchDirectory dir{"start"};
 
  private:
-  std::optional<std::string> homeBefore_;
+  std::optional<std::string> homeBefore;
 };
 
 TEST_F(Start, VersionAndHelpEndAtOnceWithStatusZero) {
-  start::Start s = Run({"--version"});
+  start::Start s = run({"--version"});
   EXPECT_FALSE(s.openWorkbench);
   EXPECT_EQ(s.status, 0);
   EXPECT_EQ(out.str(), "spielleiter " + std::string(kVersion) + "\n");
 
-  s = Run({"--help"});
+  s = run({"--help"});
   EXPECT_FALSE(s.openWorkbench);
   EXPECT_EQ(s.status, 0);
   for (const char* option : {"--dir ORDNER", "--home", "--version", "--help", "Aufruf:"}) {
@@ -87,7 +91,7 @@ TEST_F(Start, VersionAndHelpEndAtOnceWithStatusZero) {
 }
 
 TEST_F(Start, TheGameFolderIsTheCurrentOneOrAnExistingOneGiven) {
-  dir_.Write("datei", "x");
+  dir.Write("datei", "x");
   const struct {
     std::vector<std::string> args;
     bool opens;
@@ -95,16 +99,16 @@ TEST_F(Start, TheGameFolderIsTheCurrentOneOrAnExistingOneGiven) {
     std::string problem;  // the start of the line on standard error
   } cases[] = {
       {{}, true, "", ""},
-      {{"--dir", Root("home")}, true, Root("home"), ""},
-      {{"--dir", Root("fehlt")}, false, "", "spielleiter: Ordner nicht gefunden: " + Root("fehlt")},
-      {{"--dir", Root("datei")}, false, "", "spielleiter: Ordner nicht gefunden: "},
+      {{"--dir", root("home")}, true, root("home"), ""},
+      {{"--dir", root("fehlt")}, false, "", "spielleiter: Ordner nicht gefunden: " + root("fehlt")},
+      {{"--dir", root("datei")}, false, "", "spielleiter: Ordner nicht gefunden: "},
       {{"--dir"}, false, "", "spielleiter: --dir braucht genau einen Wert"},
-      {{"--home", "--dir", Root("home")}, false, "", "spielleiter: --dir und --home gehen nicht"},
+      {{"--home", "--dir", root("home")}, false, "", "spielleiter: --dir und --home gehen nicht"},
       {{"--fenster"}, false, "", "spielleiter: nicht erwartet: --fenster"},
   };
   for (const auto& c : cases) {
     const std::string shown = c.args.empty() ? "(nichts)" : c.args[0];
-    const start::Start s = Run(c.args);
+    const start::Start s = run(c.args);
     EXPECT_EQ(s.openWorkbench, c.opens) << shown;
     EXPECT_EQ(s.folder, c.folder) << shown;
     EXPECT_EQ(s.status, c.opens ? 0 : 2) << shown;
@@ -113,18 +117,18 @@ TEST_F(Start, TheGameFolderIsTheCurrentOneOrAnExistingOneGiven) {
       EXPECT_EQ(err.str(), "") << shown;
     }
   }
-  EXPECT_FALSE(fs::exists(NativePath(Root("home/spielleiter"))));
+  EXPECT_FALSE(fs::exists(NativePath(root("home/spielleiter"))));
 }
 
 TEST_F(Start, HomeMakesTheOwnFolderWithACopyOfEveryFileOfTheDemoGame) {
-  const start::Start s = Run({"--home"});
+  const start::Start s = run({"--home"});
   EXPECT_TRUE(s.openWorkbench);
-  EXPECT_EQ(NativePath(s.folder), NativePath(Root("home")) / "spielleiter");
+  EXPECT_EQ(NativePath(s.folder), NativePath(root("home")) / "spielleiter");
   EXPECT_EQ(err.str(), "");
-  EXPECT_EQ(dir_.Files().size(), 3U);  // bin, home, share: nothing beside them
+  EXPECT_EQ(dir.Files().size(), 3U);  // bin, home, share: nothing beside them
   for (const auto& [name, bytes] : kDemo) {
-    EXPECT_EQ(dir_.Read("home/spielleiter/" + name), bytes) << name;
-    EXPECT_EQ(dir_.Read("share/spielleiter/demo/" + name), bytes) << name;
+    EXPECT_EQ(dir.Read("home/spielleiter/" + name), bytes) << name;
+    EXPECT_EQ(dir.Read("share/spielleiter/demo/" + name), bytes) << name;
   }
   std::vector<std::string> made;
   for (const auto& entry : fs::directory_iterator(NativePath(s.folder))) {
@@ -134,45 +138,45 @@ TEST_F(Start, HomeMakesTheOwnFolderWithACopyOfEveryFileOfTheDemoGame) {
 }
 
 TEST_F(Start, HomeUsesAnExistingFolderAsItIs) {
-  fs::create_directories(NativePath(Root("home/spielleiter")));
-  dir_.Write("home/spielleiter/QAMObjek.dat", "meine Welt");
-  const start::Start s = Run({"--home"});
+  fs::create_directories(NativePath(root("home/spielleiter")));
+  dir.Write("home/spielleiter/QAMObjek.dat", "meine Welt");
+  const start::Start s = run({"--home"});
   EXPECT_TRUE(s.openWorkbench);
-  EXPECT_EQ(dir_.Read("home/spielleiter/QAMObjek.dat"), "meine Welt");
-  EXPECT_FALSE(dir_.Has("home/spielleiter/QAMSpiel.dat"));
-  EXPECT_FALSE(dir_.Has("home/spielleiter/Nordmark.dat"));
+  EXPECT_EQ(dir.Read("home/spielleiter/QAMObjek.dat"), "meine Welt");
+  EXPECT_FALSE(dir.Has("home/spielleiter/QAMSpiel.dat"));
+  EXPECT_FALSE(dir.Has("home/spielleiter/Nordmark.dat"));
   EXPECT_EQ(err.str(), "");
 
   // An empty folder is the game master's too: it stays empty.
-  fs::remove_all(NativePath(Root("home/spielleiter")));
-  fs::create_directories(NativePath(Root("home/spielleiter")));
-  EXPECT_TRUE(Run({"--home"}).openWorkbench);
-  EXPECT_TRUE(fs::is_empty(NativePath(Root("home/spielleiter"))));
+  fs::remove_all(NativePath(root("home/spielleiter")));
+  fs::create_directories(NativePath(root("home/spielleiter")));
+  EXPECT_TRUE(run({"--home"}).openWorkbench);
+  EXPECT_TRUE(fs::is_empty(NativePath(root("home/spielleiter"))));
 }
 
 TEST_F(Start, HomeWithoutADemoGameMakesAnEmptyFolderAndSaysSo) {
-  fs::create_directories(NativePath(Root("anderswo/bin")));
-  const start::Start s = Run({"--home"}, Root("anderswo/bin/spielleiter"));
+  fs::create_directories(NativePath(root("anderswo/bin")));
+  const start::Start s = run({"--home"}, root("anderswo/bin/spielleiter"));
   EXPECT_TRUE(s.openWorkbench);
-  EXPECT_TRUE(fs::is_empty(NativePath(Root("home/spielleiter"))));
+  EXPECT_TRUE(fs::is_empty(NativePath(root("home/spielleiter"))));
   EXPECT_NE(err.str().find("kein Demospiel gefunden"), std::string::npos) << err.str();
 }
 
 TEST_F(Start, HomeRefusesWhenThereIsNoUserFolderOrNoFolderUnderTheName) {
   test::SetEnvironment(kHomeVariable, nullptr);
-  start::Start s = Run({"--home"});
+  start::Start s = run({"--home"});
   EXPECT_FALSE(s.openWorkbench);
   EXPECT_EQ(s.status, 2);
   EXPECT_EQ(err.str(), "spielleiter: " + std::string(kHomeVariable) +
                            " ist nicht gesetzt: kein eigener Spielordner\n");
 
-  test::SetEnvironment(kHomeVariable, Root("home").c_str());
-  dir_.Write("home/spielleiter", "eine Datei");
-  s = Run({"--home"});
+  test::SetEnvironment(kHomeVariable, root("home").c_str());
+  dir.Write("home/spielleiter", "eine Datei");
+  s = run({"--home"});
   EXPECT_FALSE(s.openWorkbench);
   EXPECT_EQ(s.status, 2);
   EXPECT_NE(err.str().find("ist kein Ordner"), std::string::npos) << err.str();
-  EXPECT_EQ(dir_.Read("home/spielleiter"), "eine Datei");
+  EXPECT_EQ(dir.Read("home/spielleiter"), "eine Datei");
 }
 
 TEST(DemoFolder, LiesInTheShareFolderBesideTheExecutablesFolder) {
