@@ -160,6 +160,9 @@ TEST_F(Start, HomeWithoutADemoGameMakesAnEmptyFolderAndSaysSo) {
   EXPECT_TRUE(s.openWorkbench);
   EXPECT_TRUE(fs::is_empty(NativePath(root("home/spielleiter"))));
   EXPECT_NE(err.str().find("kein Demospiel gefunden"), std::string::npos) << err.str();
+
+  // Without the program's own path the demo game is not looked for in the current folder.
+  EXPECT_EQ(start::DemoFolder(""), "");
 }
 
 TEST_F(Start, HomeRefusesWhenThereIsNoUserFolderOrNoFolderUnderTheName) {

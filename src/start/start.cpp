@@ -29,7 +29,7 @@ int Problem(std::ostream& err, const std::string& what, int status) {
 // is named; the others are copied all the same.
 void CopyDemoGame(const std::string& demo, const fs::path& folder, std::ostream& err) {
   std::vector<std::string> names;
-  if (os::KindOf(demo) != FileKind::Directory || !os::ListFolder(demo, names)) {
+  if (demo.empty() || os::KindOf(demo) != FileKind::Directory || !os::ListFolder(demo, names)) {
     Problem(err, "kein Demospiel gefunden (" + demo + "), der Spielordner bleibt leer", 0);
     return;
   }
@@ -89,6 +89,8 @@ Start PrepareHome(const std::string& executable, std::ostream& err) {
 }  // namespace
 
 std::string DemoFolder(const std::string& executable) {
+  // Without the program's own path there is no place to look: not the current folder.
+  if (executable.empty()) return {};
   const fs::path bin = NativePath(executable).parent_path();
   return Utf8Path((bin / ".." / "share" / "spielleiter" / "demo").lexically_normal());
 }
@@ -103,9 +105,16 @@ Start PrepareStart(int argc, char** argv, const std::string& executable, std::os
   bool home = false;
   CLI::Option* dirOption = app.add_option("--dir", dir, "Ordner des Spiels (Vorgabe: der aktuelle)")
                                ->type_name("ORDNER");
-  app.add_flag("--home", home,
-               "der eigene Spielordner ~/spielleiter; fehlt er, wird er angelegt und bekommt "
-               "das Demospiel");
+#ifdef _WIN32
+  const char* homeHelp =
+      "der eigene Spielordner %USERPROFILE%\\spielleiter; fehlt er, wird er "
+      "angelegt und bekommt das Demospiel";
+#else
+  const char* homeHelp =
+      "der eigene Spielordner ~/spielleiter; fehlt er, wird er angelegt und "
+      "bekommt das Demospiel";
+#endif
+  app.add_flag("--home", home, homeHelp);
   Start start;
   try {
     app.parse(argc, argv);
