@@ -121,6 +121,8 @@ TEST_F(Start, TheGameFolderIsTheCurrentOneOrAnExistingOneGiven) {
 }
 
 TEST_F(Start, HomeMakesTheOwnFolderWithACopyOfEveryFileOfTheDemoGame) {
+  // An installed demo game may be read-only; the game master's copy of it is not.
+  fs::permissions(NativePath(root("share/spielleiter/demo/QAMObjek.dat")), fs::perms::owner_read);
   const start::Start s = run({"--home"});
   EXPECT_TRUE(s.openWorkbench);
   EXPECT_EQ(NativePath(s.folder), NativePath(root("home")) / "spielleiter");
@@ -135,6 +137,11 @@ TEST_F(Start, HomeMakesTheOwnFolderWithACopyOfEveryFileOfTheDemoGame) {
     made.push_back(Utf8Path(entry.path().filename()));
   }
   EXPECT_EQ(made.size(), kDemo.size()) << "the demo's folder Alt is no file of the game";
+  EXPECT_NE(
+      fs::status(NativePath(s.folder) / "QAMObjek.dat").permissions() & fs::perms::owner_write,
+      fs::perms::none);
+  fs::permissions(NativePath(root("share/spielleiter/demo/QAMObjek.dat")), fs::perms::owner_write,
+                  fs::perm_options::add);  // so that the scratch folder can go on every system
 }
 
 TEST_F(Start, HomeUsesAnExistingFolderAsItIs) {

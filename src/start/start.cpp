@@ -38,7 +38,11 @@ void CopyDemoGame(const std::string& demo, const fs::path& folder, std::ostream&
     if (os::KindOf(Utf8Path(from)) != FileKind::Regular) continue;
     std::error_code ec;
     // Never over a file: the folder was empty a moment ago, and what came since stays.
-    fs::copy_file(from, folder / NativePath(name), fs::copy_options::none, ec);
+    const fs::path to = folder / NativePath(name);
+    fs::copy_file(from, to, fs::copy_options::none, ec);
+    // The copy is the game master's own game, to be saved over: an installed demo game that is
+    // read-only would make it one that the workbench refuses to replace.
+    if (!ec) fs::permissions(to, fs::perms::owner_write, fs::perm_options::add, ec);
     if (ec) {
       Problem(err,
               name + " des Demospiels nicht kopiert (Fehler " + std::to_string(ec.value()) + ")",
