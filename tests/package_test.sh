@@ -109,6 +109,12 @@ for file in QAMObjek.dat QAMSpiel.dat Nordmark.dat; do
     fail "das installierte $file ist nicht das des Builds"
 done
 
+# The installed programs say the package's version.
+for program in spielleiter spielleiter-replay spielleiter-tool; do
+  said=$(env -i PATH=/usr/bin:/bin "$root/usr/bin/$program" --version 2>&1) || true
+  [ "$said" = "$program $version" ] || fail "$program --version sagt: $said"
+done
+
 # The same work twice, by the installed programs on the installed demo game and by the build
 # tree's programs on the build's: a run of the workbench (load, statistics, Anna's evaluation)
 # and the tool's reports, each in a folder "spiel" of its own.
