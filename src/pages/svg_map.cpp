@@ -80,14 +80,7 @@ std::string Label(int c, int r, int fill) {
 std::string LookLabel(const Objekt& objekt) {
   const Objekt& look = Appearance(objekt);
   if (&look == &objekt) return Trimmed(TypeLabel(objekt).str());
-  const std::uint8_t t = CatalogueNumber(look.Typ);
-  std::string label(kUnknownName);
-  if (HasId(look, "Feld"_cp)) label = TerrainName(t);
-  if (HasId(look, "Gebäude"_cp)) label = BuildingName(t);
-  if (HasId(look, "Truppe"_cp)) label = TroopName(t);
-  if (HasId(look, "Handkart"_cp)) label = GoodName(t);
-  if (HasId(look, "Geld"_cp)) label = "Goldmuenzen"_cp;
-  if (HasId(look, "Wahlding"_cp)) label = NthId(look, 1).view();
+  std::string label = KindName(look, look);
   label.resize(std::min<std::size_t>(label.size(), 15));
   return Trimmed(label);
 }

@@ -70,17 +70,21 @@ std::int16_t TradeCardValue(std::uint8_t number) {
   return (number >= 1 && number <= kGoods.size()) ? kGoods[number - 1u].cardValue : std::int16_t{0};
 }
 
-Text<15> TypeLabel(const Objekt& objekt) {
-  const Objekt& appearance = Appearance(objekt);
-  const std::uint8_t t = CatalogueNumber(appearance.Typ);
+std::string KindName(const Objekt& kind, const Objekt& look) {
+  const std::uint8_t t = CatalogueNumber(look.Typ);
   // An Objekt of none of the seven families gets the same label as an unknown number.
   std::string label(kUnknownName);
-  if (HasId(objekt, "Feld"_cp)) label = TerrainName(t);
-  if (HasId(objekt, "Gebäude"_cp)) label = BuildingName(t);
-  if (HasId(objekt, "Truppe"_cp)) label = TroopName(t);
-  if (HasId(objekt, "Handkart"_cp)) label = GoodName(t);
-  if (HasId(objekt, "Geld"_cp)) label = "Goldmuenzen"_cp;
-  if (HasId(objekt, "Wahlding"_cp)) label = NthId(appearance, 1).view();
+  if (HasId(kind, "Feld"_cp)) label = TerrainName(t);
+  if (HasId(kind, "Gebäude"_cp)) label = BuildingName(t);
+  if (HasId(kind, "Truppe"_cp)) label = TroopName(t);
+  if (HasId(kind, "Handkart"_cp)) label = GoodName(t);
+  if (HasId(kind, "Geld"_cp)) label = "Goldmuenzen"_cp;
+  if (HasId(kind, "Wahlding"_cp)) label = NthId(look, 1).view();
+  return label;
+}
+
+Text<15> TypeLabel(const Objekt& objekt) {
+  std::string label = KindName(objekt, Appearance(objekt));
   if (HasId(objekt, "Tarnung"_cp)) label = std::to_string(objekt.Typ);
   label.resize(15, ' ');
   return Text<15>(label);

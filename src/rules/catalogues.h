@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/text.h"
@@ -25,6 +26,8 @@ std::string_view GoodName(std::uint8_t number);
 // The value of one trade card of a good; 0 outside the table.
 std::int16_t TradeCardValue(std::uint8_t number);
 
+// The name of a kind: by the families of kind, with the number (and a thing's own name) of look.
+std::string KindName(const Objekt& kind, const Objekt& look);
 // Exactly 15 characters: the family name of the Objekt's kind, padded or cut.
 Text<15> TypeLabel(const Objekt& objekt);
 
