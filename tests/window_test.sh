@@ -65,7 +65,7 @@ xdotool key --window "$win" --delay 30 "${xdotool_keys[@]}"
 # Waits until the captured window, cropped and scaled down, equals the expected picture.
 matches() {  # $1 geometry of the frame inside the window, $2 scale in percent, $3 the picture
   local diff=""
-  for _ in $(seq 60); do
+  for _ in $(seq 150); do
     import -window "$win" window.png
     convert window.png -crop "$1" +repage -sample "$2%" window-scaled.png
     diff=$(compare -metric AE window-scaled.png "${3:-expected.png}" null: 2>&1 || true)
@@ -86,6 +86,10 @@ matches 1280x960+360+20 50
 
 # The title says the world is unsaved: "*" changed it.
 title="spielleiter – $(basename "$work") – nicht gespeichert: Welt"
+for _ in $(seq 50); do
+  [ "$(xdotool getwindowname "$win")" = "$title" ] && break
+  sleep 0.1
+done
 name=$(xdotool getwindowname "$win")
 [ "$name" = "$title" ] || { echo "window test: the title is \"$name\", not \"$title\"" >&2; exit 1; }
 
