@@ -24,8 +24,12 @@ cleanup() {
   kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.05; done
+# Xvfb writes its display's number once it is ready; a loaded machine may take a while.
+for _ in $(seq 600); do [ -s display.txt ] && break; sleep 0.05; done
+[ -s display.txt ] || { echo "window test: Xvfb did not start" >&2; cat xvfb.log >&2; exit 1; }
 export DISPLAY=":$(cat display.txt)"
+# And until it takes clients: a program started before gets no display.
+for _ in $(seq 200); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 
 # The same keys for both: two steps right, terrain cycled twice, one down, F5 (the scan code
 # of "?") opens the active-player prompt, and two digits stand in its field.
@@ -37,18 +41,35 @@ printf '<Right><Right>**<Down><F5>12' > keys.txt
 start_window() {
   "$window_bin" "$@" 2>app.err &
   app=$!
-  # SDL may replace its first window while it sets up the renderer: wait for a mapped window
-  # of the program that is still the same one a moment later.
+  # SDL may replace its first window while it sets up the renderer, and keys sent to that one
+  # are lost: the window to type into is the one whose title the program has set, which it
+  # does once the window is the one it keeps.
   win=""
-  local seen=""
-  for _ in $(seq 200); do
-    win=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | tail -n 1 || true)
-    [ -n "$win" ] && [ "$win" = "$seen" ] && break
-    seen=$win
-    win=""
+  local candidate
+  for _ in $(seq 300); do
+    for candidate in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null || true); do
+      case "$(xdotool getwindowname "$candidate" 2>/dev/null || true)" in
+        "spielleiter – "*) win=$candidate ;;
+      esac
+    done
+    [ -n "$win" ] && break
+    kill -0 "$app" 2>/dev/null || break  # ended without a window
     sleep 0.1
   done
   [ -n "$win" ] || { echo "window test: no window appeared" >&2; cat app.err >&2; exit 1; }
+}
+
+# Types keys into the program's window. On a loaded machine the window found at the start can
+# still give way to the one the program keeps: then the keys go to the program's window as it
+# is found now.
+type_keys() {  # the keys, as xdotool names them
+  for _ in 1 2 3 4 5; do
+    xdotool key --window "$win" --delay 30 "$@" 2>/dev/null && return 0
+    sleep 0.2
+    win=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | tail -n 1 || true)
+  done
+  echo "window test: the keys $* could not be typed into the window" >&2
+  return 1
 }
 
 # Waits for the program to end; its status must be the one given.
@@ -60,7 +81,7 @@ expect_end() {  # $1 status, $2 what ended it
 }
 
 start_window
-xdotool key --window "$win" --delay 30 "${xdotool_keys[@]}"
+type_keys "${xdotool_keys[@]}"
 
 # Waits until the captured window, cropped and scaled down, equals the expected picture.
 matches() {  # $1 geometry of the frame inside the window, $2 scale in percent, $3 the picture
@@ -99,16 +120,16 @@ printf '<Right><Right>**<Down><F5>12<Close>' > keys-close.txt
 "$close_window" "$win"
 matches 1280x960+360+20 50 expected-close.png
 # Any other key goes on; the close button again, and "J" ends.
-xdotool key --window "$win" x
+type_keys x
 sleep 0.3
 "$close_window" "$win"
 sleep 0.3
-xdotool key --window "$win" J
+type_keys J
 expect_end 0 "the close button and J"
 
 # Told to end by a signal with work unsaved: the program cannot ask, it keeps a recovery copy.
 start_window
-xdotool key --window "$win" asterisk
+type_keys asterisk
 for _ in $(seq 50); do
   [ "$(xdotool getwindowname "$win")" = "$title" ] && break
   sleep 0.1
@@ -125,7 +146,7 @@ expect_title() {  # $1 the title
   done
   name=$(xdotool getwindowname "$win")
   [ "$name" = "$1" ] || { echo "window test: the title is \"$name\", not \"$1\"" >&2; exit 1; }
-  xdotool key --window "$win" Escape J
+  type_keys Escape J
   expect_end 0 "Esc and J in $1"
 }
 mkdir "Anderes Spiel" heim

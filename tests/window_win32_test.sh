@@ -30,8 +30,12 @@ cleanup() {
   kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.05; done
+# Xvfb writes its display's number once it is ready; a loaded machine may take a while.
+for _ in $(seq 600); do [ -s display.txt ] && break; sleep 0.05; done
+[ -s display.txt ] || { echo "window test: Xvfb did not start" >&2; cat xvfb.log >&2; exit 1; }
 export DISPLAY=":$(cat display.txt)"
+# And until it takes clients: a program started before gets no display.
+for _ in $(seq 200); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 setxkbmap -layout de
 
 # The prefix's server starts on this display, so that Wine sees its size.
