@@ -135,15 +135,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  sl::os::TakeArgumentsAsUtf8(argc, argv);
-  sl::os::PrintUtf8ToTheConsole();
-  try {
-    return Run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    return sl::tool::SayProblem(std::cerr, kRunnerName, "der Speicher reicht nicht",
-                                sl::kOutOfMemory);
-  } catch (const std::exception& e) {
-    return sl::tool::SayProblem(std::cerr, kRunnerName, std::string("Fehler: ") + e.what(),
-                                sl::tool::kInternal);
-  }
+  return sl::tool::RunCommandLine(kRunnerName, argc, argv, Run);
 }

@@ -10,4 +10,9 @@ namespace sl::tool {
 // Says the problem in that shape and gives back the exit status.
 int SayProblem(std::ostream& err, std::string_view program, std::string_view what, int status);
 
+// Runs the body of a command-line program: its arguments taken as UTF-8, what it prints shown as
+// UTF-8, and what escapes the body said in that shape (no memory left: kOutOfMemory; anything
+// else: kInternal).
+int RunCommandLine(std::string_view program, int argc, char** argv, int (*body)(int, char**));
+
 }  // namespace sl::tool
