@@ -15,6 +15,9 @@
 #include "platform/headless/key_script.h"
 #include "platform/os.h"
 #include "platform/paths.h"
+#include "platform/text.h"
+#include "screen/messages.h"
+#include "storage/game_folder.h"
 #include "tool/problem.h"
 #include "tool/tool.h"
 #include "tool/usage.h"
@@ -32,6 +35,14 @@ int Refused(const std::string& why) {
 int NotWritten(const std::string& what) {
   return sl::tool::SayProblem(std::cerr, kRunnerName, what + " kann nicht geschrieben werden",
                               sl::kWriteError);
+}
+
+// A file of the run that cannot be written: a game file is refused as wrong usage, anything else
+// is the write error.
+int NotWritten(const sl::StorageResult& result) {
+  return sl::tool::SayProblem(std::cerr, kRunnerName,
+                              sl::Utf8FromCp437(sl::FailureText(result, sl::FileAction::Write)),
+                              sl::tool::FileStatus(result));
 }
 
 // The key script of a file (or of standard input redirected from one), checked before the run:
@@ -60,13 +71,37 @@ bool ReadScript(const std::string& path, std::string& script, std::string& why) 
   return false;
 }
 
-// The screenshot of the run's last screen; a failure to write it is the write error.
-int Finish(int status, const std::string& screenshotPath) {
-  if (!screenshotPath.empty() && !sl::WriteScreenshot(screenshotPath, sl::ScreenFrame())) {
-    const int failed = NotWritten(screenshotPath);
-    if (status == 0) status = failed;
+// The run's files, written beside their targets while it lasts and put in their places when it
+// ends: the text log as it was made, and the screenshot of the last screen.
+struct RunFiles {
+  std::string screenshotPath;
+  sl::OutputFile textLog;
+};
+
+int Finish(int status, RunFiles& files) {
+  const auto failed = [&status](int number) {
+    if (status == 0) status = number;
+  };
+  if (!files.screenshotPath.empty()) {
+    const std::string png = sl::ScreenshotAsPng(sl::ScreenFrame());
+    if (const sl::StorageResult written =
+            sl::WriteWholeFile(files.screenshotPath, png, sl::FileRole::Output);
+        !written.ok()) {
+      failed(NotWritten(written));
+    }
   }
-  if (sl::FinishTextLogFile() != 0 && status == 0) status = NotWritten("das Textprotokoll");
+  if (files.textLog.file != nullptr) {
+    const bool logged = sl::FinishTextLog() == 0;
+    const sl::FileResult finished = sl::FinishOutputFile(files.textLog);
+    sl::StorageResult placed = sl::Written({}, files.textLog, finished);
+    if (placed.ok()) placed = sl::PutFileInPlace(files.textLog, sl::FileRole::Output);
+    placed.file = files.textLog.target;
+    if (!logged) {
+      failed(NotWritten("das Textprotokoll"));
+    } else if (!placed.ok()) {
+      failed(NotWritten(placed));
+    }
+  }
   return status;
 }
 
@@ -85,9 +120,29 @@ int RunWith(const Options& o) {
     return Refused("Ordner nicht gefunden: " + o.dir);
   }
   if (!o.dir.empty()) sl::SetDataDirectory(o.dir);
-  // The text log goes to its file as it is made; without one, nothing of it is kept.
+  if (const std::string gameFile = sl::GameFileOfStandardOutput(); !gameFile.empty()) {
+    return Refused("die Standardausgabe gehört zum Spiel (" + gameFile + "): nichts ausgegeben");
+  }
+  RunFiles files;
+  // Neither file may be a game file: refused before the run, when nothing has changed yet.
+  files.screenshotPath = o.screenshotPath;
+  if (!o.screenshotPath.empty()) {
+    if (const std::string gameFile = sl::GameFileAt(o.screenshotPath); !gameFile.empty()) {
+      sl::StorageResult refused = sl::Problem(sl::FileProblem::GameFile, sl::kAccessDenied);
+      refused.gameFile = gameFile;
+      refused.file = o.screenshotPath;
+      return NotWritten(refused);
+    }
+  }
+  // The text log goes into its file as it is made (beside the file's name until the run ends);
+  // without one, nothing of it is kept.
   sl::KeepTextLog(false);
-  if (!o.logPath.empty() && !sl::StartTextLogFile(o.logPath)) return NotWritten(o.logPath);
+  if (!o.logPath.empty()) {
+    sl::StorageResult opened = sl::OpenFileToWrite(files.textLog, o.logPath, sl::FileRole::Output);
+    opened.file = o.logPath;
+    if (!opened.ok()) return NotWritten(opened);
+    sl::StartTextLog(files.textLog.file);
+  }
 
   // Keys from a pipe are read as the program asks for them, a line at a time, so that another
   // program can drive the workbench; a file is read whole and checked before the run.
@@ -95,7 +150,7 @@ int RunWith(const Options& o) {
       o.keysPath == "-" ? sl::os::StandardInputKind() : sl::FileKind::Missing;
   if (input != sl::FileKind::Missing && input != sl::FileKind::Regular) {
     sl::StreamScriptedKeys(sl::os::kStandardInput);
-    return Finish(sl::RunProgram(), o.screenshotPath);
+    return Finish(sl::RunProgram(), files);
   }
   std::string script;
   std::string why;
@@ -104,7 +159,7 @@ int RunWith(const Options& o) {
   const auto keys = sl::ParseKeyScript(script, why, &closes);
   if (!keys) return Refused(o.keysPath + ": " + why);
   sl::SetScriptedKeys(*keys, closes);
-  return Finish(sl::RunProgram(), o.screenshotPath);
+  return Finish(sl::RunProgram(), files);
 }
 
 int Run(int argc, char** argv) {

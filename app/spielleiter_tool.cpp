@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/os.h"
 #include "platform/paths.h"
+#include "storage/game_folder.h"
 #include "storage/map_file.h"
 #include "tool/problem.h"
 #include "tool/tool.h"
@@ -183,6 +184,13 @@ int Run(int argc, char** argv) {
                                 sl::kPathNotFound);
   }
   sl::SetDataDirectory(options.dir);
+  // Redirected into a game file, the output would take its place.
+  if (const std::string gameFile = sl::GameFileOfStandardOutput(); !gameFile.empty()) {
+    return sl::tool::SayProblem(
+        std::cerr, kToolName,
+        "die Standardausgabe gehört zum Spiel (" + gameFile + "): nichts ausgegeben",
+        sl::tool::kUnusable);
+  }
   try {
     return RunCommand(commands, options);
   } catch (const sl::FatalError& error) {

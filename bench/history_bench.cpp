@@ -47,7 +47,7 @@ void BackAndForth(benchmark::State& state) {
   }
   state.counters["objekte"] = static_cast<double>(RecordsOf(world.Master.cells));
   Undo(world, history);
-  ClearHistory(history);
+  ClearHistory(world, history);
 }
 
 void BM_UndoRedoOfTerrain(benchmark::State& state) {

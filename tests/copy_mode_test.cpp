@@ -17,6 +17,7 @@
 #include "rules/rule_values.h"
 #include "screen/hexmap.h"
 #include "storage/map_file.h"
+#include "support/system.h"
 #include "support/world_builder.h"
 #include "world/hexgrid.h"
 
@@ -92,6 +93,39 @@ TEST_F(CopyModeTest, CopyFullCopiesTheWholeTreeIntoRecordsOfItsOwnSharingOnlyThe
   EXPECT_NE(&copiedTroop, &troop);
   EXPECT_EQ(copiedTroop.parent, &copiedBurg);
   EXPECT_NE(copiedTroop.Inhalt, troop.Inhalt);
+}
+
+// Far deeper than any file holds, on a stack that a recursion to that depth would overflow:
+// every level a troop that holds the next level's and, after it, money.
+TEST_F(CopyModeTest, CopyFullCopiesATreeOfAnyDepthWithoutRecursion) {
+  constexpr int kLevels = 100'000;
+  Objekt* inner = &MasterFeld(5, 5);
+  for (int level = 1; level <= kLevels; ++level) {
+    Objekt& troop = Put(*inner, {"Truppe"}, {.Anzahl = static_cast<std::int16_t>(level % 30000)});
+    Put(*inner, {"Geld", "Tragbar"}, {.Wert = static_cast<std::int16_t>(level % 30000)});
+    inner = &troop;
+  }
+  int sameLevels = 0;
+  ASSERT_TRUE(test::OnSmallStack(256 << 10, [&] {
+    Objekt copy;
+    InitObjekt(copy);
+    CopyFull(MasterFeld(5, 5), copy, nullptr);
+    const Objekt* original = &MasterFeld(5, 5);
+    const Objekt* copied = &copy;
+    for (; original->Inhalt != nullptr && copied->Inhalt != nullptr; ++sameLevels) {
+      const Objekt& troop = *copied->Inhalt->obj;
+      const ChildNode* money = copied->Inhalt->next;
+      if (troop.parent != copied || &troop == original->Inhalt->obj ||
+          troop.Anzahl != original->Inhalt->obj->Anzahl || money == nullptr ||
+          money->obj->Wert != original->Inhalt->next->obj->Wert || money->next != nullptr) {
+        break;
+      }
+      original = original->Inhalt->obj;
+      copied = &troop;
+    }
+    FreeSubtree(copy);
+  }));
+  EXPECT_EQ(sameLevels, kLevels);
 }
 
 TEST_F(CopyModeTest, CopySeenHidesOthersValuesAndPersonsAndGoesOneLevelDown) {

@@ -16,6 +16,8 @@
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
+#include "storage/map_file.h"
+#include "support/system.h"
 #include "support/world_builder.h"
 
 namespace sl {
@@ -39,6 +41,25 @@ std::vector<const Objekt*> ChildrenOf(const Objekt& container) {
   }
   return children;
 }
+
+// A chain of Objekte below the container, each inside the one before, `levels` deep; gives
+// the innermost (the container itself for none).
+Objekt& Nest(Objekt& container, int levels) {
+  Objekt* inner = &container;
+  for (int level = 0; level < levels; ++level) inner = &Put(*inner, {"Wahlding"});
+  return *inner;
+}
+
+// How many levels below it the first children of an Objekt reach.
+int Depth(const Objekt& objekt) {
+  int depth = 0;
+  for (const Objekt* o = &objekt; o->Inhalt != nullptr; o = o->Inhalt->obj) ++depth;
+  return depth;
+}
+
+// What "9" says below the deepest level a load takes.
+const std::string kTooDeep =
+    std::string("Zu tief verschachtelt: höchstens 1000 Ebenen unter einem Feld"_cp);
 
 // Every field of the Master whose name is no longer the fresh one, by column and row.
 std::map<std::pair<int, int>, std::string> RenamedFields() {
@@ -372,6 +393,74 @@ TEST_F(Editor, TheChildEditorShowsItsChildBeforeEveryKeyAndNestsTwoLevelsDeep) {
   EXPECT_EQ(shown, (std::vector<std::string>{"Festung", "Garde", "Garde", "Festung", "Festung"}));
 }
 
+// A level whose Objekt moved to a field of its own goes on from there, and when it ends the
+// level above goes on with its own Objekt where it stood.
+TEST_F(Editor, AfterAChildMovedOutTheLevelsBelowAndAboveItGoOnWithTheirOwnObjekte) {
+  const struct {
+    const char* what;
+    const char* leaving;  // the keys that end the moved troop's level
+    bool destroyed;
+  } cases[] = {{"Esc", "<Esc>", false}, {"destroyed", "@<Ret>", true}};
+  for (const auto& c : cases) {
+    test::FreshWorld();
+    Objekt& feld = MasterFeld(10, 5);
+    Objekt& gebaeude = Put(feld, {"Gebäude"_cp}, {.Name = "Festung"});
+    Objekt& truppe = Put(gebaeude, {"Truppe"}, {.Name = "Garde"});
+    Objekt& person = Put(truppe, {"Person"}, {.Name = "Hauptmann"});
+    ClearTextLog();
+    // Into the building, into the troop, the troop up right to (11, 5), into its person, the
+    // person's owner, back to the troop, its owner, the troop's level ended; the building's
+    // Typ, and its level ended.
+    const std::uint8_t key = Edit(feld, '3',
+                                  "1<Ret>"
+                                  "31<Ret>"
+                                  "22<Ret>"
+                                  "31<Ret>"
+                                  "47<Ret><Esc>"
+                                  "43<Ret>" +
+                                      std::string(c.leaving) + "55<Ret><Esc>");
+    EXPECT_EQ(key, '3') << c.what;
+    EXPECT_EQ(ScriptedKeysLeft(), 0u) << c.what;
+    EXPECT_EQ(gebaeude.Typ, 5) << c.what;
+    EXPECT_EQ(ChildrenOf(gebaeude), std::vector<const Objekt*>{}) << c.what;
+    if (c.destroyed) {
+      EXPECT_TRUE(ChildrenOf(MasterFeld(11, 5)).empty()) << c.what;
+    } else {
+      EXPECT_EQ(ChildrenOf(MasterFeld(11, 5)), std::vector<const Objekt*>{&truppe}) << c.what;
+      EXPECT_EQ(truppe.Besitz, 3) << c.what;
+      EXPECT_EQ(person.Besitz, 7) << c.what;
+      EXPECT_EQ(person.x, 11) << c.what;
+    }
+    std::vector<std::string> shown;
+    for (const TextLogEntry& entry : TextLog()) {
+      if (entry.x == 5 && entry.y == Top(1) && entry.text.rfind("1) Name : ", 0) == 0) {
+        shown.push_back(entry.text.substr(10, entry.text.find(' ', 10) - 10));
+      }
+    }
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Festung", "Garde", "Garde", "Hauptmann", "Hauptmann",
+                                        "Garde", "Garde", "Festung", "Festung"}))
+        << c.what;
+  }
+}
+
+// Far deeper than any file holds, on a stack that a recursion of its levels would overflow.
+TEST_F(Editor, TheChildEditorGoesDownAndUpATreeOfAnyDepthWithoutRecursion) {
+  constexpr int kLevels = 5000;
+  Objekt& feld = MasterFeld(10, 5);
+  Objekt& innermost = Nest(feld, kLevels);
+  std::string keys = "1<Ret>";
+  for (int level = 1; level < kLevels; ++level) keys += "3<Ret>";
+  keys += "42<Ret>";
+  for (int level = 0; level < kLevels; ++level) keys += "<Esc>";
+  std::uint8_t key = 0;
+  ASSERT_TRUE(test::OnSmallStack(256 << 10, [&] { key = Edit(feld, '3', keys); }));
+  EXPECT_EQ(key, '3');
+  EXPECT_EQ(innermost.Besitz, 2);
+  EXPECT_EQ(innermost.parent->Besitz, 0);
+  EXPECT_EQ(ScriptedKeysLeft(), 0u);
+}
+
 TEST_F(Editor, DestroyingInTheChildEditorEndsOnlyThatEditorAndReleasesTheChild) {
   Objekt& feld = MasterFeld(10, 5);
   Objekt& gebaeude = Put(feld, {"Gebäude"_cp});
@@ -391,7 +480,7 @@ TEST_F(Editor, DestroyingInTheChildEditorEndsOnlyThatEditorAndReleasesTheChild) 
   EXPECT_EQ(key, '3');
   EXPECT_EQ(ChildrenOf(gebaeude), std::vector<const Objekt*>{&erste});
   EXPECT_EQ(gebaeude.Besitz, 7);
-  ClearHistory(history);  // the history held the destroyed child until now
+  ClearHistory(world, history);  // the history held the destroyed child until now
   EXPECT_EQ(StoreTotalFree(), freeBefore);
   EXPECT_EQ(ScriptedKeysLeft(), 0u);
 }
@@ -555,6 +644,49 @@ TEST_F(Editor, ANewChildGoesLastWithTheOwnerAndPositionOfItsContainer) {
   EXPECT_EQ(ScriptedKeysLeft(), 0u);
 }
 
+// The levels below a field: 0 is the field, 1 its children; a load takes kDeepestNesting.
+TEST_F(Editor, ANewChildIsMadeAsDeepAsALoadTakesAndBelowThatRefusedBeforeTheMenu) {
+  static_assert(kDeepestNesting == 1000, "the message names the number");
+  const struct {
+    int level;  // of the container
+    bool made;
+  } cases[] = {{0, true}, {kDeepestNesting - 1, true}, {kDeepestNesting, false}};
+  for (const auto& c : cases) {
+    test::FreshWorld();
+    Objekt& container = Nest(MasterFeld(7, 3), c.level);
+    const std::size_t steps = history.done.size();
+    ClearTextLog();
+    Edit(container, '9', "6<Ret>");
+    EXPECT_EQ(container.Inhalt != nullptr, c.made) << c.level;
+    EXPECT_EQ(history.done.size(), steps + (c.made ? 1 : 0)) << c.level;
+    EXPECT_EQ(test::WasDrawn(5, Top(1), "Was soll hinzugefügt werden?"_cp), c.made) << c.level;
+    EXPECT_EQ(test::WasDrawn(5, Top(7), kTooDeep), !c.made) << c.level;
+    EXPECT_EQ(ScriptedKeysLeft(), 0u) << c.level;  // the message waited for Return
+  }
+}
+
+// As deep as the editor makes a nest, it is saved and loaded again.
+TEST_F(Editor, ANestMadeLevelByLevelInTheChildEditorSavesAndLoadsAgain) {
+  test::ScratchDirectory dir{"editor-nest"};
+  Objekt& feld = MasterFeld(7, 3);
+  Edit(feld, '9', "6<Ret>");
+  // In the child editor: a child and into it, level by level; at the deepest, "9" is refused
+  // and its message waits; then Esc leaves every level.
+  std::string keys = "1<Ret>";
+  for (int level = 1; level < kDeepestNesting; ++level) keys += "96<Ret>3<Ret>";
+  keys += "9<Ret>";
+  for (int level = 0; level < kDeepestNesting; ++level) keys += "<Esc>";
+  EXPECT_EQ(Edit(feld, '3', keys), '3');
+  EXPECT_EQ(ScriptedKeysLeft(), 0u);
+  EXPECT_TRUE(test::WasDrawn(5, Top(7), kTooDeep));
+  EXPECT_EQ(Depth(feld), kDeepestNesting);
+
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
+  test::FreshWorld();
+  ASSERT_TRUE(LoadMap(world, "QAMObjek", world.Master).ok());
+  EXPECT_EQ(Depth(MasterFeld(7, 3)), kDeepestNesting);
+}
+
 TEST_F(Editor, ACancelledCreationAddsNothing) {
   Objekt& truppe = Put(MasterFeld(7, 3), {"Truppe"});
   const std::size_t freeBefore = StoreTotalFree();
@@ -601,7 +733,7 @@ TEST_F(Editor, DestroyingTakesOutTheObjektWithItsSubtreeAndTheKeyBecomesReturn) 
 
     EXPECT_EQ(ChildrenOf(feld), std::vector<const Objekt*>{&vorher}) << keys;
     EXPECT_LT(StoreTotalFree(), freeBefore) << keys;
-    ClearHistory(history);
+    ClearHistory(world, history);
     EXPECT_EQ(StoreTotalFree(), freeBefore) << keys;
     EXPECT_EQ(LogFrom(0), std::vector<std::string>{Entry(5, 7, "*** Objekt zerstört ***"_cp)});
     EXPECT_EQ(ScriptedKeysLeft(), 0u) << keys;

@@ -35,7 +35,7 @@ class Files : public testing::Test {
   test::ScratchDirectory dir{"files"};
 };
 
-TEST_F(Files, AFinishedFileReplacesItsTargetAndTheOldOneBecomesTheBackup) {
+TEST_F(Files, AFinishedFileReplacesItsTargetAndTheOldOneMayStayAsTheBackup) {
   Put("welt.dat", "alt");
   Put("welt.bak", "uralt");
   OutputFile out;
@@ -44,15 +44,20 @@ TEST_F(Files, AFinishedFileReplacesItsTargetAndTheOldOneBecomesTheBackup) {
   EXPECT_EQ(Content("welt.dat"), "alt");  // nothing replaced while it is written
   ASSERT_TRUE(FinishOutputFile(out).ok());
   EXPECT_EQ(Content("welt.dat"), "alt");
-  ASSERT_TRUE(ReplaceTarget(out, Keep::Copies).ok());
+  ASSERT_TRUE(PutOutputInPlace(out, Path("welt.bak")).ok());
   EXPECT_EQ(Content("welt.dat"), "neu");
   EXPECT_EQ(Content("welt.bak"), "alt");
-  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"Sicherung", "welt.bak", "welt.dat"}));
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"welt.bak", "welt.dat"}));
 
-  // A first save has nothing to keep as backup.
+  // Without a backup the old file is gone; a first file has nothing to keep.
+  ASSERT_TRUE(CreateOutputFile(out, Path("welt.dat")).ok());
+  ASSERT_TRUE(FinishOutputFile(out).ok());
+  ASSERT_TRUE(PutOutputInPlace(out, "").ok());
+  EXPECT_EQ(Content("welt.dat"), "");
+  EXPECT_EQ(Content("welt.bak"), "alt");
   ASSERT_TRUE(CreateOutputFile(out, Path("neu.dat")).ok());
   ASSERT_TRUE(FinishOutputFile(out).ok());
-  ASSERT_TRUE(ReplaceTarget(out, Keep::Copies).ok());
+  ASSERT_TRUE(PutOutputInPlace(out, Path("neu.bak")).ok());
   EXPECT_TRUE(fs::exists(Path("neu.dat")));
   EXPECT_FALSE(fs::exists(Path("neu.bak")));
 }
@@ -117,7 +122,7 @@ TEST_F(Files, WholeFilesComeBackByteForByte) {
   ASSERT_TRUE(WriteOutput(out, "", 0).ok());
   ASSERT_TRUE(WriteOutput(out, "\r\n", 2).ok());
   ASSERT_TRUE(FinishOutputFile(out).ok());
-  ASSERT_TRUE(ReplaceTarget(out, Keep::Nothing).ok());
+  ASSERT_TRUE(PutOutputInPlace(out, "").ok());
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(ReadWholeFile(Path("t.txt"), bytes).ok());
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Auswertung\r\nx\r\r\n");
@@ -151,20 +156,6 @@ TEST_F(Files, AReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(refused.refusal, FileRefusal::ReadOnly);
   EXPECT_EQ(Content("welt.dat"), "alt");
   EXPECT_EQ(FilesInDir(), 1u);
-}
-
-TEST_F(Files, TheLeftoversOfAnEndedProcessGoAndNoOtherFiles) {
-  const long ended = test::EndedProcessId();
-  ASSERT_GT(ended, 0);
-  const std::string gone = ".welt.dat.neu" + std::to_string(ended) + "-0";
-  const std::string mine = ".welt.dat.neu" + std::to_string(os::ProcessId()) + "-3";
-  Put(gone, "Rest");
-  Put(mine, "in Arbeit");
-  Put(".welt.dat.neuxyz-1", "kein Rest");
-  RemoveLeftovers(DataDirectory());
-  std::vector<std::string> kept = {mine, ".welt.dat.neuxyz-1"};
-  std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(dir.Files(), kept);
 }
 
 TEST_F(Files, AHeldFolderIsRefusedToASecondHoldWhichSaysWhoHoldsIt) {

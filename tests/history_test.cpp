@@ -285,7 +285,7 @@ TEST(History, ANewStepForgetsWhatWasUndoneAndGivesItsRecordsBack) {
   EXPECT_EQ(MasterFeld(3, 3).Inhalt, nullptr);
   Record(world, history, "Typ", MapRef{}, {SetNumber{FieldPath({}, 4, 4), NumberField::Typ, 3}});
   EXPECT_FALSE(Redo(world, history).has_value());
-  ClearHistory(history);
+  ClearHistory(world, history);
   EXPECT_EQ(StoreTotalFree(), before);
 }
 

@@ -21,6 +21,9 @@ TEST(ParseKeyScript, CharactersNamedKeysAndBytes) {
       {"<#0><#7><#255>", std::string("\0\x07\xff", 3)},
       {"<Undo><Redo>", "\x1a\x19"},  // Ctrl+Z and Ctrl+Y
       {"x>y", "x>y"},                // a lone ">" is a key of its own
+      {"\xEF\xBB\xBF"
+       "ab",
+       "ab"},  // a byte order mark in front is no key
   };
   for (const auto& c : cases) {
     std::string error;
@@ -35,10 +38,17 @@ TEST(ParseKeyScript, MistakesAreRefusedWithTheirPlace) {
     const char* script;
     const char* where;
   } cases[] = {
-      {"ab<Nope>", "Zeile 1, Spalte 3"}, {"a\n<Esc", "Zeile 2, Spalte 1"},
-      {"<Es\nc>", "Zeile 1, Spalte 1"},  {"€", "Zeile 1, Spalte 1"},
-      {"<#256>", "Zeile 1, Spalte 1"},   {"<#>", "Zeile 1, Spalte 1"},
-      {"<#1x>", "Zeile 1, Spalte 1"},    {"<esc>", "Zeile 1, Spalte 1"},  // names are exact
+      {"ab<Nope>", "Zeile 1, Spalte 3"},
+      {"a\n<Esc", "Zeile 2, Spalte 1"},
+      {"<Es\nc>", "Zeile 1, Spalte 1"},
+      {"€", "Zeile 1, Spalte 1"},
+      {"<#256>", "Zeile 1, Spalte 1"},
+      {"<#>", "Zeile 1, Spalte 1"},
+      {"<#1x>", "Zeile 1, Spalte 1"},
+      {"<esc>", "Zeile 1, Spalte 1"},  // names are exact
+      // Only in front is it a byte order mark; the columns count from after it.
+      {"\xEF\xBB\xBF<Nope>", "Zeile 1, Spalte 1"},
+      {"a\xEF\xBB\xBF", "Zeile 1, Spalte 2"},
   };
   for (const auto& c : cases) {
     std::string error;

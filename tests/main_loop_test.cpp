@@ -2,10 +2,19 @@
 #include "modes/main_loop.h"
 
 #include <gtest/gtest.h>
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
+#include "platform/memory.h"
 #include "storage/map_file.h"
 #include "storage/player_file.h"
 #include "support/world_builder.h"
@@ -170,6 +179,77 @@ TEST_F(StorageModes, ThePlayerViewSavesAndLoadsOnlyThePlayersOwnMap) {
   EXPECT_EQ(anna.spielfeld.at(2, 2)->Typ, 3);
   EXPECT_EQ(test::MasterFeld(2, 2).Typ, 0);
   EXPECT_FALSE(test::WasDrawn(5, 379, "Objekte geladen"));
+}
+
+// The resident size of the process in bytes, where the system says it; 0 elsewhere.
+std::size_t ResidentBytes() {
+#ifdef __linux__
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  std::size_t resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+#else
+  return 0;
+#endif
+}
+
+// With the history off every load leaves it at once: the world it replaced, the 50 player
+// records, a player's map and the ID lists only they held all go back to the store, so that
+// the thousandth load finds the store as the first left it.
+TEST_F(StorageModes, AThousandLoadsWithTheHistoryOffLeaveTheStoreAsTheFirstDid) {
+  history.budget = 0;
+  for (int n = 1; n <= 50; ++n) {
+    test::AddPlayer("Spieler " + std::to_string(n), "Reich" + std::to_string(n), test::Grid::None);
+  }
+  Spieler& anna = test::AddPlayer("Anna", "Nordmark");
+  test::Put(*anna.spielfeld.at(4, 4), {"Truppe"});
+  ASSERT_TRUE(SaveMap(world, "Nordmark", anna.spielfeld).ok());
+  // Every load brings a world whose Objekte carry IDs no world before had, so that the pool
+  // gets lists that only this world holds: "Truppe|L0007-12|" for the 12th Objekt of load 7.
+  for (int x = 1; x <= 20; ++x) {
+    const std::string id = "L0000-" + std::string(x < 10 ? "0" : "") + std::to_string(x);
+    test::Put(test::MasterFeld(x, 3), {"Truppe", id});
+  }
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SavePlayers(world).ok());
+  const std::string file = dir.Read("QAMObjek.dat");
+  const auto loadBoth = [&](int n) {
+    std::string numbered = file;
+    char load[5];
+    std::snprintf(load, sizeof load, "%04d", n);
+    for (std::size_t at = numbered.find("L0000-"); at != std::string::npos;
+         at = numbered.find("L0000-", at + 1)) {
+      numbered.replace(at + 1, 4, load);
+    }
+    dir.Write("QAMObjek.dat", numbered);
+    shown = ShownMap::Master;
+    RunMode(world, history, 'L', shown);
+    // Anna of the new list, with her map from its file, as the player view gives it.
+    world.AktiverSpieler = world.SpielerList;
+    while (world.AktiverSpieler->Reich != "Nordmark")
+      world.AktiverSpieler = world.AktiverSpieler->next;
+    shown = ShownMap::ActivePlayer;
+    RunMode(world, history, 'L', shown);
+    ReleaseRetiredPlayers(world, history);  // as the mode loop does between the modes
+  };
+  loadBoth(0);
+  loadBoth(1);
+  const std::size_t free = StoreTotalFree();
+  const std::size_t largest = StoreLargestFree();
+  const std::size_t carved = StoreCarved();
+  [[maybe_unused]] const std::size_t resident = ResidentBytes();
+  for (int n = 2; n < 1000; ++n) loadBoth(n);
+  EXPECT_EQ(StoreTotalFree(), free);
+  EXPECT_EQ(StoreLargestFree(), largest);
+  EXPECT_EQ(StoreCarved(), carved);
+#if !defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's quarantine holds freed memory for a while; without it the process stays
+  // within a MiB of where it was.
+  EXPECT_LE(ResidentBytes(), resident + (std::size_t{1} << 20));
+#endif
+  ASSERT_NE(world.SpielerList, nullptr);
+  EXPECT_EQ(world.SpielerList->Reich, "Reich1");
 }
 
 // Realms from a player file made elsewhere still load, but no file is written (nor read) for

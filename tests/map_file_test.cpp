@@ -365,7 +365,8 @@ TEST_F(MapFile, SavingKeepsTheReplacedFileAsBackup) {
   ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   EXPECT_EQ(dir.Read("QAMObjek.bak"), second);  // one generation only
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"QAMObjek.bak", "QAMObjek.dat", "Sicherung"}));
-  // Every file replaced is kept with the time of its replacement, oldest first by name.
+  // Every file replaced is kept with the number of its copy and the time of its replacement,
+  // oldest first by name.
   std::vector<std::string> copies;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path("Sicherung"))) {
     copies.push_back(entry.path().filename().string());
@@ -373,12 +374,14 @@ TEST_F(MapFile, SavingKeepsTheReplacedFileAsBackup) {
   std::sort(copies.begin(), copies.end());
   ASSERT_EQ(copies.size(), 2u);
   for (const std::string& name : copies) {
-    EXPECT_EQ(name.rfind("QAMObjek-20", 0), 0u) << name;  // QAMObjek-YYYY-MM-DD-HHMMSS.dat
+    // QAMObjek-000001-YYYY-MM-DD-HHMMSS.dat
+    EXPECT_EQ(name.size(), std::string("QAMObjek-000001-2026-12-24-081503.dat").size()) << name;
     EXPECT_EQ(name.substr(name.size() - 4), ".dat") << name;
   }
-  const std::string older = dir.Read("Sicherung/" + copies[0]);
-  const std::string newer = dir.Read("Sicherung/" + copies[1]);
-  EXPECT_TRUE((older == first && newer == second) || (older == second && newer == first));
+  EXPECT_EQ(copies[0].rfind("QAMObjek-000001-20", 0), 0u) << copies[0];
+  EXPECT_EQ(copies[1].rfind("QAMObjek-000002-20", 0), 0u) << copies[1];
+  EXPECT_EQ(dir.Read("Sicherung/" + copies[0]), first);
+  EXPECT_EQ(dir.Read("Sicherung/" + copies[1]), second);
 }
 
 TEST_F(MapFile, TheDatedCopiesKeepTheNewestTwentyOrAsManyAsSetOrNone) {

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/memory.h"
+#include "support/system.h"
 #include "support/world_builder.h"
 
 namespace sl {
@@ -435,6 +437,64 @@ TEST(FreeSubtree, ReleasesEveryObjektBelowAndKeepsTheObjektItself) {
   EXPECT_EQ(JoinIds(feld.Ids), "Feld|");
   EXPECT_EQ(feld.x, 7);
   EXPECT_EQ(ChildrenOf(neighbour), std::vector<const Objekt*>{&kept});
+}
+
+// Takes records of T from the store until it hands out one of `released`, then as many as
+// there are of them: the order in which the store hands them out again, which is the order
+// in which they were released (oldest first). Every record taken goes back.
+template <class T>
+std::vector<const void*> HandedOutAgain(const std::vector<const void*>& released) {
+  const std::set<const void*> ours(released.begin(), released.end());
+  std::vector<T*> taken;
+  std::vector<const void*> order;
+  while (order.size() < released.size() && taken.size() < 1'000'000) {
+    T* record = StoreNew<T>();
+    taken.push_back(record);
+    if (!order.empty() || ours.count(record) != 0) order.push_back(record);
+  }
+  for (T* record : taken) StoreDelete(record);
+  return order;
+}
+
+TEST(FreeSubtree, ReleasesEachNodeBeforeTheSubtreeBelowItAndEachObjektAfterIt) {
+  test::FreshWorld();
+  for (const std::string_view id : {"Truppe"_cp, "Person"_cp, "Gebäude"_cp, "Geld"_cp}) {
+    WithIds({id});
+  }
+  Objekt& feld = test::MasterFeld(7, 3);
+  Objekt& truppe = test::Put(feld, {"Truppe"});
+  Objekt& person = test::Put(truppe, {"Person"});
+  Objekt& geld = test::Put(person, {"Geld"});
+  Objekt& zweite = test::Put(truppe, {"Person"});
+  Objekt& gebaeude = test::Put(feld, {"Gebäude"_cp});
+  // The node that holds each, in the order a walk from the field down meets them.
+  const std::vector<const void*> nodes = {feld.Inhalt, truppe.Inhalt, person.Inhalt,
+                                          truppe.Inhalt->next, feld.Inhalt->next};
+  const std::vector<const void*> objekte = {&geld, &person, &zweite, &truppe, &gebaeude};
+
+  FreeSubtree(feld);
+  EXPECT_EQ(HandedOutAgain<ChildNode>(nodes), nodes);
+  EXPECT_EQ(HandedOutAgain<Objekt>(objekte), objekte);
+}
+
+// Far deeper than any map file or the editor allows, on a stack that a recursion to that
+// depth would overflow.
+TEST(FreeSubtree, AndSetSubtreePosWalkATreeOfAnyDepthWithoutRecursion) {
+  test::FreshWorld();
+  WithIds({"Truppe"});
+  Objekt& feld = test::MasterFeld(7, 3);
+  const std::size_t freeBefore = StoreTotalFree();
+  Objekt* deepest = &feld;
+  for (int level = 0; level < 100'000; ++level) deepest = &test::Put(*deepest, {"Truppe"});
+  bool moved = false;
+  ASSERT_TRUE(test::OnSmallStack(256 << 10, [&] {
+    SetSubtreePos(feld.Inhalt, 9, 4);
+    moved = deepest->x == 9 && deepest->y == 4;
+    FreeSubtree(feld);
+  }));
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(feld.Inhalt, nullptr);
+  EXPECT_EQ(StoreTotalFree(), freeBefore);
 }
 
 TEST(SetSubtreePos, MovesEveryObjektOfTheListAndBelow) {

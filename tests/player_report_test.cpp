@@ -17,6 +17,7 @@
 #include "reports/tallies.h"
 #include "support/golden.h"
 #include "support/literal_tallies.h"
+#include "support/system.h"
 #include "support/world_builder.h"
 
 namespace sl {
@@ -219,6 +220,28 @@ TEST_F(PlayerReport, TroopsAndPortableGoodsWithWhatTheyCarry) {
       "   ++           Sold|  Suedland|Anz:  300|Goldmuenzen    |Wert: 300",
   };
   EXPECT_EQ(Troops(), expected);
+}
+
+// As deep as a load takes, on a stack that a recursion of its levels would overflow.
+TEST_F(PlayerReport, TroopsAndCardsAsDeepAsALoadTakesAreFoundWithoutRecursion) {
+  Objekt* inner = &Feld(1, 1, "Nordland", 2, 1);
+  for (int level = 1; level < kDeepestNesting; ++level) {
+    inner = &Put(*inner, {"Krieger", "Truppe"}, {.Typ = 2, .Besitz = 1});
+  }
+  Put(*inner, {"Salz", "Handkart", "Tragbar"}, {.Anzahl = 4, .Besitz = 1});
+  std::vector<std::string> lines;
+  ASSERT_TRUE(test::OnSmallStack(128 << 10, [&] { lines = Report(); }));
+  const auto cards = std::find(lines.begin(), lines.end(), kCardsHeading);
+  ASSERT_NE(cards, lines.end());
+  EXPECT_EQ(cards[1], "Salz (4)");
+  EXPECT_EQ(cards[2], kStars);
+  // A line for each troop and for the card, one "+" more a level down.
+  const auto troops = std::find(lines.begin(), lines.end(), kTroopsHeading);
+  ASSERT_EQ(lines.end() - troops, kDeepestNesting + 1);
+  EXPECT_EQ(troops[1].rfind(std::string(11, ' ') + "unbenannt|", 0), 0u) << troops[1];
+  EXPECT_EQ(troops[2].rfind("    +      unbenannt|", 0), 0u) << troops[2];
+  EXPECT_EQ(lines.back().rfind(std::string(kDeepestNesting - 1, '+') + "      unbenannt|", 0), 0u)
+      << lines.back().substr(kDeepestNesting - 5);
 }
 
 TEST_F(PlayerReport, TheTypeAndValueColumnsOfEachKind) {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,13 @@ namespace {
 using namespace test;  // NOLINT: the runs and their helpers
 
 constexpr std::size_t kRecord = 286;
+
+std::vector<std::string> FileNamesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // A player file of one player per realm (code page 437), as a file made elsewhere has it.
 std::string PlayerFile(const std::vector<std::string>& realms) {
@@ -63,6 +71,18 @@ TEST(Safety, ARealmNamedLikeAGameFileIsRefusedWhereItIsTypedAndGetsNoFileWhereIt
                                "Reich \"QAMObjek\" hieße wie QAMObjek.dat des Spiels, nichts "
                                "gespeichert"}));
   EXPECT_EQ(ReadBytes(game / "QAMObjek.dat"), world);
+
+  // So for a realm ending in a dot, which a file name on some systems loses: "Ostmark." would
+  // read and write Ostmark.dat of another realm there.
+  WriteBytes(game / "QAMSpiel.dat", PlayerFile({"Ostmark."}));
+  WriteBytes(game / "Ostmark.dat", "die Karte von Ostmark");
+  const Replayed dotted = Replay("realm_from_file.keys", "realm-from-file");
+  const std::string why =
+      "Reich \"Ostmark.\" endet mit Leerzeichen oder Punkt, das fiele im Dateinamen weg";
+  EXPECT_EQ(Line7(dotted),
+            (std::vector<std::string>{why + ", nichts geladen", why + ", nichts gespeichert"}));
+  EXPECT_EQ(ReadBytes(game / "Ostmark.dat"), "die Karte von Ostmark");
+  EXPECT_FALSE(fs::exists(game / "Ostmark..dat"));
 }
 
 // A map file of 1075 fields with `below` Objekte each below the first fields, every one with
@@ -179,15 +199,72 @@ TEST(Safety, ASecondWorkbenchOnTheFolderSaysWhoHoldsItAndSavesNothing) {
   const int held = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-  const std::string said =
-      "Ordner wird von Prozess " + std::to_string(::getpid()) + " benutzt: Speichern gesperrt";
+  const std::string by = "Ordner wird von Prozess " + std::to_string(::getpid()) + " benutzt: ";
   const Replayed run = Replay("save_refused.keys", "held");
-  EXPECT_EQ(Line7(run), (std::vector<std::string>{said, said}));  // at the start, and at "\"
+  // At the start, and at "\" with what was not saved.
+  EXPECT_EQ(Line7(run),
+            (std::vector<std::string>{by + "Speichern gesperrt",
+                                      by + "QAMObjek.dat und QAMSpiel.dat nicht gespeichert"}));
   EXPECT_FALSE(fs::exists(dir / "QAMObjek.dat"));
   ::close(held);
   // Once the folder is free, the same run saves.
   Replay("save_refused.keys", "held");
   EXPECT_TRUE(fs::exists(dir / "QAMObjek.dat"));
+}
+
+// The lock covers every write into the folder: "!" and "R" of a workbench locked out write
+// no report and say which was not written.
+TEST(Safety, ALockedOutWorkbenchWritesNoReportAndSaysWhichNot) {
+  const fs::path dir = FreshGameDir("held-reports");
+  Replay("save_empty_world.keys", "held-reports");
+  WriteBytes(dir / "QAMSpiel.dat", PlayerFile({"Nordmark"}));
+  const int held = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const std::string by = "Ordner wird von Prozess " + std::to_string(::getpid()) + " benutzt: ";
+  const Replayed run = Replay("locked_reports.keys", "held-reports");
+  ::close(held);
+  EXPECT_EQ(Line7(run), (std::vector<std::string>{by + "Speichern gesperrt",
+                                                  by + "Nordmark.TXT nicht geschrieben",
+                                                  by + "Statisti.txt nicht geschrieben"}));
+  EXPECT_FALSE(fs::exists(dir / "Nordmark.TXT"));
+  EXPECT_FALSE(fs::exists(dir / "Statisti.txt"));
+  Replay("locked_reports.keys", "held-reports");
+  EXPECT_TRUE(fs::exists(dir / "Nordmark.TXT"));
+  EXPECT_TRUE(fs::exists(dir / "Statisti.txt"));
+}
+
+// A link or a file where the workbench keeps a folder of its own (a game folder handed over by
+// someone else can carry one): never followed, never deleted, and said on line 7.
+TEST(Safety, AFolderOfTheWorkbenchThatIsALinkOrAFileIsNeverWrittenThrough) {
+  const fs::path dir = FreshGameDir("kept-links");
+  const fs::path elsewhere = GameDir("kept-links-elsewhere");
+  fs::remove_all(elsewhere);
+  fs::create_directories(elsewhere);
+  WriteBytes(elsewhere / "QAMObjek.dat", "eine andere Welt");
+  Replay("save_empty_world.keys", "kept-links");
+  fs::create_directory_symlink(elsewhere, dir / "Sicherung");
+  const Replayed saved = Replay("load_then_save.keys", "kept-links");
+  EXPECT_EQ(Line7(saved), std::vector<std::string>{
+                              "Gespeichert, aber Sicherung ist ein Verweis, kein Ordner: bitte "
+                              "wegräumen"});
+  EXPECT_EQ(FileNamesIn(elsewhere), std::vector<std::string>{"QAMObjek.dat"});
+
+  // Told to end with unsaved work, the recovery copies are not written through a link.
+  fs::create_directory_symlink(elsewhere, dir / "Rettung");
+  EXPECT_EQ(ReplayUntilSignal(dir, "*", SIGTERM), 0);
+  EXPECT_EQ(ReadBytes(elsewhere / "QAMObjek.dat"), "eine andere Welt");
+  EXPECT_EQ(FileNamesIn(elsewhere), std::vector<std::string>{"QAMObjek.dat"});
+  EXPECT_TRUE(fs::is_symlink(dir / "Rettung"));
+
+  // Nor is a file of the name removed; the next start says what stands in the way.
+  fs::remove(dir / "Rettung");
+  WriteBytes(dir / "Rettung", "meine Notizen");
+  EXPECT_EQ(ReplayUntilSignal(dir, "*", SIGTERM), 0);
+  EXPECT_EQ(ReadBytes(dir / "Rettung"), "meine Notizen");
+  const Replayed started = Replay("startup.keys", "kept-links");
+  EXPECT_EQ(Line7(started),
+            std::vector<std::string>{"Rettung ist eine Datei, kein Ordner: bitte wegräumen"});
 }
 
 TEST(Safety, ASaveKeepsTheFilesModeRefusesAReadOnlyFileAndFollowsALink) {
@@ -277,14 +354,25 @@ TEST(Safety, TheRunnerTakesOnlyAKeyFileOfBoundedSizeAndKeepsNoTextLogInMemory) {
     EXPECT_EQ(ReadBytes(err), "spielleiter-replay: Tastenskript " + c.keys + " " + c.said + "\n");
   }
 
-  // The text log goes to its file while the run goes on.
+  // The text log goes into a file beside its own while the run goes on, and takes its name,
+  // whole, when the run ends.
   const fs::path log = dir / "log.tsv";
   std::string during;
-  ReplayUntilSignal(dir, "*", SIGTERM, log.string(), [&] { during = ReadBytes(log); });
+  bool named = true;
+  ReplayUntilSignal(dir, "*", SIGTERM, log.string(), [&] {
+    named = fs::exists(log);
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.path().filename().string().rfind(".log.tsv.neu", 0) == 0) {
+        during = ReadBytes(entry.path());
+      }
+    }
+  });
+  EXPECT_FALSE(named);
   EXPECT_NE(during.find("title\tspielleiter – e2e-runner-input – nicht gespeichert: Welt"),
             std::string::npos)
       << during;
   EXPECT_NE(during.find("5\t379\t15\t1) Name : unbenannt"), std::string::npos);
+  EXPECT_EQ(ReadBytes(log).substr(0, during.size()), during);
 
   // Without --text-log nothing of it is kept: a run twenty times as long takes no more memory.
   const auto keys = [&](int pairs) {

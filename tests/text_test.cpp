@@ -31,5 +31,22 @@ TEST(Text, ConversionRoundTrips) {
   EXPECT_FALSE(Cp437FromUtf8("\xc3").has_value());  // a sequence cut short
 }
 
+TEST(Text, ASearchFoldsTheAsciiLettersAndTheThreeUmlautsOnly) {
+  const struct {
+    std::uint8_t c;
+    std::uint8_t folded;
+  } cases[] = {
+      {'A', 'a'}, {'M', 'm'}, {'Z', 'z'}, {'@', '@'},
+      {'[', '['}, {'a', 'a'}, {'z', 'z'}, {142, 132},  // Ä
+      {153, 148},                                      // Ö
+      {154, 129},                                      // Ü
+      {132, 132},                                      // ä
+      {144, 144},                                      // É stays: only the umlauts are folded
+      {225, 225},                                      // ß has no capital
+      {'0', '0'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FoldForSearch(c.c), c.folded) << int(c.c);
+}
+
 }  // namespace
 }  // namespace sl

@@ -1197,6 +1197,60 @@ TEST(ToolCheck, AHugeFileIsReadInPiecesAndAPipeIsRefused) {
   EXPECT_EQ(ran.err, "spielleiter-tool: QAMObjek.dat nicht geladen: ist eine Pipe (Fehler 5)\n");
 }
 
+// A file nested far deeper than the workbench makes or loads: every command refuses it in one
+// line without building the tree, and the check measures it without loading it.
+TEST(ToolCheck, AFileNestedAHundredThousandLevelsIsRefusedByEveryCommand) {
+  const MapBytes whole{ReadBytes(World() / "QAMObjek.dat")};
+  const std::size_t city = whole.Find(*Cp437FromUtf8("Hauptsta|Gebäude|"));
+  const std::string objekt = whole.bytes.substr(city * kRecord, kRecord);
+  const std::string closing = whole.bytes.substr(whole.bytes.size() - kRecord);
+  constexpr int kLevels = 100'000;
+  std::string nest;
+  nest.reserve(2 * kLevels * kRecord);
+  for (int i = 0; i < kLevels; ++i) nest += objekt;
+  for (int i = 0; i < kLevels; ++i) nest += closing;
+  const fs::path game = CopyOf(World(), "tief");
+  WriteBytes(game / "QAMObjek.dat",
+             whole.bytes.substr(0, kRecord) + nest + whole.bytes.substr(kRecord));
+
+  const std::string refused = "QAMObjek.dat nicht geladen: Datensatz " +
+                              std::to_string(kDeepestNesting + 2) +
+                              " zu tief verschachtelt (Fehler 100)";
+  Ran ran = Tool({"check", "--dir", game.string()});
+  EXPECT_EQ(ran.status, 1) << ran.out;
+  EXPECT_NE(ran.out.find("Mangel: " + refused + "\n"), std::string::npos) << ran.out;
+  EXPECT_NE(
+      ran.out.find(std::to_string(1100 + kLevels) + " Objekte, " + std::to_string(25 + kLevels) +
+                   " unter den Feldern, bis " + std::to_string(kLevels) +
+                   " Ebenen tief (geladen werden höchstens 1000)\n"),
+      std::string::npos)
+      << ran.out;
+
+  const fs::path out = FreshDir("tief-aus");
+  const std::vector<std::vector<std::string>> commands = {
+      {"dump"},    {"render", (out / "karte.png").string()}, {"stats"},
+      {"reports"}, {"diff", "--realm", "Nordtal"},           {"publish", (out / "seiten").string()},
+  };
+  for (std::vector<std::string> command : commands) {
+    SCOPED_TRACE(command.front());
+    command.insert(command.begin() + 1, {"--dir", game.string()});
+    ran = Tool(command);
+    EXPECT_NE(ran.status, 0);
+    EXPECT_EQ(ran.err, "spielleiter-tool: " + refused + "\n");
+  }
+  EXPECT_TRUE(FileNames(out).empty());
+  EXPECT_EQ(FileNames(game), FileNames(World()));  // no report written
+
+  // The workbench's "L" refuses it the same way, on the status line.
+  const fs::path keys = RunsDir() / "tief.keys";
+  WriteBytes(keys, "L");
+  const fs::path log = RunsDir() / "tief.tsv";
+  ran = Execute(SPIELLEITER_REPLAY,
+                {"--dir", game.string(), "--keys", keys.string(), "--text-log", log.string()});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_NE(ReadBytes(log).find(*Cp437FromUtf8(refused)), std::string::npos);
+}
+
 TEST(ToolReports, APlayerFileLongerThanAnyGameIsRefusedAndTheFolderHeldElsewhereToo) {
   const fs::path game = CopyOf(World(), "long-players");
   fs::resize_file(game / "QAMSpiel.dat", std::uintmax_t{50} << 30);
@@ -1213,7 +1267,7 @@ TEST(ToolReports, APlayerFileLongerThanAnyGameIsRefusedAndTheFolderHeldElsewhere
   ::close(held);
   EXPECT_EQ(refused.status, 4);
   EXPECT_EQ(refused.err, "spielleiter-tool: Ordner wird von Prozess " + std::to_string(::getpid()) +
-                             " benutzt: Speichern gesperrt\n");
+                             " benutzt: Auswertungen und Statisti.txt nicht geschrieben\n");
 }
 
 TEST(ToolCheck, AMissingFileGivesItsErrorNumberInOneLine) {
@@ -1260,6 +1314,163 @@ TEST(ToolFiles, AFileFailureGivesTheFileLayersNumberInOneLine) {
     EXPECT_FALSE(fs::exists(game / "Statisti.txt"));
     EXPECT_FALSE(fs::exists(game / "Nordreich.TXT"));
   }
+}
+
+// A command line run by the shell, with its output and errors kept (for a folder to start in,
+// a redirection of the program's own, a limit).
+Ran Shell(const std::string& script) {
+  const fs::path out = RunsDir() / "out.txt";
+  const fs::path err = RunsDir() / "err.txt";
+  const std::string command =
+      "(" + script + ") >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+  const int raw = std::system(command.c_str());
+  Ran ran;
+  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  ran.out = ReadBytes(out);
+  ran.err = ReadBytes(err);
+  return ran;
+}
+
+// Every output the tool and the runner write on request, aimed at a game file by every way of
+// naming one: refused in one line with status 2, and the file stays as it was.
+TEST(ToolFiles, NoOutputLandsOnAGameFile) {
+  const fs::path game = CopyOf(World(), "game");
+  const fs::path other = CopyOf(World(), "andere");
+  const fs::path half = FreshDir("halb");  // a world without its player file yet
+  fs::copy(World() / "QAMObjek.dat", half / "QAMObjek.dat");
+  const fs::path pages = FreshDir("seiten");
+  fs::copy(World() / "QAMObjek.dat", game / "QAMObjek.bak");
+  fs::create_directories(game / "Sicherung");
+  const std::string copy = "Sicherung/QAMObjek-000001-2026-12-24-081503.dat";
+  WriteBytes(game / copy, "eine Kopie");
+  fs::create_symlink(game / "QAMObjek.dat", pages / "verweis.png");
+  fs::create_symlink("../game/Nordreich.dat", pages / "Nordreich.html");
+  const std::string tool = SPIELLEITER_TOOL;
+  const std::string replay = SPIELLEITER_REPLAY;
+  const std::string g = Quoted(game.string());
+  const std::string keys = Quoted(Script("startup.keys").string());
+  const std::string in = "--dir " + g + " ";
+  const struct {
+    std::string command;
+    fs::path file;         // the game file it aims at
+    std::string target;    // as the line names it
+    std::string gameFile;  // what it is to the game
+  } cases[] = {
+      {tool + " render " + in + g + "/QAMObjek.dat", game / "QAMObjek.dat",
+       game.string() + "/QAMObjek.dat", "QAMObjek.dat"},
+      {tool + " render " + in + g + "/QAMSpiel.dat", game / "QAMSpiel.dat",
+       game.string() + "/QAMSpiel.dat", "QAMSpiel.dat"},
+      {tool + " render " + in + g + "/Südland.dat", game / "Südland.dat",
+       game.string() + "/Südland.dat", "Südland.dat"},
+      {tool + " render " + in + g + "/QAMObjek.bak", game / "QAMObjek.bak",
+       game.string() + "/QAMObjek.bak", "QAMObjek.bak"},
+      {tool + " render " + in + g + "/" + copy, game / copy, game.string() + "/" + copy, copy},
+      {tool + " render " + in + g + "/Sicherung/neu.png", game / "Sicherung",
+       game.string() + "/Sicherung/neu.png", "Sicherung/neu.png"},
+      {tool + " render " + in + g + "/../andere/QAMObjek.dat", other / "QAMObjek.dat",
+       game.string() + "/../andere/QAMObjek.dat", "QAMObjek.dat"},
+      {tool + " render " + in + Quoted((half / "QAMSpiel.dat").string()), half,
+       (half / "QAMSpiel.dat").string(), "QAMSpiel.dat"},
+      {tool + " render " + in + Quoted((pages / "verweis.png").string()), game / "QAMObjek.dat",
+       (pages / "verweis.png").string(), "QAMObjek.dat"},
+      // From inside the game folder, one tab-completion away.
+      {"cd " + g + " && " + tool + " render --map Nordreich Nordreich.dat", game / "Nordreich.dat",
+       "Nordreich.dat", "Nordreich.dat"},
+      {tool + " render --all-players " + in + g + "/Sicherung", game / "Sicherung",
+       game.string() + "/Sicherung", "Sicherung"},
+      {tool + " publish " + in + g + "/Sicherung", game / "Sicherung", game.string() + "/Sicherung",
+       "Sicherung"},
+      {tool + " publish " + in + Quoted(pages.string()), game / "Nordreich.dat",
+       (pages / "Nordreich.html").string(), "Nordreich.dat"},
+      {replay + " " + in + "--keys " + keys + " --text-log " + g + "/QAMObjek.dat",
+       game / "QAMObjek.dat", game.string() + "/QAMObjek.dat", "QAMObjek.dat"},
+      {replay + " " + in + "--keys " + keys + " --screenshot " + g + "/QAMSpiel.dat",
+       game / "QAMSpiel.dat", game.string() + "/QAMSpiel.dat", "QAMSpiel.dat"},
+  };
+  const auto state = [](const fs::path& file) {
+    return fs::is_directory(file) ? std::to_string(FileNames(file).size()) : ReadBytes(file);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string before = state(c.file);
+    const std::set<std::string> names = FileNames(game);
+    const Ran ran = Shell(c.command);
+    EXPECT_EQ(ran.status, 2);
+    const std::string program =
+        c.command.find(replay) != std::string::npos ? "spielleiter-replay: " : "spielleiter-tool: ";
+    EXPECT_EQ(Lines(ran.err).back(),
+              program + c.target + " nicht geschrieben: gehört zum Spiel (" + c.gameFile + ")");
+    EXPECT_EQ(state(c.file), before);
+    EXPECT_EQ(FileNames(game), names);
+  }
+
+  // Standard output redirected into a game file: appended to, the world would be damaged.
+  const std::string world = ReadBytes(game / "QAMObjek.dat");
+  for (const char* command : {"stats --csv", "dump", "check"}) {
+    const Ran ran =
+        Shell(tool + " " + std::string(command) + " " + in + ">>" + g + "/QAMObjek.dat");
+    EXPECT_EQ(ran.status, 2) << command;
+    EXPECT_EQ(ran.err,
+              "spielleiter-tool: die Standardausgabe gehört zum Spiel (QAMObjek.dat): nichts "
+              "ausgegeben\n")
+        << command;
+    EXPECT_EQ(ReadBytes(game / "QAMObjek.dat"), world) << command;
+  }
+
+  // Beside the game's files an output is written as ever.
+  EXPECT_EQ(Shell(tool + " render " + in + g + "/Nordreich.png").status, 0);
+  EXPECT_EQ(Shell(tool + " render " + in + g + "/Nordreichs.dat").status, 0);
+  EXPECT_EQ(Shell(tool + " render " + in + Quoted((pages / "QAMObjek.dat").string())).status, 0);
+}
+
+// Pages, pictures and reports are put in place whole: a link named like one is replaced, never
+// written through; a pipe, a folder or a read-only file is refused before anything waits or is
+// written; a failure half-way leaves the file of the last run as it was.
+TEST(ToolFiles, EveryFileWrittenIsWholeOrNotThere) {
+  const fs::path game = CopyOf(World(), "game");
+  const fs::path pages = FreshDir("seiten");
+  const fs::path elsewhere = FreshDir("anderswo");
+  const std::string tool = SPIELLEITER_TOOL;
+  const std::string in = "--dir " + Quoted(game.string()) + " ";
+  WriteBytes(elsewhere / "fremd.txt", "fremd");
+  fs::create_symlink(elsewhere / "fremd.txt", pages / "Nordreich.html");
+  fs::create_symlink(elsewhere / "fremd.txt", game / "Nordreich.TXT");
+  fs::create_symlink(elsewhere / "fremd.txt", pages / "karte.png");
+  ASSERT_EQ(Shell(tool + " publish " + in + Quoted(pages.string())).status, 0);
+  ASSERT_EQ(Shell(tool + " reports " + in).status, 0);
+  ASSERT_EQ(Shell(tool + " render " + in + Quoted((pages / "karte.png").string())).status, 0);
+  for (const fs::path& file :
+       {pages / "Nordreich.html", game / "Nordreich.TXT", pages / "karte.png"}) {
+    EXPECT_FALSE(fs::is_symlink(file)) << file;
+    EXPECT_GT(fs::file_size(file), 100u) << file;
+  }
+  EXPECT_EQ(ReadBytes(elsewhere / "fremd.txt"), "fremd");
+
+  // A pipe named like a page: refused at once (the run would wait for a reader forever).
+  fs::remove(pages / "index.html");
+  ASSERT_EQ(::mkfifo((pages / "index.html").c_str(), 0600), 0);
+  const Ran pipe = Shell("timeout 20 " + tool + " publish " + in + Quoted(pages.string()));
+  EXPECT_EQ(pipe.status, 5);
+  EXPECT_EQ(Lines(pipe.err).back(), "spielleiter-tool: " + (pages / "index.html").string() +
+                                        " nicht geschrieben: ist eine Pipe (Fehler 5)");
+  fs::remove(pages / "index.html");
+
+  // A read-only page is refused as a read-only report is.
+  const std::string page = ReadBytes(pages / "Nordreich.html");
+  fs::permissions(pages / "Nordreich.html", fs::perms::owner_read);
+  const Ran readOnly = Shell(tool + " publish " + in + Quoted(pages.string()));
+  fs::permissions(pages / "Nordreich.html", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readOnly.status, 5);
+  EXPECT_EQ(Lines(readOnly.err).back(), "spielleiter-tool: " + (pages / "Nordreich.html").string() +
+                                            " nicht geschrieben: schreibgeschützt (Fehler 5)");
+  EXPECT_EQ(ReadBytes(pages / "Nordreich.html"), page);
+
+  // Cut short by a full disk (a file size limit): the pages of the last run stay whole.
+  const Ran full =
+      Shell("trap '' XFSZ; ulimit -f 8; " + tool + " publish " + in + Quoted(pages.string()));
+  EXPECT_EQ(full.status, 101);
+  EXPECT_EQ(ReadBytes(pages / "Nordreich.html"), page);
+  for (const std::string& name : FileNames(pages)) EXPECT_NE(name.front(), '.') << name;
 }
 
 // Every help page is German: the parser's own words are replaced, and each command's page names

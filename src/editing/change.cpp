@@ -144,6 +144,8 @@ Change ApplyOne(World& world, SetIds c) {
   Touch(world, c.at);
   Objekt& o = Find(world, c.at);
   std::swap(o.Ids, c.ids);
+  // The editor's lists are made apart from the pool: the pool's sweep finds them here.
+  if (o.Ids != nullptr) world.pool.loose.insert(o.Ids);
   return c;
 }
 
@@ -275,7 +277,7 @@ Change Apply(World& world, Change change) {
   return std::visit([&world](auto& c) { return ApplyOne(world, std::move(c)); }, change);
 }
 
-void ReleaseHeld(Change& change) {
+void ReleaseHeld(Change& change, std::vector<RetiredPlayer>& retired) {
   if (auto* c = std::get_if<Create>(&change)) {
     FreeTree(c->objekt);
     c->objekt = nullptr;
@@ -289,16 +291,96 @@ void ReleaseHeld(Change& change) {
       FreeTree(feld);
       feld = nullptr;
     }
-    // Player records are never given back: the active player may still be one of them.
-  } else if (auto* a = std::get_if<AddPlayer>(&change)) {
-    // The record stays (players are never released); the map it alone held goes.
-    if (HasSpielfeld(*a->spieler)) {
-      for (Objekt*& feld : a->spieler->spielfeld.cells) {
-        FreeTree(feld);
-        feld = nullptr;
-      }
+    // The list comes apart: a record kept for a while (the active player) leads to no other.
+    while (l->players != nullptr) {
+      Spieler* next = l->players->next;
+      l->players->next = nullptr;
+      retired.push_back({l->players, true});
+      l->players = next;
     }
+  } else if (auto* a = std::get_if<AddPlayer>(&change)) {
+    retired.push_back({a->spieler, false});
+    a->spieler = nullptr;
   }
+}
+
+namespace {
+
+using Named = std::unordered_set<const Spieler*>;
+
+void Name(MapRef map, Named& named) {
+  if (map.owner != nullptr) named.insert(map.owner);
+}
+
+void NamedBy(const SetNumber& c, Named& named) {
+  Name(c.at.map, named);
+}
+void NamedBy(const Rename& c, Named& named) {
+  for (const Rename::Name& name : c.names) Name(name.at.map, named);
+}
+void NamedBy(const Move& c, Named& named) {
+  Name(c.from.map, named);
+  Name(c.to.map, named);
+}
+void NamedBy(const SetIds& c, Named& named) {
+  Name(c.at.map, named);
+}
+void NamedBy(const Create& c, Named& named) {
+  Name(c.parent.map, named);
+}
+void NamedBy(const Destroy& c, Named& named) {
+  Name(c.at.map, named);
+}
+void NamedBy(const SetPopulations& c, Named& named) {
+  Name(c.map, named);
+}
+void NamedBy(const SwapFields& c, Named& named) {
+  Name(c.map, named);
+}
+void NamedBy(const AddPlayer& c, Named& named) {
+  if (c.spieler != nullptr) named.insert(c.spieler);
+}
+void NamedBy(const RemovePlayer& /*c*/, Named& /*named*/) {}
+void NamedBy(const Load& c, Named& named) {
+  Name(c.map, named);
+  for (const Spieler* s = c.players; s != nullptr; s = s->next) named.insert(s);
+}
+
+void MarkTree(const Objekt* root, LivingLists& living) {
+  if (root != nullptr) MarkLists(*root, living);
+}
+
+void MarkHeld(const SetNumber& /*c*/, LivingLists& /*living*/) {}
+void MarkHeld(const Rename& /*c*/, LivingLists& /*living*/) {}
+void MarkHeld(const Move& /*c*/, LivingLists& /*living*/) {}
+void MarkHeld(const SetIds& c, LivingLists& living) {
+  if (c.ids != nullptr) living.insert(c.ids);
+}
+void MarkHeld(const Create& c, LivingLists& living) {
+  MarkTree(c.objekt, living);
+}
+void MarkHeld(const Destroy& /*c*/, LivingLists& /*living*/) {}
+void MarkHeld(const SetPopulations& /*c*/, LivingLists& /*living*/) {}
+void MarkHeld(const SwapFields& c, LivingLists& living) {
+  for (const SwapFields::Field& field : c.fields) MarkTree(field.feld, living);
+}
+void MarkHeld(const AddPlayer& c, LivingLists& living) {
+  if (c.spieler != nullptr) MarkLists(c.spieler->spielfeld, living);
+}
+void MarkHeld(const RemovePlayer& /*c*/, LivingLists& /*living*/) {}
+void MarkHeld(const Load& c, LivingLists& living) {
+  for (const Objekt* feld : c.cells) MarkTree(feld, living);
+  for (const Spieler* s = c.players; s != nullptr; s = s->next) MarkLists(s->spielfeld, living);
+}
+
+}  // namespace
+
+void NamedPlayers(const Change& change, std::unordered_set<const Spieler*>& named) {
+  std::visit([&named](const auto& c) { NamedBy(c, named); }, change);
+}
+
+void MarkHeldLists(const Change& change, LivingLists& living) {
+  std::visit([&living](const auto& c) { MarkHeld(c, living); }, change);
 }
 
 std::size_t TreeSize(const Objekt& root) {

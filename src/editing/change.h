@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -154,8 +155,25 @@ using Change = std::variant<SetNumber, Rename, Move, SetIds, Create, Destroy, Se
 // Applies a change to the world and gives back its inverse, which holds whatever the change
 // took out of the world.
 Change Apply(World& world, Change change);
-// Gives back to the store what a change holds that is not in the world.
-void ReleaseHeld(Change& change);
+
+// A player record that a change held when the history let go of it: given back once nothing
+// reaches it any more.
+struct RetiredPlayer {
+  Spieler* spieler = nullptr;
+  // Of a player list a load replaced: a view may still show the player's map after another
+  // player was chosen. A player taken off the list is shown by none (taking it off leaves
+  // the view).
+  bool ofReplacedList = false;
+};
+
+// Gives back to the store what a change holds that is not in the world; the player records
+// it holds go to retired instead, since the active player may still be one of them.
+void ReleaseHeld(Change& change, std::vector<RetiredPlayer>& retired);
+// Adds every player record the change names: the owner of a map it changes, a player it holds.
+void NamedPlayers(const Change& change, std::unordered_set<const Spieler*>& named);
+// Adds the ID lists of what the change holds: Objekte out of the world, the maps of the players
+// it holds, a list of IDs.
+void MarkHeldLists(const Change& change, LivingLists& living);
 // About how many bytes a change holds, records of the store and its own lists together.
 std::size_t HeldBytes(const Change& change);
 // Which map's file a change alters: the player's own, or (none) the Master and players.

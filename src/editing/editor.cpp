@@ -100,20 +100,73 @@ void MoveCommand(World& world, History& history, ObjektPath& at) {
   at = ChildPath(to, ChildCount(Find(world, to)) - 1);
 }
 
-void EditChild(World& world, History& history, const ObjektPath& at) {
+// The position of the child of the Objekt at the path whose number is typed; none when it has
+// no such child.
+std::optional<std::size_t> AskChild(const World& world, const ObjektPath& at) {
   StatusLine(4, "Edit Nummer>");
   const std::int16_t k = ReadNumber(104, Top(4));
   const std::size_t index = k <= 1 ? 0 : static_cast<std::size_t>(k - 1);
-  if (index >= ChildCount(Find(world, at))) return;
-  // The child editor keeps its own key: Return or Esc ends it, and the level above goes on.
-  // A destroyed child turns the key into Return, so the loop never sees it again.
-  ObjektPath child = ChildPath(at, index);
-  std::uint8_t key = 0;
-  do {
-    ShowObjekt(world, Find(world, child));
-    key = UpperCase(ReadKey());
-    EditObjekt(world, history, child, key);
-  } while (key != kReturn && key != kEsc);
+  if (index >= ChildCount(Find(world, at))) return std::nullopt;
+  return index;
+}
+
+// An open level of the child editor: the position of its Objekt in its container, and the
+// field the Objekt was moved to, if it was (its path then starts at that field).
+struct Level {
+  std::uint16_t index = 0;
+  bool onField = false;
+  std::uint8_t x = 0;
+  std::uint8_t y = 0;
+};
+
+// The path of the innermost open level: from the last level moved to a field, or from base.
+ObjektPath LevelPath(const ObjektPath& base, const std::vector<Level>& levels) {
+  std::size_t from = levels.size();
+  while (from > 0 && !levels[from - 1].onField) --from;
+  ObjektPath path = base;
+  if (from > 0) {
+    --from;
+    path = FieldPath(base.map, levels[from].x, levels[from].y);
+  }
+  for (std::size_t i = from; i < levels.size(); ++i) path.below.push_back(levels[i].index);
+  return path;
+}
+
+// The child editor: every level keeps its own key, Return or Esc ends the level and the one
+// above goes on; a destroyed child turns the key into Return, so the level never sees it
+// again. The levels are a stack and one path follows the innermost, so that a deep tree
+// costs memory in proportion to its depth and no stack of calls.
+void EditChild(World& world, History& history, const ObjektPath& base) {
+  const std::optional<std::size_t> first = AskChild(world, base);
+  if (!first) return;
+  std::vector<Level> levels{{static_cast<std::uint16_t>(*first)}};
+  ObjektPath at = ChildPath(base, *first);
+  while (!levels.empty()) {
+    ShowObjekt(world, Find(world, at));
+    std::uint8_t key = UpperCase(ReadKey());
+    if (key == '3') {
+      if (const std::optional<std::size_t> index = AskChild(world, at)) {
+        at.below.push_back(static_cast<std::uint16_t>(*index));
+        levels.push_back({at.below.back()});
+      }
+      continue;
+    }
+    const std::uint8_t x = at.x;
+    const std::uint8_t y = at.y;
+    EditObjekt(world, history, at, key);
+    if (at.x != x || at.y != y) {  // moved: to the end of a neighbour field's Inhalt
+      levels.back() = {at.below.back(), true, at.x, at.y};
+    }
+    if (key != kReturn && key != kEsc) continue;
+    const bool fromField = levels.back().onField;
+    levels.pop_back();
+    if (levels.empty()) break;
+    if (fromField) {
+      at = LevelPath(base, levels);
+    } else {
+      at.below.pop_back();
+    }
+  }
 }
 
 void SetNumberCommand(World& world, History& history, const ObjektPath& at, int line,
@@ -162,6 +215,14 @@ void AddIdCommand(World& world, History& history, const ObjektPath& at) {
 }
 
 void CreateChild(World& world, History& history, const ObjektPath& at) {
+  // A child deeper than a load takes would make a world that cannot be loaded again: refused
+  // before the menu, since there is nothing to choose.
+  if (at.below.size() >= static_cast<std::size_t>(kDeepestNesting)) {
+    StatusLine(7, std::string("Zu tief verschachtelt: höchstens "_cp) +
+                      std::to_string(kDeepestNesting) + " Ebenen unter einem Feld");
+    WaitKey();
+    return;
+  }
   Objekt* made = CreateObjekt(world);
   if (made == nullptr) return;
   const Objekt& objekt = Find(world, at);

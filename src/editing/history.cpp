@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <unordered_set>
 #include <utility>
 
 namespace sl {
@@ -16,9 +18,15 @@ std::size_t StepBytes(const Step& step) {
   return bytes;
 }
 
-void Forget(History& history, Step& step) {
-  for (Change& change : step.changes) ReleaseHeld(change);
+// Gives back what the step holds; whether it was a load.
+bool Forget(History& history, Step& step) {
+  bool load = false;
+  for (Change& change : step.changes) {
+    if (std::holds_alternative<Load>(change)) load = true;
+    ReleaseHeld(change, history.retired);
+  }
   history.bytes -= std::min(history.bytes, step.bytes);
+  return load;
 }
 
 // Applies a step's changes in order; what they give back, in the opposite order, is what
@@ -39,15 +47,88 @@ std::uint64_t Revision(const History& history, const Spieler* file) {
   return found != history.current.end() ? found->second : 0;
 }
 
-void KeepWithinBudget(History& history) {
+// Whether a load left.
+bool KeepWithinBudget(History& history) {
+  bool load = false;
   while (history.bytes > history.budget && !history.undone.empty()) {
-    Forget(history, history.undone.front());
+    if (Forget(history, history.undone.front())) load = true;
     history.undone.erase(history.undone.begin());
   }
   while (history.bytes > history.budget && !history.done.empty()) {
-    Forget(history, history.done.front());
+    if (Forget(history, history.done.front())) load = true;
     history.done.pop_front();
   }
+  return load;
+}
+
+// Whether a view may still be showing the map of a retired player of a replaced list.
+enum class Views { MayShowOne, ShowNone };
+
+std::unordered_set<const Spieler*> PlayersNamedBySteps(const History& history) {
+  std::unordered_set<const Spieler*> named;
+  const auto add = [&named](const Step& step) {
+    if (step.map.owner != nullptr) named.insert(step.map.owner);
+    for (const auto& [file, revision] : step.before) named.insert(file);
+    for (const Change& change : step.changes) NamedPlayers(change, named);
+  };
+  for (const Step& step : history.done) add(step);
+  for (const Step& step : history.undone) add(step);
+  return named;
+}
+
+// Gives back the retired players nothing reaches; whether one of them had a map.
+bool GiveBackRetired(World& world, History& history, Views views) {
+  if (history.retired.empty()) return false;
+  std::unordered_set<const Spieler*> reached{world.AktiverSpieler};
+  for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) reached.insert(s);
+  std::optional<std::unordered_set<const Spieler*>> named;  // walked only when needed
+  bool mapGone = false;
+  std::vector<RetiredPlayer> waiting;
+  for (const RetiredPlayer& retired : history.retired) {
+    Spieler* spieler = retired.spieler;
+    const bool mayBeShown =
+        views == Views::MayShowOne && retired.ofReplacedList && HasSpielfeld(*spieler);
+    if (mayBeShown || reached.contains(spieler)) {
+      waiting.push_back(retired);
+      continue;
+    }
+    if (!named) named = PlayersNamedBySteps(history);
+    if (named->contains(spieler)) {
+      waiting.push_back(retired);
+      continue;
+    }
+    if (HasSpielfeld(*spieler)) mapGone = true;
+    // A record made later at the same address must not take over its revisions.
+    history.current.erase(spieler);
+    history.saved.erase(spieler);
+    ReleaseSpieler(spieler);
+  }
+  history.retired = std::move(waiting);
+  return mapGone;
+}
+
+// Gives back the ID lists that nothing refers to: not the world, not a retired player's map,
+// not a step.
+void SweepLists(World& world, const History& history) {
+  LivingLists living;
+  MarkLists(world, living);
+  for (const RetiredPlayer& retired : history.retired) {
+    MarkLists(retired.spieler->spielfeld, living);
+  }
+  for (const Step& step : history.done) {
+    for (const Change& change : step.changes) MarkHeldLists(change, living);
+  }
+  for (const Step& step : history.undone) {
+    for (const Change& change : step.changes) MarkHeldLists(change, living);
+  }
+  SweepIdLists(world.pool, living);
+}
+
+// After steps left: the player records and, after a load or a map given back, the ID lists
+// that nothing reaches any more.
+void AfterLeaving(World& world, History& history, bool loadLeft, Views views) {
+  const bool mapGone = GiveBackRetired(world, history, views);
+  if (loadLeft || mapGone) SweepLists(world, history);
 }
 
 }  // namespace
@@ -63,7 +144,10 @@ std::size_t HistoryBudgetFromEnvironment() {
 
 void Record(World& world, History& history, std::string what, MapRef map,
             std::vector<Change> changes) {
-  for (Step& step : history.undone) Forget(history, step);
+  bool loadLeft = false;
+  for (Step& step : history.undone) {
+    if (Forget(history, step)) loadLeft = true;
+  }
   history.undone.clear();
 
   Step step;
@@ -80,7 +164,9 @@ void Record(World& world, History& history, std::string what, MapRef map,
   ApplyStep(world, history, step);
   for (const auto& [file, revision] : step.before) history.current[file] = step.serial;
   history.done.push_back(std::move(step));
-  KeepWithinBudget(history);
+  if (KeepWithinBudget(history)) loadLeft = true;
+  // Only now: until the step is applied, what it brings (a loaded map) is in neither.
+  AfterLeaving(world, history, loadLeft, Views::MayShowOne);
 }
 
 std::optional<StepReport> Undo(World& world, History& history) {
@@ -91,7 +177,7 @@ std::optional<StepReport> Undo(World& world, History& history) {
   for (const auto& [file, revision] : step.before) history.current[file] = revision;
   StepReport report{step.what, step.map};
   history.undone.push_back(std::move(step));
-  KeepWithinBudget(history);
+  AfterLeaving(world, history, KeepWithinBudget(history), Views::MayShowOne);
   return report;
 }
 
@@ -103,16 +189,26 @@ std::optional<StepReport> Redo(World& world, History& history) {
   for (const auto& [file, revision] : step.before) history.current[file] = step.serial;
   StepReport report{step.what, step.map};
   history.done.push_back(std::move(step));
-  KeepWithinBudget(history);
+  AfterLeaving(world, history, KeepWithinBudget(history), Views::MayShowOne);
   return report;
 }
 
-void ClearHistory(History& history) {
-  for (Step& step : history.undone) Forget(history, step);
-  for (Step& step : history.done) Forget(history, step);
+void ClearHistory(World& world, History& history) {
+  bool loadLeft = false;
+  for (Step& step : history.undone) {
+    if (Forget(history, step)) loadLeft = true;
+  }
+  for (Step& step : history.done) {
+    if (Forget(history, step)) loadLeft = true;
+  }
   history.undone.clear();
   history.done.clear();
   history.bytes = 0;
+  AfterLeaving(world, history, loadLeft, Views::ShowNone);
+}
+
+void ReleaseRetiredPlayers(World& world, History& history) {
+  if (GiveBackRetired(world, history, Views::ShowNone)) SweepLists(world, history);
 }
 
 void MarkSaved(History& history, const Spieler* file) {

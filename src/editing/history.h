@@ -42,13 +42,18 @@ struct History {
   // Revisions by file: none stands for the Master with the players, a player for its map.
   std::map<const Spieler*, std::uint64_t> current;
   std::map<const Spieler*, std::uint64_t> saved;
+  // Player records whose steps have left, each given back with its map once nothing reaches
+  // it: it is not the active player, not in the player list, and named by no step.
+  std::vector<RetiredPlayer> retired;
 };
 
 // The budget of the history: SPIELLEITER_UNDO_MIB (MiB) when it is set, else 256 MiB.
 std::size_t HistoryBudgetFromEnvironment();
 
 // Applies the changes, in order, as one step, and forgets what was undone before. A step that
-// no longer fits the budget, and any older one, leaves the history.
+// no longer fits the budget, and any older one, leaves the history. What a step holds goes
+// back to the store when it leaves; after a load left, so do the ID lists that nothing in the
+// world or the history refers to any more.
 void Record(World& world, History& history, std::string what, MapRef map,
             std::vector<Change> changes);
 // What a step taken back or done again did, and on which map.
@@ -61,8 +66,15 @@ struct StepReport {
 // nothing to take back or to do again.
 std::optional<StepReport> Undo(World& world, History& history);
 std::optional<StepReport> Redo(World& world, History& history);
-// Lets go of every step, giving back to the store what they hold.
-void ClearHistory(History& history);
+// Lets go of every step, giving back to the store what they hold, and then every player
+// record nothing reaches (as ReleaseRetiredPlayers).
+void ClearHistory(World& world, History& history);
+// Gives back the player records of replaced player lists that nothing reaches any more, with
+// their maps, and the ID lists that only those maps held. A step leaving the history gives
+// back the others at once, but not these while they have a map: a view keeps showing the map
+// of the player who was active when it began, so this is for where no view is open (between
+// the modes). Cheap when there is nothing to give back.
+void ReleaseRetiredPlayers(World& world, History& history);
 
 // The file of a map now holds what is in memory (saved, or just loaded).
 void MarkSaved(History& history, const Spieler* file);

@@ -6,6 +6,7 @@
 #include <cassert>
 
 #include <utility>
+#include <vector>
 
 #include "modes/map_views.h"
 #include "platform/keyboard.h"
@@ -69,22 +70,42 @@ void Copy(ModeState& state, bool reveal) {
 }  // namespace
 
 void CopyFull(const Objekt& source, Objekt& dest, Objekt* parent) {
-  dest.x = source.x;
-  dest.y = source.y;
-  dest.Typ = source.Typ;
-  dest.Inhalt = nullptr;
-  dest.parent = parent;
-  dest.Ids = source.Ids;
-  dest.Anzahl = source.Anzahl;
-  dest.Besitz = source.Besitz;
-  dest.Name = source.Name;
-  dest.Wert = source.Wert;
-  ChildNode* last = nullptr;
-  for (const ChildNode* node = source.Inhalt; node != nullptr; node = node->next) {
+  const auto copyValues = [](const Objekt& from, Objekt& to, Objekt* container) {
+    to.x = from.x;
+    to.y = from.y;
+    to.Typ = from.Typ;
+    to.Inhalt = nullptr;
+    to.parent = container;
+    to.Ids = from.Ids;
+    to.Anzahl = from.Anzahl;
+    to.Besitz = from.Besitz;
+    to.Name = from.Name;
+    to.Wert = from.Wert;
+  };
+  copyValues(source, dest, parent);
+  // Without recursion, whatever the depth; each copy joins its container once its own subtree
+  // is made, as a recursion would have it. A fresh Inhalt holds each copy once: appending is
+  // what AddChild would do.
+  struct Open {
+    const ChildNode* next = nullptr;  // the next child of the source to copy
+    Objekt* copy = nullptr;
+    ChildNode* last = nullptr;  // the last node of the copy's Inhalt
+  };
+  std::vector<Open> open{{source.Inhalt, &dest, nullptr}};
+  for (;;) {
+    Open& top = open.back();
+    if (top.next == nullptr) {
+      Objekt* done = top.copy;
+      open.pop_back();
+      if (open.empty()) return;
+      Append(*open.back().copy, open.back().last, *done);
+      continue;
+    }
+    const Objekt& child = *top.next->obj;
+    top.next = top.next->next;
     Objekt* copy = NewCopy();
-    CopyFull(*node->obj, *copy, &dest);
-    // A fresh Inhalt holds each copy once: appending is what AddChild would do.
-    Append(dest, last, *copy);
+    copyValues(child, *copy, top.copy);
+    open.push_back({child.Inhalt, copy, nullptr});
   }
 }
 

@@ -12,26 +12,13 @@ namespace sl {
 
 namespace {
 
-std::uint8_t Fold(std::uint8_t c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(LowerAscii(static_cast<char>(c)));
-  switch (c) {
-    case 142:  // Ä
-      return 132;
-    case 153:  // Ö
-      return 148;
-    case 154:  // Ü
-      return 129;
-    default:
-      return c;
-  }
-}
-
 bool Contains(std::string_view text, const std::string& folded) {
   if (folded.empty() || text.size() < folded.size()) return false;
   for (std::size_t at = 0; at + folded.size() <= text.size(); ++at) {
     bool same = true;
     for (std::size_t i = 0; same && i < folded.size(); ++i) {
-      same = Fold(static_cast<std::uint8_t>(text[at + i])) == static_cast<std::uint8_t>(folded[i]);
+      same = FoldForSearch(static_cast<std::uint8_t>(text[at + i])) ==
+             static_cast<std::uint8_t>(folded[i]);
     }
     if (same) return true;
   }
@@ -82,14 +69,15 @@ std::optional<MapPosition> ParsePosition(std::string_view typed) {
     p = {*x, *y};
   } else {
     std::size_t letters = 0;
-    while (letters < text.size() && Fold(static_cast<std::uint8_t>(text[letters])) >= 'a' &&
-           Fold(static_cast<std::uint8_t>(text[letters])) <= 'z') {
+    while (letters < text.size() &&
+           FoldForSearch(static_cast<std::uint8_t>(text[letters])) >= 'a' &&
+           FoldForSearch(static_cast<std::uint8_t>(text[letters])) <= 'z') {
       ++letters;
     }
     const auto row = Number(text.substr(letters));
     if (letters == 0 || letters > 2 || !row) return std::nullopt;
-    const int first = Fold(static_cast<std::uint8_t>(text[0])) - 'a';
-    if (letters == 2 && Fold(static_cast<std::uint8_t>(text[1])) != 'a' + first) {
+    const int first = FoldForSearch(static_cast<std::uint8_t>(text[0])) - 'a';
+    if (letters == 2 && FoldForSearch(static_cast<std::uint8_t>(text[1])) != 'a' + first) {
       return std::nullopt;
     }
     // One letter names columns 1 to 26; the same letter twice 27 (AA) to 43 (QQ).
@@ -101,7 +89,8 @@ std::optional<MapPosition> ParsePosition(std::string_view typed) {
 
 std::vector<Match> FindMatches(const World& world, MapRef map, std::string_view text) {
   std::string folded;
-  for (const char c : text) folded.push_back(static_cast<char>(Fold(static_cast<std::uint8_t>(c))));
+  for (const char c : text)
+    folded.push_back(static_cast<char>(FoldForSearch(static_cast<std::uint8_t>(c))));
   std::vector<Match> matches;
   const Spielfeld& spielfeld = MapOf(world, map);
   for (int x = 1; x <= kColumns; ++x) {

@@ -3,6 +3,7 @@
 #include "modes/game_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -11,10 +12,12 @@
 #include "platform/backend.h"
 #include "platform/bell.h"
 #include "platform/files.h"
+#include "platform/os.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "screen/messages.h"
 #include "screen/shell.h"
+#include "storage/game_folder.h"
 #include "storage/map_file.h"
 #include "storage/player_file.h"
 #include "storage/realm_files.h"
@@ -24,9 +27,6 @@ namespace sl {
 namespace {
 
 namespace fs = std::filesystem;
-
-inline constexpr std::string_view kRecoveryMap = "QAMObjek.dat";
-inline constexpr std::string_view kRecoveryPlayers = "QAMSpiel.dat";
 
 // A file failure costs nothing: the world stays as it was, and this says why on line 7 and
 // waits for Return or Esc.
@@ -46,20 +46,15 @@ std::string OnScreen(const std::string& utf8) {
 
 bool Exists(const std::string& path) {
   std::error_code ec;
-  return fs::exists(NativePath(path), ec);
+  return !path.empty() && fs::exists(NativePath(path), ec);
 }
 
-std::string RecoveryPath(std::string_view file) {
-  return DataPath(std::string(kRecoveryFolder) + "/" + std::string(file));
-}
-
-// Whether this workbench may write into the game folder: another one holds it, the save is
-// refused with a message that says so.
-bool FolderFree() {
-  const FolderLock lock = LockDataDirectory();
-  if (lock.held) return true;
-  StatusLine(7, LockedText(lock.other));
-  WaitKey();
+// Whether this workbench may write the files into the game folder: while another one holds it,
+// the save is refused with a message that says what was not saved.
+bool FolderFree(std::string files) {
+  const StorageResult refused = MayWriteIntoGameFolder(std::move(files));
+  if (refused.ok()) return true;
+  ShowFailure(refused, FileAction::Save);
   return false;
 }
 
@@ -91,12 +86,6 @@ bool MayReplace(const std::string& fileName) {
   if (AskYes()) return true;
   StatusLine(7, "Nichts gespeichert");
   return false;
-}
-
-void ForgetRecoveryCopy(std::string_view file) {
-  std::error_code ec;
-  fs::remove(NativePath(RecoveryPath(file)), ec);
-  fs::remove(NativePath(DataPath(kRecoveryFolder)), ec);  // only when it is empty
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -147,7 +136,7 @@ void LoadPlayerMapStep(World& world, History& history, Spieler& spieler) {
 }
 
 void SaveWorldAsked(World& world, History& history) {
-  if (!FolderFree()) return;
+  if (!FolderFree(MapFileName(kMasterBase) + " und " + FindDataFile(kPlayerFileName))) return;
   if (!world.masterFromFolder && !MayReplace(MapFileName(kMasterBase))) return;
   // Both files are written in full before either replaces its old one.
   OutputFile mapFile;
@@ -159,12 +148,12 @@ void SaveWorldAsked(World& world, History& history) {
     DiscardOutputFile(mapFile);
     return ShowFailure(players, FileAction::Save);
   }
-  FileResult replaced = ReplaceTarget(mapFile, Keep::Copies);
-  const StorageResult mapSaved = FromFile(replaced, result.file);
+  StorageResult mapSaved = PutFileInPlace(mapFile, FileRole::GameFile);
+  mapSaved.file = result.file;
   StorageResult playersSaved = players;
-  if (replaced.ok()) {
-    replaced = ReplaceTarget(playerFile, Keep::Copies);
-    playersSaved = FromFile(replaced, players.file);
+  if (mapSaved.ok()) {
+    playersSaved = PutFileInPlace(playerFile, FileRole::GameFile);
+    playersSaved.file = players.file;
   } else {
     DiscardOutputFile(playerFile);
   }
@@ -174,23 +163,24 @@ void SaveWorldAsked(World& world, History& history) {
   MarkSaved(history, nullptr);
   ForgetRecoveryCopy(kRecoveryMap);
   ForgetRecoveryCopy(kRecoveryPlayers);
-  if (mapSaved.backupBlocked) StatusLine(7, BackupBlockedText(mapSaved));
-  if (playersSaved.backupBlocked) StatusLine(7, BackupBlockedText(playersSaved));
+  std::string after = AfterSaveText(mapSaved);
+  if (after.empty()) after = AfterSaveText(playersSaved);
+  if (!after.empty()) StatusLine(7, after);
 }
 
 void SavePlayerMapAsked(World& world, History& history, Spieler& spieler) {
-  if (!FolderFree()) return;
   if (const StorageResult refused = RealmRefusal(world, spieler); !refused.ok()) {
     return ShowFailure(refused, FileAction::Save);
   }
   const std::string_view reich = spieler.Reich.view();
+  if (!FolderFree(MapFileName(reich))) return;
   if (!spieler.mapFromFolder && !MayReplace(MapFileName(reich))) return;
   const StorageResult result = SaveMap(world, reich, spieler.spielfeld);
   if (!result.ok()) return ShowFailure(result, FileAction::Save);
   spieler.mapFromFolder = true;
   MarkSaved(history, &spieler);
   ForgetRecoveryCopy(Utf8FromCp437(reich) + ".dat");
-  if (result.backupBlocked) StatusLine(7, BackupBlockedText(result));
+  if (const std::string after = AfterSaveText(result); !after.empty()) StatusLine(7, after);
 }
 
 void GiveFirstMap(World& world, History& history, Spieler& spieler) {
@@ -230,17 +220,18 @@ void ShowUnsavedInTitle(const World& world, const History& history) {
 
 std::vector<std::string> WriteRecoveryCopies(const World& world, const History& history) {
   std::vector<std::string> written;
-  std::error_code ec;
-  fs::create_directories(NativePath(DataPath(kRecoveryFolder)), ec);
-  if (IsUnsaved(history, nullptr)) {
-    OutputFile map;
-    OutputFile players;
-    if (WriteMapFile(world, RecoveryPath(kRecoveryMap), world.Master, map).ok() &&
-        WritePlayersFile(world, RecoveryPath(kRecoveryPlayers), players).ok() &&
-        ReplaceTarget(map, Keep::Nothing).ok() && ReplaceTarget(players, Keep::Nothing).ok()) {
-      written.emplace_back("Welt");
+  // Nothing else can be told while the program ends: what could not be kept goes to standard
+  // error.
+  const auto kept = [&written](const StorageResult& result, std::string what) {
+    if (result.ok()) {
+      written.push_back(std::move(what));
+    } else {
+      std::fprintf(stderr, "spielleiter: keine Rettungskopie von %s: %s\n",
+                   Utf8FromCp437(what).c_str(),
+                   Utf8FromCp437(FailureText(result, FileAction::Write)).c_str());
     }
-  }
+  };
+  if (IsUnsaved(history, nullptr)) kept(WriteRecoveryWorld(world), "Welt");
   std::vector<const Spieler*> players;
   for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) players.push_back(s);
   if (world.AktiverSpieler != nullptr &&
@@ -248,40 +239,20 @@ std::vector<std::string> WriteRecoveryCopies(const World& world, const History& 
     players.push_back(world.AktiverSpieler);
   }
   for (const Spieler* s : players) {
-    const std::string_view reich = s->Reich.view();
     if (!IsUnsaved(history, s) || !HasSpielfeld(*s) || !RealmRefusal(world, *s).ok()) continue;
-    OutputFile out;
-    const std::string path = RecoveryPath(Utf8FromCp437(reich) + ".dat");
-    if (WriteMapFile(world, path, s->spielfeld, out).ok() &&
-        ReplaceTarget(out, Keep::Nothing).ok()) {
-      written.push_back(s->Reich.str());
-    }
+    kept(WriteRecoveryMap(world, *s), s->Reich.str());
   }
-  fs::remove(NativePath(DataPath(kRecoveryFolder)), ec);  // only when nothing was written
+  std::string folder;
+  if (FindKeptFolder(kRecoveryFolder, folder).ok() && !folder.empty()) {
+    os::RemoveEmptyFolder(folder);  // only when nothing was written
+  }
   return written;
 }
 
-std::vector<std::string> RecoveryCopiesFound() {
-  std::vector<std::string> realms;
-  bool worldThere = false;
-  std::error_code ec;
-  for (const fs::directory_entry& entry :
-       fs::directory_iterator(NativePath(DataPath(kRecoveryFolder)), ec)) {
-    const fs::path name = entry.path().filename();
-    if (!entry.is_regular_file(ec) || name.extension() != ".dat") continue;
-    if (name == kRecoveryMap) {
-      worldThere = true;
-    } else if (name != kRecoveryPlayers) {
-      realms.push_back(OnScreen(Utf8Path(name.stem())));
-    }
-  }
-  std::sort(realms.begin(), realms.end());
-  if (worldThere) realms.insert(realms.begin(), "Welt");
-  return realms;
-}
-
 void OfferRecoveryCopies(World& world, History& history) {
-  const std::vector<std::string> found = RecoveryCopiesFound();
+  StorageResult refused;
+  const std::vector<std::string> found = RecoveryCopiesFound(refused);
+  if (!refused.ok()) StatusLine(7, FailureText(refused, FileAction::Load));
   if (found.empty()) return;
   StatusLine(7, "Rettungskopie von " + Joined(found) + std::string(" da: zurückholen mit J"_cp));
   if (!AskYes()) {

@@ -14,9 +14,6 @@
 
 namespace sl {
 
-// The folder inside the game folder that holds the recovery copies.
-inline constexpr std::string_view kRecoveryFolder = "Rettung";
-
 // "L" with the player view off: the Master and the players together, or neither.
 void LoadWorldStep(World& world, History& history);
 // "L" in the player view: the player's own map.
@@ -38,10 +35,8 @@ void ShowUnsavedInTitle(const World& world, const History& history);
 
 // What is unsaved, written into the recovery folder: QAMObjek.dat with QAMSpiel.dat for the
 // world, <Reich>.dat for each player's map. The game's own files are never touched. Gives the
-// names of what was written.
+// names of what was written; what could not be written is said on standard error.
 std::vector<std::string> WriteRecoveryCopies(const World& world, const History& history);
-// The recovery copies there are, by what they hold ("Welt", then realms), code page 437.
-std::vector<std::string> RecoveryCopiesFound();
 // At start: says on line 7 which recovery copies there are and takes them back on "J", as
 // steps of the history; they stay unsaved (and in the folder) until saved.
 void OfferRecoveryCopies(World& world, History& history);

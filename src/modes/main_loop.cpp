@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "editing/history.h"
 #include "modes/copy_mode.h"
 #include "modes/game_files.h"
 #include "modes/map_views.h"
@@ -16,6 +17,7 @@
 #include "screen/messages.h"
 #include "screen/panel.h"
 #include "screen/shell.h"
+#include "storage/game_folder.h"
 #include "world/spielfeld.h"
 
 namespace sl {
@@ -85,7 +87,11 @@ void RunModeLoop(World& world, History& history) {
     std::uint8_t modeKey = 'T';
     ShownMap map = ShownMap::Master;
     try {
-      while (modeKey != kEsc) modeKey = RunMode(world, history, modeKey, map);
+      while (modeKey != kEsc) {
+        modeKey = RunMode(world, history, modeKey, map);
+        // Between the modes no view shows a map: what the history let go of may go back.
+        ReleaseRetiredPlayers(world, history);
+      }
       // Only a capital J ends the program; any other key starts over in the Master's terrain
       // view.
       if (ReadKey() != 'J') continue;
@@ -124,7 +130,7 @@ int RunWorkbench() {
   RemoveLeftovers(DataDirectory());
   try {
     ShowUnsavedInTitle(world, history);
-    if (const FolderLock lock = LockDataDirectory(); !lock.held) {
+    if (const FolderLock lock = LockGameFolder(); !lock.held) {
       StatusLine(7, LockedText(lock.other));
     }
     OfferRecoveryCopies(world, history);

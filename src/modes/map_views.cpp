@@ -13,12 +13,14 @@
 #include "modes/statistics_pages.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/text.h"
 #include "reports/player_report.h"
 #include "rules/rule_values.h"
 #include "screen/hexmap.h"
 #include "screen/messages.h"
 #include "screen/panel.h"
 #include "screen/shell.h"
+#include "storage/game_folder.h"
 #include "storage/realm_files.h"
 #include "storage/result.h"
 
@@ -71,8 +73,10 @@ void WriteReportOfActivePlayer(const World& world) {
     WaitKey();
     return;
   }
+  const std::string fileName = spieler->Reich.str() + ".TXT";
   StorageResult result = RealmRefusal(world, *spieler);
-  if (result.ok()) result = WritePlayerReport(world, *spieler, spieler->Reich.str() + ".TXT");
+  if (result.ok()) result = MayWriteIntoGameFolder(Utf8FromCp437(fileName));
+  if (result.ok()) result = WritePlayerReport(world, *spieler, fileName);
   if (!result.ok()) {
     StatusLine(7, FailureText(result, FileAction::Write));
     WaitKey();

@@ -8,6 +8,7 @@
 #include "reports/statistics.h"
 #include "screen/messages.h"
 #include "screen/shell.h"
+#include "storage/game_folder.h"
 
 namespace sl {
 
@@ -39,7 +40,8 @@ void ShowStatistics(const World& world) {
   DrawLines(lines, playerLines, lines.size(), 0);
   // The program may end during either wait (the window closed): the file of the last run then
   // stays as it was.
-  const StorageResult written = SaveStatisticsFile(table);
+  StorageResult written = MayWriteIntoGameFolder(std::string(kStatisticsFileName));
+  if (written.ok()) written = SaveStatisticsFile(table);
   WaitKey();
   ClearScreen();
   if (!written.ok()) {

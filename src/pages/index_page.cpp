@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/text.h"
+
 namespace sl::pages {
 
 std::string LinkTo(std::string_view utf8) {
@@ -20,6 +22,13 @@ std::string LinkTo(std::string_view utf8) {
     }
   }
   return link;
+}
+
+std::string RealmPageFile(std::string_view reich, std::string& why) {
+  std::string file = std::string(reich) + ".html";
+  if (!SameButForCase(file, kIndexFile)) return file;
+  why = std::string(kIndexFile) + " ist die Übersicht";
+  return {};
 }
 
 std::string IndexPage(const std::vector<IndexEntry>& entries, bool statistics, const Date& date) {

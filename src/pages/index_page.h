@@ -22,6 +22,10 @@ struct IndexEntry {
   std::string why;   // why not
 };
 
+// The file of a realm's page ("Nordmark.html", UTF-8); empty, with why not, for a realm whose
+// page would be the index.
+std::string RealmPageFile(std::string_view reich, std::string& why);
+
 std::string IndexPage(const std::vector<IndexEntry>& entries, bool statistics, const Date& date);
 // A file name as part of a link: every byte outside letters, digits and -._~ as %XX.
 std::string LinkTo(std::string_view utf8);

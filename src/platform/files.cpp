@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -89,73 +87,6 @@ bool IsDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The date part of a dated copy: YYYY-MM-DD-HHMMSS, perhaps with "-N" after it.
-bool IsDateStamp(std::string_view text) {
-  if (text.size() < 17) return false;
-  const std::string_view date = text.substr(0, 17);
-  for (std::size_t i = 0; i < date.size(); ++i) {
-    const bool dash = i == 4 || i == 7 || i == 10;
-    if (dash ? date[i] != '-' : (date[i] < '0' || date[i] > '9')) return false;
-  }
-  const std::string_view rest = text.substr(17);
-  return rest.empty() || (rest.front() == '-' && IsDigits(rest.substr(1)));
-}
-
-std::string DateStamp() {
-  const std::tm local = os::LocalTime(std::time(nullptr));
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-  return stamp;
-}
-
-// The file about to be replaced, kept in Sicherung/ under its name and the time; only the
-// newest copies of each file stay. A copy that cannot be made costs the save nothing.
-void KeepDatedCopy(const std::string& path) {
-  const std::size_t kept = DatedCopiesKept();
-  if (kept == 0) return;
-  namespace fs = std::filesystem;
-  const fs::path file = NativePath(path);
-  const std::string stem = Utf8Path(file.stem());
-  const std::string extension = Utf8Path(file.extension());
-  const fs::path folder = NativePath(DataPath(kDatedCopiesFolder));
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  const std::string stamp = DateStamp();
-  const std::string dated = stem + "-" + stamp;
-  fs::path copy = folder / NativePath(dated + extension);
-  for (int n = 2; fs::exists(copy, ec) && n < 1000; ++n) {
-    copy = folder / NativePath(dated);
-    copy += "-" + std::to_string(n);
-    copy += NativePath(extension);
-  }
-  if (!os::KeepCopy(path, Utf8Path(copy))) return;
-  // The copies of this file by their time: the stamp, then the number of a second save in the
-  // same second.
-  struct Copy {
-    std::string stamp;
-    long n = 1;
-    std::string name;
-  };
-  std::vector<Copy> copies;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = Utf8Path(entry.path().filename());
-    if (name.size() <= stem.size() + 1 + extension.size() || name.rfind(stem + "-", 0) != 0 ||
-        name.substr(name.size() - extension.size()) != extension) {
-      continue;
-    }
-    const std::string middle =
-        name.substr(stem.size() + 1, name.size() - stem.size() - 1 - extension.size());
-    if (!IsDateStamp(middle)) continue;
-    const long n = middle.size() > 17 ? std::strtol(middle.c_str() + 18, nullptr, 10) : 1;
-    copies.push_back({middle.substr(0, 17), n, name});
-  }
-  std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
-    return a.stamp != b.stamp ? a.stamp < b.stamp : a.n < b.n;
-  });
-  for (std::size_t i = 0; i + kept < copies.size(); ++i)
-    fs::remove(folder / NativePath(copies[i].name), ec);
-}
-
 }  // namespace
 
 const std::string& DataDirectory() {
@@ -220,23 +151,23 @@ void CloseInputFile(InputFile& in) {
   in.file = nullptr;
 }
 
-FileResult CreateOutputFile(OutputFile& out, const std::string& target) {
-  out.target = os::FileBehindLinks(target);
-  const FileKind kind = os::KindOf(out.target);
-  const bool exists = kind != FileKind::Missing;
-  if (exists && kind != FileKind::Regular) return NotAFile(kind);
-  if (exists && os::ReadOnly(out.target)) {
+FileResult CreateOutputFile(OutputFile& out, const std::string& target, const std::string& like) {
+  out.target = target;
+  const FileKind kind = os::KindOfEntry(target);
+  const bool regular = kind == FileKind::Regular;
+  if (kind != FileKind::Missing && kind != FileKind::Link && !regular) return NotAFile(kind);
+  if (regular && os::ReadOnly(target)) {
     FileResult refused{kAccessDenied, 0};
     refused.refusal = FileRefusal::ReadOnly;
     return refused;
   }
-  const std::string directory = DirectoryOf(out.target);
-  RemoveLeftovers(directory);
   // A name of our own beside the target, so that the rename stays within one directory.
-  const std::string stem = directory + "/." + FileNameOf(out.target);
+  const std::string stem = DirectoryOf(target) + "/." + FileNameOf(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     out.temporary = stem + ".neu" + std::to_string(os::ProcessId()) + "-" + std::to_string(attempt);
-    const os::Created created = os::CreateNewFile(out.temporary, exists ? out.target : "");
+    const os::Created created = os::CreateNewFile(out.temporary, !like.empty() ? like
+                                                                 : regular     ? target
+                                                                               : "");
     if (created.taken) continue;
     if (created.error != 0) {
       out.temporary.clear();
@@ -268,31 +199,22 @@ FileResult FinishOutputFile(OutputFile& out) {
   return failed ? FileResult{kWriteError, 0} : FileResult{};
 }
 
-FileResult ReplaceTarget(OutputFile& out, Keep keep) {
+FileResult PutOutputInPlace(OutputFile& out, const std::string& backup) {
   if (out.file != nullptr || out.temporary.empty()) return {kWriteError, 0};
-  FileResult result;
-  const FileKind kind = os::KindOf(out.target);
-  const bool exists = kind != FileKind::Missing;
-  if (exists && kind != FileKind::Regular) {
+  const FileKind kind = os::KindOfEntry(out.target);
+  if (kind != FileKind::Missing && kind != FileKind::Link && kind != FileKind::Regular) {
     // It became something else while the file was written: it is not moved aside.
     DiscardOutputFile(out);
     return NotAFile(kind);
   }
-  std::string backup;
-  if (keep == Keep::Copies && exists) {
-    KeepDatedCopy(out.target);
-    backup = BackupPath(out.target);
-    if (os::OtherThanAFile(backup)) {
-      result.backupBlocked = true;  // a folder or a device named like the backup stays
-      backup.clear();
-    }
-  }
-  if (const int number = os::PutInPlace(out.temporary, out.target, backup); number != 0) {
+  // Only a file that is there can stay as the backup.
+  const std::string kept = kind == FileKind::Regular ? backup : std::string();
+  if (const int number = os::PutInPlace(out.temporary, out.target, kept); number != 0) {
     DiscardOutputFile(out);
     return {number, 0};
   }
   out.temporary.clear();
-  return result;
+  return {};
 }
 
 OutputFile::~OutputFile() {
@@ -307,62 +229,20 @@ void DiscardOutputFile(OutputFile& out) {
   out.temporary.clear();
 }
 
-std::string BackupPath(const std::string& path) {
-  const std::size_t slash = path.find_last_of(os::kPathSeparators);
-  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-  std::string tail = path.size() >= nameAt + 4 ? path.substr(path.size() - 4) : std::string();
-  std::transform(tail.begin(), tail.end(), tail.begin(), LowerAscii);
-  const bool dat = tail == ".dat" && path.size() > nameAt + 4;
-  return (dat ? path.substr(0, path.size() - 4) : path) + ".bak";
-}
-
-std::size_t DatedCopiesKept() {
-  const char* kept = std::getenv("SPIELLEITER_SICHERUNGEN");
-  if (kept == nullptr || *kept == '\0') return 20;
-  char* end = nullptr;
-  const unsigned long long value = std::strtoull(kept, &end, 10);
-  return end != nullptr && *end == '\0' ? static_cast<std::size_t>(value) : 20;
-}
-
-void RemoveLeftovers(const std::string& directory) {
-  std::vector<std::string> names;
-  if (!os::ListFolder(directory, names)) return;
-  const std::string folder = directory.empty() ? std::string(".") : directory;
-  for (const std::string& name : names) {
-    // ".NAME.neuPID-N", exactly as CreateOutputFile names them.
-    const std::size_t neu = name.rfind(".neu");
-    if (name.size() < 2 || name.front() != '.' || neu == std::string::npos || neu == 0) {
-      continue;
-    }
-    const std::string_view rest = std::string_view(name).substr(neu + 4);
-    const std::size_t dash = rest.find('-');
-    if (dash == std::string_view::npos || !IsDigits(rest.substr(0, dash)) ||
-        !IsDigits(rest.substr(dash + 1)) || dash > 9) {
-      continue;
-    }
-    const long pid = std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
-    if (pid <= 0 || pid == os::ProcessId() || os::ProcessAlive(pid)) continue;
-    std::string path = folder;
-    path += '/';
-    path += name;
-    os::RemoveFile(path);
+bool IsTemporaryName(std::string_view name, long& process) {
+  // ".NAME.neuPID-N", exactly as CreateOutputFile names them.
+  const std::size_t neu = name.rfind(".neu");
+  if (name.size() < 2 || name.front() != '.' || neu == std::string_view::npos || neu == 0) {
+    return false;
   }
-}
-
-FolderLock LockDataDirectory() {
-  static std::string lockedFolder;
-  static os::FolderHold hold;
-  const std::string folder = DataDirectory().empty() ? "." : DataDirectory();
-  if (hold.handle >= 0 && folder == lockedFolder) return {true, 0};
-  os::LetGoOfFolder(hold);
-  const os::FolderHold asked = os::HoldFolder(folder);
-  if (!asked.held) return {false, asked.other};
-  // Held for the whole run (a folder that cannot be kept from others is not kept).
-  if (asked.handle >= 0) {
-    hold = asked;
-    lockedFolder = folder;
+  const std::string_view rest = name.substr(neu + 4);
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || dash > 9 || !IsDigits(rest.substr(0, dash)) ||
+      !IsDigits(rest.substr(dash + 1))) {
+    return false;
   }
-  return {true, 0};
+  process = std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
+  return process > 0;
 }
 
 }  // namespace sl

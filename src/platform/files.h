@@ -1,16 +1,11 @@
 // Files: whole files read at once, and files written beside their target and put in its place
-// only when they are complete, so that a failure never costs the old file. Every operation is
-// checked at once; every failure carries its error number (2 not found, 3 path not found,
-// 5 access denied, 100 read error or early end, 101 write error).
+// in one rename only when they are complete on the disk, so that a failure never costs the old
+// file. Every operation is checked at once; every failure carries its error number (2 not
+// found, 3 path not found, 5 access denied, 100 read error or early end, 101 write error).
 //
-// Only regular files are data files: a folder, a pipe or a device under a data file's name is
-// refused before it is read or moved, and said what it is. A file reached through a symbolic
-// link is replaced where the link points, and the link stays. A replaced file keeps its mode
-// and group; a read-only file is not replaced. (Windows has neither modes nor groups for this,
-// and a path there is taken as written; its read-only attribute counts.) The file a save
-// replaces stays as BASE.bak and as a dated copy in the folder Sicherung/ of the data
-// directory. Temporary files that a process left behind when it was killed are removed once
-// that process is gone.
+// Only regular files are read: a folder, a pipe or a device under the name is refused before a
+// read could wait on it, and said what it is. What the game folder makes of these (which files
+// are the game's, the copies a save keeps, the lock) is storage/game_folder.h.
 #pragma once
 
 #include <cstddef>
@@ -52,9 +47,6 @@ struct FileResult {
   std::uint64_t record = 0;
   FileRefusal refusal = FileRefusal::None;
   FileKind kind = FileKind::Regular;  // what the path was, for NotAFile
-  // A save that could not keep BASE.bak because something other than a file has that name
-  // (it is left as it is; the dated copy is kept all the same).
-  bool backupBlocked = false;
   [[nodiscard]] bool ok() const { return error == 0; }
 };
 
@@ -75,11 +67,11 @@ FileResult ReadInput(InputFile& in, void* bytes, std::size_t count, std::size_t&
 void CloseInputFile(InputFile& in);
 
 // A file being written. Its bytes go to a temporary file beside the target; the target is
-// replaced only by ReplaceTarget, after the temporary file is complete on the disk.
+// replaced only by PutOutputInPlace, after the temporary file is complete on the disk.
 struct OutputFile {
   std::FILE* file = nullptr;
   std::unique_ptr<char[]> buffer;  // the file's stdio buffer, released when the file is closed
-  std::string target;              // where the bytes go: a symbolic link's target
+  std::string target;
   std::string temporary;
 
   OutputFile() = default;
@@ -90,37 +82,23 @@ struct OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 };
 
-FileResult CreateOutputFile(OutputFile& out, const std::string& target);
+// Starts a file that is to take the place of target: a regular file, nothing yet, or a symbolic
+// link, which the new file replaces (a link is never written through). Anything else under the
+// name (a folder, a pipe, a device ...) and a read-only file are refused before anything is
+// opened. A new file gets the mode and group of the regular file it replaces, or of like.
+FileResult CreateOutputFile(OutputFile& out, const std::string& target,
+                            const std::string& like = {});
 FileResult WriteOutput(OutputFile& out, const void* bytes, std::size_t count);
 // Flushes the temporary file to the disk and closes it.
 FileResult FinishOutputFile(OutputFile& out);
-
-// What a save keeps of the file it replaces.
-enum class Keep {
-  Nothing,  // reports: made anew every time
-  Copies,   // game files: BASE.bak beside it, and a dated copy in Sicherung/
-};
-// Puts the finished file in the target's place; the target exists at every moment.
-FileResult ReplaceTarget(OutputFile& out, Keep keep);
+// Puts the finished file in the target's place in one rename; the target exists at every moment.
+// When backup is not empty the file that was there stays under that name as well.
+FileResult PutOutputInPlace(OutputFile& out, const std::string& backup);
 // Closes and removes the temporary file; the target stays as it was.
 void DiscardOutputFile(OutputFile& out);
 
-// BASE.bak beside BASE.dat (in the case the name has), or NAME.bak for another name.
-std::string BackupPath(const std::string& path);
-// The folder of the dated copies, and how many of each file it keeps: SPIELLEITER_SICHERUNGEN
-// when set (0 keeps none), else 20.
-inline constexpr std::string_view kDatedCopiesFolder = "Sicherung";
-std::size_t DatedCopiesKept();
-
-// Removes the temporary files of saves whose process is gone (".NAME.neuPID-N" in the folder).
-void RemoveLeftovers(const std::string& directory);
-
-// The game folder held by this process, so that a second workbench or tool does not write
-// into it; other is the process that holds it when this one could not.
-struct FolderLock {
-  bool held = false;
-  long other = 0;
-};
-FolderLock LockDataDirectory();
+// Whether a file name is one of the temporary names CreateOutputFile gives (".NAME.neuPID-N"),
+// and of which process.
+bool IsTemporaryName(std::string_view name, long& process);
 
 }  // namespace sl

@@ -168,6 +168,10 @@ std::size_t StoreCapacity() {
   return store.capacity;
 }
 
+std::size_t StoreCarved() {
+  return store.carved;
+}
+
 void SetStoreCapacity(std::size_t bytes) {
   store.capacity = std::min(bytes, ReservedBytes());
 }

@@ -23,6 +23,8 @@ std::size_t StoreLargestFree();
 std::size_t StoreTotalFree();
 // The size of the store in bytes.
 std::size_t StoreCapacity();
+// The bytes carved from the region so far: its high mark, which the system never gets back.
+std::size_t StoreCarved();
 // Lowers (or restores) the size of the store, so that a test can exhaust it. A size below
 // what is already carved only stops further carving.
 void SetStoreCapacity(std::size_t bytes);

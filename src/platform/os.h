@@ -14,8 +14,16 @@
 
 namespace sl {
 
-// What a path names, a symbolic link followed.
-enum class FileKind { Missing, Regular, Directory, Pipe, Device, Socket, Other };
+// What a path names, a symbolic link followed (Link only where the name itself is asked about).
+enum class FileKind { Missing, Regular, Directory, Pipe, Device, Socket, Link, Other };
+
+// Which file a path names, whatever the spelling of the path and the links on the way: the
+// device and the file's number there (on Windows the volume and the file ID).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
 
 namespace os {
 
@@ -29,12 +37,22 @@ inline constexpr std::string_view kPathSeparators = "/";
 // Files and folders -------------------------------------------------------------------------
 
 FileKind KindOf(const std::string& path);
+// What stands under the name itself: a symbolic link is Link, not what it names.
+FileKind KindOfEntry(const std::string& path);
+// The identity of the file or folder a path names, links followed; false when there is none.
+bool IdentityOf(const std::string& path, FileIdentity& identity);
+// The identity of the file standard output writes into; false when it is no file on a disk.
+bool StandardOutputIdentity(FileIdentity& identity);
 // The name under which its folder keeps the file at path, asked for as name; empty when there
 // is none. Where the file system is blind to case, that is the name in the case it was made.
 std::string StoredName(const std::string& path, const std::string& name);
 // Whether something other than a file or a symbolic link stands under the name (a folder, a
 // device ...): it is left as it is.
 bool OtherThanAFile(const std::string& path);
+// Makes a folder; false when it cannot be made (or something is there already).
+bool MakeFolder(const std::string& path);
+// Removes a folder when it is empty, and only a folder: never a link or a file of its name.
+void RemoveEmptyFolder(const std::string& path);
 // The names in a folder, without "." and ".."; false when it cannot be read.
 bool ListFolder(const std::string& folder, std::vector<std::string>& names);
 // Whether the file may not be written: such a file is not replaced.
@@ -55,9 +73,6 @@ Opened OpenToRead(const std::string& path);
 Opened OpenStandardInput();
 // What standard input is: a pipe, a file, the terminal (a device) ...; Missing without one.
 FileKind StandardInputKind();
-// A file made anew (or emptied) to be written; nullptr when it cannot be.
-std::FILE* OpenToWrite(const std::string& path);
-
 // A file made under a name that must not exist yet, for writing; when like names a file, the
 // new one gets its mode and group, so that a private world stays private.
 struct Created {
@@ -73,9 +88,6 @@ bool FlushToDisk(std::FILE* file);
 // disk when it returns 0; otherwise the error number, and target is as it was.
 int PutInPlace(const std::string& replacement, const std::string& target,
                const std::string& backup);
-// A second name for a file (a copy where the file system has no second names); false when
-// neither can be made.
-bool KeepCopy(const std::string& file, const std::string& copy);
 // Removes a file; a failure goes unsaid.
 void RemoveFile(const std::string& path);
 

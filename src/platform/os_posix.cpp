@@ -127,6 +127,26 @@ FileKind KindOf(const std::string& path) {
   return KindOfMode(info.st_mode);
 }
 
+FileKind KindOfEntry(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return FileKind::Missing;
+  return S_ISLNK(info.st_mode) ? FileKind::Link : KindOfMode(info.st_mode);
+}
+
+bool IdentityOf(const std::string& path, FileIdentity& identity) {
+  struct stat info {};
+  if (::stat(path.empty() ? "." : path.c_str(), &info) != 0) return false;
+  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return true;
+}
+
+bool StandardOutputIdentity(FileIdentity& identity) {
+  struct stat info {};
+  if (::fstat(STDOUT_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return true;
+}
+
 std::string StoredName(const std::string& path, const std::string& name) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 ? name : std::string();
@@ -135,6 +155,14 @@ std::string StoredName(const std::string& path, const std::string& name) {
 bool OtherThanAFile(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode);
+}
+
+bool MakeFolder(const std::string& path) {
+  return ::mkdir(path.c_str(), 0777) == 0;
+}
+
+void RemoveEmptyFolder(const std::string& path) {
+  ::rmdir(path.c_str());  // refuses a link, a file and a folder that holds anything
 }
 
 bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
@@ -198,10 +226,6 @@ FileKind StandardInputKind() {
   return KindOfMode(input.st_mode);
 }
 
-std::FILE* OpenToWrite(const std::string& path) {
-  return std::fopen(path.c_str(), "wb");
-}
-
 Created CreateNewFile(const std::string& path, const std::string& like) {
   Created created;
   errno = 0;
@@ -256,13 +280,6 @@ int PutInPlace(const std::string& replacement, const std::string& target,
   }
   SyncDirectory(DirectoryOf(target));
   return 0;
-}
-
-bool KeepCopy(const std::string& file, const std::string& copy) {
-  if (::link(file.c_str(), copy.c_str()) == 0) return true;
-  std::error_code ec;
-  std::filesystem::copy_file(file, copy, ec);
-  return !ec;
 }
 
 void RemoveFile(const std::string& path) {

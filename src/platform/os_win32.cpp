@@ -200,6 +200,52 @@ FileKind KindOf(const std::string& path) {
   return kind;
 }
 
+FileKind KindOfEntry(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FileKind::Link;
+  return KindOf(path);
+}
+
+namespace {
+
+bool IdentityOfHandle(HANDLE handle, FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(handle) != FILE_TYPE_DISK || ::GetFileInformationByHandle(handle, &info) == 0) {
+    return false;
+  }
+  identity = {info.dwVolumeSerialNumber,
+              (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  return true;
+}
+
+}  // namespace
+
+bool IdentityOf(const std::string& path, FileIdentity& identity) {
+  const HANDLE handle = ::CreateFileW(Wide(path.empty() ? "." : path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = IdentityOfHandle(handle, identity);
+  ::CloseHandle(handle);
+  return known;
+}
+
+bool StandardOutputIdentity(FileIdentity& identity) {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (output == nullptr || output == INVALID_HANDLE_VALUE) return false;
+  return KindOfHandle(output) == FileKind::Regular && IdentityOfHandle(output, identity);
+}
+
+bool MakeFolder(const std::string& path) {
+  return ::CreateDirectoryW(Wide(path).c_str(), nullptr) != 0;
+}
+
+void RemoveEmptyFolder(const std::string& path) {
+  // Only a folder of its own: a link of the name is left as it is.
+  if (KindOfEntry(path) == FileKind::Directory) ::RemoveDirectoryW(Wide(path).c_str());
+}
+
 std::string StoredName(const std::string& path, const std::string& /*name*/) {
   WIN32_FIND_DATAW entry{};
   const HANDLE find = ::FindFirstFileExW(Wide(path).c_str(), FindExInfoBasic, &entry,
@@ -283,10 +329,6 @@ FileKind StandardInputKind() {
   return KindOfHandle(input);
 }
 
-std::FILE* OpenToWrite(const std::string& path) {
-  return ::_wfopen(Wide(path).c_str(), L"wb");
-}
-
 Created CreateNewFile(const std::string& path, const std::string& /*like*/) {
   Created created;
   const HANDLE handle =
@@ -348,13 +390,6 @@ int PutInPlace(const std::string& replacement, const std::string& target,
     return number;
   }
   return 0;
-}
-
-bool KeepCopy(const std::string& file, const std::string& copy) {
-  const std::wstring from = Wide(file);
-  const std::wstring to = Wide(copy);
-  return ::CreateHardLinkW(to.c_str(), from.c_str(), nullptr) != 0 ||
-         ::CopyFileW(from.c_str(), to.c_str(), TRUE) != 0;
 }
 
 void RemoveFile(const std::string& path) {

@@ -110,6 +110,20 @@ constexpr char LowerAscii(char c) {
 }
 // Whether two texts are the same but for the case of ASCII letters.
 bool SameButForCase(std::string_view a, std::string_view b);
+// A character of code page 437 in the lower case a search ignores case by: A-Z and the umlauts
+// Ä, Ö, Ü (142, 153, 154) become a-z and ä, ö, ü (132, 148, 129).
+constexpr std::uint8_t FoldForSearch(std::uint8_t c) {
+  switch (c) {
+    case 142:
+      return 132;
+    case 153:
+      return 148;
+    case 154:
+      return 129;
+    default:
+      return static_cast<std::uint8_t>(LowerAscii(static_cast<char>(c)));
+  }
+}
 
 // A text or a number right-aligned in a width: one blank in front for every character it
 // falls short; a longer one is written whole.

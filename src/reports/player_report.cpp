@@ -2,6 +2,8 @@
 #include "reports/player_report.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "platform/text.h"
 #include "reports/tallies.h"
@@ -13,16 +15,15 @@ namespace sl {
 
 namespace {
 
+// The player's trade cards in the list and below the player's other Objekte there, in the
+// order of the lists.
 void CardLines(const Ownership& owns, const ChildNode* list, std::vector<ReportLine>& out) {
-  for (const ChildNode* node = list; node != nullptr; node = node->next) {
-    const Objekt& o = *node->obj;
-    if (!owns(o)) continue;  // nor anything below it
-    if (HasId(o, "Handkart")) {
-      out.push_back({NthId(o, 1).str() + " (" + std::to_string(o.Anzahl) + ")", &o});
-    } else {
-      CardLines(owns, o.Inhalt, out);
-    }
-  }
+  WalkList(list, [&](const Objekt& o, std::size_t /*level*/) {
+    if (!owns(o)) return false;  // nor anything below it
+    if (!HasId(o, "Handkart")) return true;
+    out.push_back({NthId(o, 1).str() + " (" + std::to_string(o.Anzahl) + ")", &o});
+    return false;
+  });
 }
 
 // The first 10 characters of the name of the Master field an Objekt lies on; an Objekt whose
@@ -41,18 +42,19 @@ std::string WertText(const Objekt& c) {
   return std::to_string(c.Wert);
 }
 
+// A line for each of the player's troops and portables below x and below those, each before
+// what it holds, one "+" more in the indent a level down.
 void Troops(const World& world, const Ownership& owns, const Objekt& x, const std::string& indent,
             std::vector<ReportLine>& out) {
-  for (const ChildNode* node = x.Inhalt; node != nullptr; node = node->next) {
-    const Objekt& c = *node->obj;
-    if (!owns(c) || !(HasId(c, "Truppe") || HasId(c, "Tragbar"))) continue;
-    out.push_back({RightAligned(indent, 5) + RightAligned(c.Name.view(), 15) + "|" +
-                       RightAligned(FieldName(world, c), 10) + "|" +
-                       "Anz:" + RightAligned(c.Anzahl, 5) + "|" + TypeLabel(c).str() + "|" +
-                       "Wert: " + WertText(c),
-                   &c});
-    Troops(world, owns, c, indent + "+", out);
-  }
+  WalkList(x.Inhalt, [&](const Objekt& c, std::size_t level) {
+    if (!owns(c) || !(HasId(c, "Truppe") || HasId(c, "Tragbar"))) return false;
+    out.push_back(
+        {RightAligned(indent + std::string(level - 1, '+'), 5) + RightAligned(c.Name.view(), 15) +
+             "|" + RightAligned(FieldName(world, c), 10) + "|" + "Anz:" +
+             RightAligned(c.Anzahl, 5) + "|" + TypeLabel(c).str() + "|" + "Wert: " + WertText(c),
+         &c});
+    return true;
+  });
 }
 
 std::vector<std::string> Texts(const std::vector<ReportLine>& lines) {

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "screen/panel.h"
+#include "storage/game_folder.h"
 
 namespace sl {
 
@@ -110,7 +111,12 @@ std::string FailureText(const StorageResult& r, FileAction action) {
     case FileProblem::BadRealm:
       return RealmText(r.realm, r.realmName) + ", nichts " + what;
     case FileProblem::Locked:
-      return LockedText(r.otherProcess);
+      return file.empty() ? LockedText(r.otherProcess) : LockedText(r.otherProcess, file, action);
+    case FileProblem::GameFile:
+      return file + " nicht " + what + ": " + std::string("gehört zum Spiel ("_cp) +
+             Cp437FromUtf8(r.gameFile).value_or(r.gameFile) + ")";
+    case FileProblem::NotOurFolder:
+      return KeptFolderText(file, r.kind);
     case FileProblem::OutOfStore:
       return file + " nicht " + what + ": Objektspeicher voll (" + std::to_string(r.storeMib) +
              " MiB): SPIELLEITER_STORE_MIB";
@@ -126,12 +132,60 @@ std::string BackupBlockedText(const StorageResult& result) {
          std::string(" ist keine Datei und bleibt, wie es ist"_cp);
 }
 
+std::string AfterSaveText(const StorageResult& result) {
+  switch (result.copyProblem) {
+    case FileProblem::None:
+      break;
+    case FileProblem::NotOurFolder:
+      return "Gespeichert, aber " + KeptFolderText(kDatedCopiesFolder, result.copyKind);
+    default:
+      return "Gespeichert, aber keine Kopie in " + std::string(kDatedCopiesFolder) + " (Fehler " +
+             std::to_string(result.copyError) + ")";
+  }
+  return result.backupBlocked ? BackupBlockedText(result) : std::string();
+}
+
+std::string KeptFolderText(std::string_view folder, FileKind kind) {
+  std::string what;
+  switch (kind) {
+    case FileKind::Link:
+      what = "ein Verweis";
+      break;
+    case FileKind::Regular:
+      what = "eine Datei";
+      break;
+    case FileKind::Pipe:
+      what = "eine Pipe";
+      break;
+    case FileKind::Device:
+      what = std::string("ein Gerät"_cp);
+      break;
+    default:
+      what = "etwas anderes";
+      break;
+  }
+  return std::string(folder) + " ist " + what + std::string(", kein Ordner: bitte wegräumen"_cp);
+}
+
 std::string NoActivePlayerText() {
   return std::string("Kein aktiver Spieler: erst mit ? einen Spieler wählen"_cp);
 }
 
+namespace {
+
+std::string HeldBy(long otherProcess) {
+  return otherProcess > 0 ? "Ordner wird von Prozess " + std::to_string(otherProcess) + " benutzt"
+                          : "Ordner wird von einem anderen Prozess benutzt";
+}
+
+}  // namespace
+
 std::string LockedText(long otherProcess) {
-  return "Ordner wird von Prozess " + std::to_string(otherProcess) + " benutzt: Speichern gesperrt";
+  return HeldBy(otherProcess) + ": Speichern gesperrt";
+}
+
+std::string LockedText(long otherProcess, std::string_view files, FileAction action) {
+  return HeldBy(otherProcess) + ": " + std::string(files) + " nicht " + Done(action);
 }
 
 }  // namespace sl

@@ -15,9 +15,17 @@ std::string FailureText(const StorageResult& result, FileAction action);
 std::string RealmText(const RealmCheck& check, std::string_view reich);
 // After a save that could not keep BASE.bak.
 std::string BackupBlockedText(const StorageResult& result);
+// After a save that went through: what of the file it replaced could not be kept (the dated
+// copy, BASE.bak), or empty.
+std::string AfterSaveText(const StorageResult& result);
+// A folder the programs keep that has something else under its name: "Sicherung ist ein
+// Verweis, kein Ordner: bitte wegräumen".
+std::string KeptFolderText(std::string_view folder, FileKind kind);
 // A key that needs an active player while there is none.
 std::string NoActivePlayerText();
-// The game folder held by another process.
+// The game folder held by another process, at the start.
 std::string LockedText(long otherProcess);
+// The same when files were not written for it ("...: Statisti.txt nicht geschrieben").
+std::string LockedText(long otherProcess, std::string_view files, FileAction action);
 
 }  // namespace sl

@@ -351,13 +351,13 @@ StorageResult WriteMap(const World& world, std::string_view base, const Spielfel
                        OutputFile& out) {
   if (!UsableAsBaseName(base)) return BadNameResult(Utf8FromCp437(base));
   const std::string name = MapFileName(base);
-  StorageResult result = WriteMapFile(world, DataPath(name), spielfeld, out);
+  StorageResult result = WriteMapFile(world, DataPath(name), spielfeld, out, FileRole::GameFile);
   result.file = name;
   return result;
 }
 
 StorageResult WriteMapFile(const World& world, const std::string& path, const Spielfeld& spielfeld,
-                           OutputFile& out) {
+                           OutputFile& out, FileRole role) {
   StorageResult result;
   result.file = FileNameOf(path);
   for (const Objekt* feld : spielfeld.cells) {
@@ -368,13 +368,15 @@ StorageResult WriteMapFile(const World& world, const std::string& path, const Sp
     }
   }
   const MapRecord closing = ObjektToRecord(*world.Sentinel);
-  FileResult written = CreateOutputFile(out, path);
-  if (written.ok()) {
-    EmitMap(spielfeld, closing, [&](const MapRecord& record) {
-      written = WriteOutput(out, record.data(), record.size());
-      return written.ok();
-    });
+  if (StorageResult opened = OpenFileToWrite(out, path, role); !opened.ok()) {
+    opened.file = result.file;
+    return opened;
   }
+  FileResult written;
+  EmitMap(spielfeld, closing, [&](const MapRecord& record) {
+    written = WriteOutput(out, record.data(), record.size());
+    return written.ok();
+  });
   if (written.ok()) written = FinishOutputFile(out);
   return Written(std::move(result), out, written);
 }
@@ -383,8 +385,9 @@ StorageResult SaveMap(const World& world, std::string_view base, const Spielfeld
   OutputFile out;
   StorageResult result = WriteMap(world, base, spielfeld, out);
   if (!result.ok()) return result;
-  const FileResult replaced = ReplaceTarget(out, Keep::Copies);
-  return Written(std::move(result), out, replaced);
+  StorageResult placed = PutFileInPlace(out, FileRole::GameFile);
+  placed.file = std::move(result.file);
+  return placed;
 }
 
 StorageResult LoadMap(World& world, std::string_view base, Spielfeld& spielfeld) {

@@ -17,6 +17,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "storage/game_folder.h"
 #include "storage/result.h"
 #include "world/objekt.h"
 #include "world/spielfeld.h"
@@ -26,10 +27,6 @@ namespace sl {
 constexpr std::size_t kMapRecordSize = 286;
 // The base name of the Master's map file.
 inline constexpr std::string_view kMasterBase = "QAMObjek";
-// The deepest nesting below a field a map file may hold. Real worlds nest a handful of levels
-// (field, building, troop, person, goods); a file nested deeper than this is taken for damaged,
-// which keeps every walk over an Objekt tree within a small part of the stack.
-constexpr int kDeepestNesting = 1000;
 
 using MapRecord = std::array<std::uint8_t, kMapRecordSize>;
 
@@ -83,12 +80,12 @@ StorageResult ReadMapFile(IdListPool& pool, const std::string& path, LoadedMap& 
 void InstallMap(LoadedMap& map, Spielfeld& spielfeld);
 void DiscardMap(LoadedMap& map);
 
-// The file written beside the old one and finished; ReplaceTarget puts it in place.
+// The file written beside the old one and finished; PutFileInPlace puts it in place.
 StorageResult WriteMap(const World& world, std::string_view base, const Spielfeld& spielfeld,
                        OutputFile& out);
-// The same into a file named by its whole path.
+// The same into a file named by its whole path, as a file of that role.
 StorageResult WriteMapFile(const World& world, const std::string& path, const Spielfeld& spielfeld,
-                           OutputFile& out);
+                           OutputFile& out, FileRole role);
 
 StorageResult SaveMap(const World& world, std::string_view base, const Spielfeld& spielfeld);
 // Loads the map file into the Spielfeld, releasing the fields it held.

@@ -80,6 +80,19 @@ StorageResult ReadPlayersFile(const std::string& path, LoadedPlayers& players) {
   return result;
 }
 
+std::vector<std::string> RealmsInPlayerFile(const std::string& path) {
+  std::vector<std::string> realms;
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes, kMostPlayers * kPlayerRecordSize).ok()) return realms;
+  for (std::size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize) {
+    PlayerRecord r;
+    std::memcpy(r.data(), bytes.data() + at, kPlayerRecordSize);
+    if (r[kReich] > kTextCapacity) break;  // damaged from here on
+    realms.push_back(NameText(GetText(r, kReich)).str());
+  }
+  return realms;
+}
+
 StorageResult ReadPlayers(LoadedPlayers& players) {
   const std::string name = FindDataFile(kPlayerFileName);
   StorageResult result = ReadPlayersFile(DataPath(name), players);
@@ -135,15 +148,20 @@ void DiscardPlayers(LoadedPlayers& players) {
 
 StorageResult WritePlayers(const World& world, OutputFile& out) {
   const std::string name = FindDataFile(kPlayerFileName);
-  StorageResult result = WritePlayersFile(world, DataPath(name), out);
+  StorageResult result = WritePlayersFile(world, DataPath(name), out, FileRole::GameFile);
   result.file = name;
   return result;
 }
 
-StorageResult WritePlayersFile(const World& world, const std::string& path, OutputFile& out) {
+StorageResult WritePlayersFile(const World& world, const std::string& path, OutputFile& out,
+                               FileRole role) {
   StorageResult result;
   result.file = FileNameOf(path);
-  FileResult written = CreateOutputFile(out, path);
+  if (StorageResult opened = OpenFileToWrite(out, path, role); !opened.ok()) {
+    opened.file = result.file;
+    return opened;
+  }
+  FileResult written;
   for (const Spieler* s = world.SpielerList; written.ok() && s != nullptr; s = s->next) {
     const PlayerRecord record = SpielerToRecord(*s);
     written = WriteOutput(out, record.data(), record.size());
@@ -165,8 +183,9 @@ StorageResult SavePlayers(const World& world) {
   OutputFile out;
   StorageResult result = WritePlayers(world, out);
   if (!result.ok()) return result;
-  const FileResult replaced = ReplaceTarget(out, Keep::Copies);
-  return Written(std::move(result), out, replaced);
+  StorageResult placed = PutFileInPlace(out, FileRole::GameFile);
+  placed.file = std::move(result.file);
+  return placed;
 }
 
 StorageResult LoadPlayers(World& world) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "storage/map_file.h"
@@ -30,6 +32,9 @@ StorageResult ParsePlayers(std::span<const std::uint8_t> bytes, LoadedPlayers& p
 StorageResult ReadPlayers(LoadedPlayers& players);
 // The same from a file named by its whole path.
 StorageResult ReadPlayersFile(const std::string& path, LoadedPlayers& players);
+// The realms of a player file, in code page 437, as far as it can be read (for telling the
+// game's files of a folder apart: no player is made of them).
+std::vector<std::string> RealmsInPlayerFile(const std::string& path);
 // The read players become the player list. The records of the list before stay where they
 // are: the active player may still be one of them.
 void InstallPlayers(World& world, LoadedPlayers& players);
@@ -51,10 +56,11 @@ StorageResult ReadGameFiles(IdListPool& pool, const std::string& mapPath,
 // The read map becomes the Master's fields and the read players the player list.
 void InstallGame(World& world, LoadedGame& game);
 
-// The file written beside the old one and finished; ReplaceTarget puts it in place.
+// The file written beside the old one and finished; PutFileInPlace puts it in place.
 StorageResult WritePlayers(const World& world, OutputFile& out);
-// The same into a file named by its whole path.
-StorageResult WritePlayersFile(const World& world, const std::string& path, OutputFile& out);
+// The same into a file named by its whole path, as a file of that role.
+StorageResult WritePlayersFile(const World& world, const std::string& path, OutputFile& out,
+                               FileRole role);
 
 // The bytes a save of the player list would write.
 std::string PlayerFileBytes(const World& world);

@@ -24,7 +24,6 @@ StorageResult FromFile(const FileResult& result, std::string file) {
   StorageResult r;
   r.file = std::move(file);
   r.error = result.error;
-  r.backupBlocked = result.backupBlocked;
   if (result.ok()) return r;
   switch (result.refusal) {
     case FileRefusal::NotAFile:
@@ -47,10 +46,8 @@ StorageResult FromFile(const FileResult& result, std::string file) {
 StorageResult Written(StorageResult result, OutputFile& out, const FileResult& written) {
   if (!written.ok()) {
     DiscardOutputFile(out);
-    StorageResult failed = FromFile(written, std::move(result.file));
-    return failed;
+    return FromFile(written, std::move(result.file));
   }
-  result.backupBlocked = result.backupBlocked || written.backupBlocked;
   return result;
 }
 

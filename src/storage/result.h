@@ -25,6 +25,10 @@ enum class FileProblem {
   OutOfStore,  // the object store cannot hold what the file holds: see storeMib
   Locked,      // another process holds the game folder: see otherProcess
   BadRealm,    // the realm cannot name a file of its own: see realm
+  GameFile,    // an output would replace a file of the game: see gameFile
+  // A folder the programs keep (Sicherung, Rettung ...) has a link, a file or anything else
+  // than a folder under its name: see file (the folder's name) and kind.
+  NotOurFolder,
 };
 
 // Why a realm cannot name files of its own.
@@ -58,8 +62,15 @@ struct StorageResult {
   long otherProcess = 0;              // for Locked
   RealmCheck realm;                   // for BadRealm
   std::string realmName;              // for BadRealm (code page 437)
+  std::string gameFile;               // for GameFile: the game's file, as the game folder names it
   // Saved, but BASE.bak could not be kept: something other than a file has its name.
   bool backupBlocked = false;
+  // Saved, but the dated copy of the replaced file could not be kept: Sicherung is no folder
+  // of the game (NotOurFolder, with what it is in copyKind), or the copy failed (Failed, with
+  // its error number).
+  FileProblem copyProblem = FileProblem::None;
+  int copyError = 0;
+  FileKind copyKind = FileKind::Regular;
   // ID texts that did not come back as themselves when the file was read.
   std::uint64_t unrebuiltIds = 0;
   [[nodiscard]] bool ok() const { return problem == FileProblem::None; }

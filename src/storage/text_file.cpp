@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "storage/game_folder.h"
 
 namespace sl {
 
@@ -12,14 +13,22 @@ StorageResult WriteTextFile(std::string_view fileName, std::span<const std::stri
   StorageResult result;
   result.file = FindDataFile(fileName);
   OutputFile out;
-  FileResult written = CreateOutputFile(out, DataPath(result.file));
+  if (StorageResult opened = OpenFileToWrite(out, DataPath(result.file), FileRole::Report);
+      !opened.ok()) {
+    opened.file = result.file;
+    return opened;
+  }
+  FileResult written;
   for (const std::string& line : lines) {
     if (written.ok()) written = WriteOutput(out, line.data(), line.size());
     if (written.ok()) written = WriteOutput(out, lineEnd.data(), lineEnd.size());
   }
   if (written.ok()) written = FinishOutputFile(out);
-  if (written.ok()) written = ReplaceTarget(out, Keep::Nothing);
-  return Written(std::move(result), out, written);
+  result = Written(std::move(result), out, written);
+  if (!result.ok()) return result;
+  StorageResult placed = PutFileInPlace(out, FileRole::Report);
+  placed.file = std::move(result.file);
+  return placed;
 }
 
 }  // namespace sl

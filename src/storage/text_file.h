@@ -1,6 +1,8 @@
 // The text files of the data directory (the statistics, the player reports): lines of code
 // page 437, each followed by its line end, written beside the old file and put in its place
-// only when complete, so that a failure leaves the file of the last run as it was.
+// only when complete, so that a failure leaves the file of the last run as it was. They are
+// reports of the game folder: never written over a game file, and a link of their name is
+// replaced, not written through.
 #pragma once
 
 #include <span>

@@ -64,7 +64,6 @@ void Look(const Objekt& o, int depth, int feldX, int feldY, const std::array<boo
           Findings& f) {
   ++f.objekte;
   f.deepest = std::max(f.deepest, depth);
-  const std::string ids = JoinIds(o.Ids).str();
   if (o.x != feldX || o.y != feldY) {
     Note(f.defects, f.moreDefects,
          "Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" im Feld " +
@@ -76,9 +75,17 @@ void Look(const Objekt& o, int depth, int feldX, int feldY, const std::array<boo
          "Objekt \"" + Utf8FromCp437(o.Name.view()) + "\" auf " + PlaceOf(o) + ": Besitzer " +
              std::to_string(o.Besitz) + " gehört zu keinem Reich");
   }
-  for (const ChildNode* n = o.Inhalt; n != nullptr; n = n->next) {
-    Look(*n->obj, depth + 1, feldX, feldY, owners, f);
-  }
+}
+
+// Looks at a field and everything below it, each Objekt before what it contains; without
+// recursion, whatever the depth.
+void LookAtField(const Objekt& feld, int feldX, int feldY, const std::array<bool, 256>* owners,
+                 Findings& f) {
+  Look(feld, 0, feldX, feldY, owners, f);
+  WalkList(feld.Inhalt, [&](const Objekt& o, std::size_t level) {
+    Look(o, static_cast<int>(level), feldX, feldY, owners, f);
+    return true;
+  });
 }
 
 // A list of findings of one kind kept to a bounded length: a damaged file of any size may
@@ -93,12 +100,38 @@ void Note(std::vector<std::string>& list, std::size_t& more, std::string finding
   }
 }
 
-// The file record by record, read in pieces: how many records and odd bytes it has, and the
-// IDs texts that would not come back as themselves.
+// The file record by record, read in pieces: how many records and odd bytes it has, the IDs
+// texts that would not come back as themselves, and the blocks as a load reads them, counted
+// without building anything, so that a file too deep to load is still measured.
 struct Scan {
   std::uint64_t records = 0;
   std::size_t oddBytes = 0;
+  std::uint64_t fields = 0;   // fields begun
+  std::uint64_t objekte = 0;  // fields and Objekte below them
+  std::uint64_t open = 0;     // blocks open now
+  std::uint64_t deepest = 0;  // the deepest level below a field
+  bool broken = false;        // a damaged record ended the counting
 };
+
+// One more record of the blocks: a field opens its block, a closing record ends the innermost
+// one, any other record is an Objekt one level below it and opens its own.
+void Follow(const MapRecord& record, Scan& scan) {
+  if (scan.broken) return;
+  if (!RecordIsSound(record)) {
+    scan.broken = true;
+  } else if (scan.open == 0) {
+    if (scan.fields == static_cast<std::uint64_t>(kColumns * kRows)) return;  // never read
+    ++scan.fields;
+    ++scan.objekte;
+    scan.open = 1;
+  } else if (IsClosingRecord(record)) {
+    --scan.open;
+  } else {
+    ++scan.objekte;
+    scan.deepest = std::max(scan.deepest, scan.open);
+    ++scan.open;
+  }
+}
 
 FileResult ScanRecords(const std::string& path, Scan& scan, Findings& f) {
   InputFile in;
@@ -119,6 +152,7 @@ FileResult ScanRecords(const std::string& path, Scan& scan, Findings& f) {
       std::copy_n(piece.begin() + static_cast<std::ptrdiff_t>(i * kMapRecordSize), kMapRecordSize,
                   record.begin());
       ++scan.records;
+      Follow(record, scan);
       if (!RecordIsSound(record) || IsClosingRecord(record)) continue;
       const std::string_view ids(reinterpret_cast<const char*>(record.data()) + 5, record[4]);
       if (!Rebuilds(ids)) {
@@ -178,11 +212,17 @@ void LookAtTheTrees(World& world, const std::string& path, const std::string& na
   if (!parsed.ok()) {
     parsed.file = name;
     Note(f.defects, f.moreDefects, Utf8FromCp437(FailureText(parsed, FileAction::Load)));
+    // Not loaded for its depth: the blocks counted in the scan tell how deep it goes.
+    if (parsed.problem == FileProblem::TooDeep) {
+      out << scan.objekte << " Objekte, " << scan.objekte - scan.fields
+          << " unter den Feldern, bis " << scan.deepest << " Ebenen tief (geladen werden höchstens "
+          << kDeepestNesting << ")\n";
+    }
     return;
   }
   InstallMap(map, world.Master);
   for (int x = 1; x <= kColumns; ++x) {
-    for (int y = 1; y <= kRows; ++y) Look(*world.Master.at(x, y), 0, x, y, realmOwners, f);
+    for (int y = 1; y <= kRows; ++y) LookAtField(*world.Master.at(x, y), x, y, realmOwners, f);
   }
   const std::uint64_t used = 2 * f.objekte;  // each Objekt and the end of its block
   if (scan.records > used) {

@@ -1,6 +1,9 @@
 // The tool's dump: the Objekte of a map file as an indented tree or as JSON.
 #include <nlohmann/json.hpp>
 
+#include <utility>
+#include <vector>
+
 #include "platform/text.h"
 #include "rules/catalogues.h"
 #include "screen/panel.h"
@@ -18,20 +21,27 @@ std::string Trimmed(const Text<15>& label) {
   return Utf8FromCp437(text);
 }
 
-void Line(const Objekt& o, int depth, std::ostream& out) {
-  out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << PlaceOf(o) << " "
-      << Trimmed(TypeLabel(o)) << " [" << Utf8FromCp437(JoinIds(o.Ids).view()) << "] Anzahl "
-      << o.Anzahl << " Wert " << o.Wert << " Besitz " << int(o.Besitz) << " Name \""
-      << Utf8FromCp437(o.Name.view()) << "\"\n";
-  for (const ChildNode* n = o.Inhalt; n != nullptr; n = n->next) Line(*n->obj, depth + 1, out);
+void Line(const Objekt& o, std::size_t depth, std::ostream& out) {
+  out << std::string(depth * 2, ' ') << PlaceOf(o) << " " << Trimmed(TypeLabel(o)) << " ["
+      << Utf8FromCp437(JoinIds(o.Ids).view()) << "] Anzahl " << o.Anzahl << " Wert " << o.Wert
+      << " Besitz " << int(o.Besitz) << " Name \"" << Utf8FromCp437(o.Name.view()) << "\"\n";
 }
 
+// A field's line and those of everything below it, each before what it contains; without
+// recursion, whatever the depth.
+void Lines(const Objekt& feld, std::ostream& out) {
+  Line(feld, 0, out);
+  WalkList(feld.Inhalt, [&out](const Objekt& o, std::size_t level) {
+    Line(o, level, out);
+    return true;
+  });
+}
+
+// An Objekt's own values, with an Inhalt still empty.
 nlohmann::ordered_json Json(const Objekt& o) {
   nlohmann::ordered_json ids = nlohmann::ordered_json::array();
   for (const IdNode* id = o.Ids; id != nullptr; id = id->next)
     ids.push_back(Utf8FromCp437(id->text.view()));
-  nlohmann::ordered_json inhalt = nlohmann::ordered_json::array();
-  for (const ChildNode* n = o.Inhalt; n != nullptr; n = n->next) inhalt.push_back(Json(*n->obj));
   return {{"x", o.x},
           {"y", o.y},
           {"Typ", o.Typ},
@@ -41,7 +51,31 @@ nlohmann::ordered_json Json(const Objekt& o) {
           {"Wert", o.Wert},
           {"Besitz", o.Besitz},
           {"Name", Utf8FromCp437(o.Name.view())},
-          {"Inhalt", inhalt}};
+          {"Inhalt", nlohmann::ordered_json::array()}};
+}
+
+// A field and everything below it; without recursion, each Objekt finished before it goes
+// into the Inhalt of its container.
+nlohmann::ordered_json JsonTree(const Objekt& feld) {
+  struct Open {
+    const ChildNode* next = nullptr;
+    nlohmann::ordered_json json;
+  };
+  std::vector<Open> open;
+  open.push_back({feld.Inhalt, Json(feld)});
+  for (;;) {
+    Open& top = open.back();
+    if (top.next == nullptr) {
+      nlohmann::ordered_json done = std::move(top.json);
+      open.pop_back();
+      if (open.empty()) return done;
+      open.back().json["Inhalt"].push_back(std::move(done));
+      continue;
+    }
+    const Objekt& child = *top.next->obj;
+    top.next = top.next->next;
+    open.push_back({child.Inhalt, Json(child)});
+  }
 }
 
 }  // namespace
@@ -50,11 +84,11 @@ int Dump(const std::string& base, DumpFormat format, std::ostream& out, std::ost
   World world;
   if (const int status = LoadMapOnly(world, base, err); status != kDone) return status;
   if (format == DumpFormat::Tree) {
-    for (const Objekt* feld : world.Master.cells) Line(*feld, 0, out);
+    for (const Objekt* feld : world.Master.cells) Lines(*feld, out);
     return out.good() ? kDone : kWriteError;
   }
   nlohmann::ordered_json fields = nlohmann::ordered_json::array();
-  for (const Objekt* feld : world.Master.cells) fields.push_back(Json(*feld));
+  for (const Objekt* feld : world.Master.cells) fields.push_back(JsonTree(*feld));
   const nlohmann::ordered_json document = {{"Datei", MapFileName(*Cp437FromUtf8(base))},
                                            {"Felder", fields}};
   out << document.dump(1) << "\n";

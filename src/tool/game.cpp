@@ -1,33 +1,26 @@
 // Loading the files of a game folder for the batch tool.
 #include "tool/game.h"
 
+#include <filesystem>
+
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "screen/messages.h"
+#include "storage/game_folder.h"
 #include "storage/player_file.h"
 #include "tool/problem.h"
 #include "tool/tool.h"
 
 namespace sl::tool {
 
-int Problem(std::ostream& err, std::string_view what, int status) {
-  return SayProblem(err, kToolName, what, status);
-}
-
-int Failed(const StorageResult& result, FileAction action, std::ostream& err) {
-  int status = result.error != 0 ? result.error : kReadError;
-  switch (result.problem) {
-    case FileProblem::BadName:
-    case FileProblem::BadRealm:
-      status = kUnusable;
-      break;
-    case FileProblem::OutOfStore:
-      status = kOutOfMemory;
-      break;
-    default:
-      break;
+int OutputFolder(const std::string& folder, std::ostream& err) {
+  if (const std::string kept = KeptFolderAt(folder); !kept.empty()) {
+    return Problem(err, folder + " nicht geschrieben: gehört zum Spiel (" + kept + ")", kUnusable);
   }
-  return Problem(err, Utf8FromCp437(FailureText(result, action)), status);
+  std::error_code ec;
+  std::filesystem::create_directories(NativePath(folder), ec);
+  return kDone;
 }
 
 std::optional<std::string> BaseName(const std::string& baseUtf8, std::ostream& err) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "storage/result.h"
+#include "tool/problem.h"
 #include "world/spielfeld.h"
 
 namespace sl::tool {
@@ -20,9 +21,8 @@ int LoadMapOnly(World& world, const std::string& baseUtf8, std::ostream& err);
 std::optional<std::string> BaseName(const std::string& baseUtf8, std::ostream& err);
 // The player whose realm is the given one (UTF-8), or none after saying so.
 Spieler* FindRealm(const World& world, const std::string& realmUtf8, std::ostream& err);
-// Says what went wrong in the tool's one line and gives back the status.
-int Problem(std::ostream& err, std::string_view what, int status);
-// Says what went wrong with a file in one line and gives the exit status for it.
-int Failed(const StorageResult& result, FileAction action, std::ostream& err);
+// The folder that a command writes its files into, made when missing; a folder the programs
+// keep in a game folder (Sicherung/ ...) is refused. The exit status.
+int OutputFolder(const std::string& folder, std::ostream& err);
 
 }  // namespace sl::tool

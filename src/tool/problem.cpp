@@ -8,6 +8,8 @@
 
 #include "platform/errors.h"
 #include "platform/os.h"
+#include "platform/text.h"
+#include "screen/messages.h"
 #include "tool/tool.h"
 
 namespace sl::tool {
@@ -15,6 +17,28 @@ namespace sl::tool {
 int SayProblem(std::ostream& err, std::string_view program, std::string_view what, int status) {
   err << program << ": " << what << "\n";
   return status;
+}
+
+int Problem(std::ostream& err, std::string_view what, int status) {
+  return SayProblem(err, kToolName, what, status);
+}
+
+int FileStatus(const StorageResult& result) {
+  switch (result.problem) {
+    case FileProblem::BadName:
+    case FileProblem::BadRealm:
+    case FileProblem::GameFile:
+    case FileProblem::NotOurFolder:
+      return kUnusable;
+    case FileProblem::OutOfStore:
+      return kOutOfMemory;
+    default:
+      return result.error != 0 ? result.error : kReadError;
+  }
+}
+
+int Failed(const StorageResult& result, FileAction action, std::ostream& err) {
+  return Problem(err, Utf8FromCp437(FailureText(result, action)), FileStatus(result));
 }
 
 int RunCommandLine(std::string_view program, int argc, char** argv, int (*body)(int, char**)) {

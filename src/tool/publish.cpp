@@ -1,7 +1,6 @@
 // The tool's publish: for every realm that has a map one page to mail to its player, an index
 // of them, and on request the statistics page for the game master.
 #include <filesystem>
-#include <fstream>
 
 #include "pages/index_page.h"
 #include "pages/realm_page.h"
@@ -10,6 +9,7 @@
 #include "platform/text.h"
 #include "reports/tallies.h"
 #include "screen/messages.h"
+#include "storage/game_folder.h"
 #include "storage/map_file.h"
 #include "storage/realm_files.h"
 #include "tool/game.h"
@@ -19,16 +19,12 @@ namespace sl::tool {
 
 namespace {
 
-// Writes one page and names it; the exit status.
+// Writes one page whole, never over a game file, and names it; the exit status.
 int WritePage(const std::filesystem::path& folder, const std::string& name, const std::string& page,
               std::ostream& out, std::ostream& err) {
   const std::string path = Utf8Path(folder / NativePath(name));
-  {
-    std::ofstream file(NativePath(path), std::ios::binary | std::ios::trunc);
-    file << page;
-    file.close();
-    if (!file)
-      return Problem(err, path + " nicht geschrieben: Schreibfehler (Fehler 101)", kWriteError);
+  if (const StorageResult written = WriteWholeFile(path, page, FileRole::Output); !written.ok()) {
+    return Failed(written, FileAction::Write, err);
   }
   out << "geschrieben: " << path << "\n";
   return kDone;
@@ -42,16 +38,14 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
   if (!day) return Problem(err, "kein Datum der Form JJJJ-MM-TT: " + date, kUnusable);
   World world;
   if (const int status = LoadGame(world, err); status != kDone) return status;
+  if (const int status = OutputFolder(folder, err); status != kDone) return status;
   const std::filesystem::path dir = NativePath(folder);
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
   std::vector<pages::IndexEntry> entries;
   for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
     pages::IndexEntry entry{Utf8FromCp437(s->Reich.view()), Utf8FromCp437(s->Name.view()), {}, {}};
     StorageResult result = RealmRefusal(world, *s);
-    if (result.ok() && SameButForCase(s->Reich.str() + ".html", pages::kIndexFile)) {
-      entry.why = std::string(pages::kIndexFile) + " ist die Übersicht";
-    } else {
+    const std::string page = result.ok() ? pages::RealmPageFile(entry.reich, entry.why) : "";
+    if (entry.why.empty()) {
       if (result.ok()) result = LoadMap(world, s->Reich.view(), s->spielfeld);
       // A realm that has not been shown anything yet has no map: its page is left out.
       if (!result.ok()) entry.why = Utf8FromCp437(FailureText(result, FileAction::Load));
@@ -61,7 +55,7 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
       entries.push_back(entry);
       continue;
     }
-    entry.file = entry.reich + ".html";
+    entry.file = page;
     if (const int status = WritePage(dir, entry.file, pages::RealmPage(world, *s, *day), out, err);
         status != kDone) {
       return status;

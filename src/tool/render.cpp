@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "screen/messages.h"
+#include "storage/game_folder.h"
 #include "storage/map_file.h"
 #include "storage/player_file.h"
 #include "storage/realm_files.h"
@@ -20,19 +21,6 @@
 namespace sl::tool {
 
 namespace {
-
-// The picture written beside its target and put in its place when it is complete, as the
-// reports are: a failure leaves the picture of the last run as it was, and says why.
-StorageResult WritePictureFile(const std::string& path, const std::string& png) {
-  StorageResult result;
-  result.file = path;
-  OutputFile out;
-  FileResult written = CreateOutputFile(out, path);
-  if (written.ok()) written = WriteOutput(out, png.data(), png.size());
-  if (written.ok()) written = FinishOutputFile(out);
-  if (written.ok()) written = ReplaceTarget(out, Keep::Nothing);
-  return Written(std::move(result), out, written);
-}
 
 // The margin of unknown fields that a cropped picture keeps around what the map knows.
 constexpr int kCropMargin = 1;
@@ -48,7 +36,9 @@ int Picture(const World& world, const Spielfeld& spielfeld, MapColours colours, 
                parts.legend ? Legend::Below : Legend::None);
   const std::string png = PictureAsPng(sheet.width, sheet.height, sheet.pixels, scale);
   if (png.empty()) return Problem(err, path + " nicht geschrieben: kein Bild", kInternal);
-  if (const StorageResult written = WritePictureFile(path, png); !written.ok()) {
+  // Written beside its target and put in its place when complete, never over a game file: a
+  // failure leaves the picture of the last run as it was, and says why.
+  if (const StorageResult written = WriteWholeFile(path, png, FileRole::Output); !written.ok()) {
     return Failed(written, FileAction::Write, err);
   }
   out << "geschrieben: " << path << "\n";
@@ -68,8 +58,7 @@ int Render(const std::string& base, MapColours colours, int scale, const std::st
     return Picture(world, world.Master, colours, scale, parts, picture, out, err);
   }
   if (const int status = LoadGame(world, err); status != kDone) return status;
-  std::error_code ec;
-  std::filesystem::create_directories(NativePath(picture), ec);
+  if (const int status = OutputFolder(picture, err); status != kDone) return status;
   for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
     const std::string realm = Utf8FromCp437(s->Reich.view());
     StorageResult result = RealmRefusal(world, *s);

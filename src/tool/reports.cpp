@@ -8,6 +8,7 @@
 #include "reports/statistics.h"
 #include "reports/tallies.h"
 #include "screen/messages.h"
+#include "storage/game_folder.h"
 #include "storage/realm_files.h"
 #include "tool/game.h"
 #include "tool/tool.h"
@@ -54,8 +55,10 @@ int Said(const StorageResult& result, int status, std::ostream& out, std::ostrea
 
 int Reports(std::ostream& out, std::ostream& err) {
   // The reports are written into the game folder: not while a workbench holds it.
-  if (const FolderLock lock = LockDataDirectory(); !lock.held) {
-    return Problem(err, Utf8FromCp437(LockedText(lock.other)), kFolderHeld);
+  if (const StorageResult held =
+          MayWriteIntoGameFolder("Auswertungen und " + std::string(kStatisticsFileName));
+      !held.ok()) {
+    return Problem(err, Utf8FromCp437(FailureText(held, FileAction::Write)), kFolderHeld);
   }
   World world;
   if (const int status = LoadGame(world, err); status != 0) return status;

@@ -162,23 +162,39 @@ void RemoveChild(Objekt& container, const Objekt& child) {
 }
 
 void FreeSubtree(Objekt& objekt) {
-  // Taking the first child each time is the same walk as first to last; since an Objekt
+  // The walk of a recursion without one: each Objekt's first child is unlinked and its own
+  // subtree freed before the child itself and the next child, so that the store gets the
+  // records back in the same order (it hands them out again oldest first). Since an Objekt
   // stands in an Inhalt only once, unlinking the head node is the whole RemoveChild.
-  while (objekt.Inhalt != nullptr) {
-    Objekt* child = objekt.Inhalt->obj;
-    ChildNode* node = objekt.Inhalt;
-    objekt.Inhalt = node->next;
+  if (objekt.Inhalt == nullptr) return;
+  std::vector<Objekt*> open{&objekt};
+  while (!open.empty()) {
+    Objekt* container = open.back();
+    ChildNode* node = container->Inhalt;
+    if (node == nullptr) {
+      open.pop_back();
+      if (container != &objekt) ReleaseObjekt(container);
+      continue;
+    }
+    container->Inhalt = node->next;
+    open.push_back(node->obj);
     StoreDelete(node);
-    FreeSubtree(*child);
-    ReleaseObjekt(child);
   }
 }
 
 void SetSubtreePos(ChildNode* list, std::uint8_t x, std::uint8_t y) {
-  for (ChildNode* node = list; node != nullptr; node = node->next) {
+  // Each Objekt before what it contains, without recursion, so any depth is safe.
+  std::vector<ChildNode*> open{list};
+  while (!open.empty()) {
+    ChildNode* node = open.back();
+    if (node == nullptr) {
+      open.pop_back();
+      continue;
+    }
+    open.back() = node->next;
     node->obj->x = x;
     node->obj->y = y;
-    SetSubtreePos(node->obj->Inhalt, x, y);
+    open.push_back(node->obj->Inhalt);
   }
 }
 
@@ -214,6 +230,64 @@ void EmptyIdListPool(IdListPool& pool) {
   pool.tail = nullptr;
   pool.size = 0;
   pool.index.clear();
+  pool.loose.clear();
+}
+
+// The lists nothing refers to any more, given back after a load left the history.
+
+namespace {
+
+void ReleaseIdList(IdList list) {
+  for (auto* node = const_cast<IdNode*>(list); node != nullptr;) {  // NOLINT: ours to give back
+    IdNode* after = node->next;
+    StoreDelete(node);
+    node = after;
+  }
+}
+
+}  // namespace
+
+void MarkLists(const Objekt& objekt, LivingLists& living) {
+  if (objekt.Ids != nullptr) living.insert(objekt.Ids);
+  ForEachBelow(objekt, [&living](const Objekt& o) {
+    if (o.Ids != nullptr) living.insert(o.Ids);
+  });
+}
+
+void SweepIdLists(IdListPool& pool, const LivingLists& living) {
+  PoolEntry* kept = nullptr;
+  bool takenOut = false;
+  for (PoolEntry** link = &pool.head; *link != nullptr;) {
+    PoolEntry* entry = *link;
+    // A list of the pool that a change put on an Objekt is still the pool's to give back.
+    pool.loose.erase(entry->list);
+    if (living.contains(entry->list)) {
+      kept = entry;
+      link = &entry->next;
+      continue;
+    }
+    *link = entry->next;
+    ReleaseIdList(entry->list);
+    StoreDelete(entry);
+    --pool.size;
+    takenOut = true;
+  }
+  pool.tail = kept;
+  if (takenOut) {
+    // Made again in the order of the chain, so that each text names the oldest entry left.
+    pool.index.clear();
+    for (const PoolEntry* entry = pool.head; entry != nullptr; entry = entry->next) {
+      pool.index.emplace(std::string(JoinIds(entry->list).view()), entry->list);
+    }
+  }
+  for (auto at = pool.loose.begin(); at != pool.loose.end();) {
+    if (living.contains(*at)) {
+      ++at;
+      continue;
+    }
+    ReleaseIdList(*at);
+    at = pool.loose.erase(at);
+  }
 }
 
 }  // namespace sl

@@ -7,11 +7,18 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/text.h"
 
 namespace sl {
+
+// The deepest an Objekt may stand below its field (the field is level 0, its children level 1).
+// Real worlds nest a handful of levels (field, building, troop, person, goods); the map file
+// refuses a deeper one as damaged and the editor makes none, which keeps every walk over an
+// Objekt tree and every path to an Objekt small.
+constexpr int kDeepestNesting = 1000;
 
 using IdText = Text<8>;
 using JoinedIds = Text<255>;
@@ -30,7 +37,8 @@ struct IdNode {
 enum IdKind : std::uint8_t { kKindTarnung = 1, kKindTruppe = 2, kKindGebaeude = 4 };
 
 // An IdList is a reference to its first IdNode; none is the empty list. Lists are never
-// changed once built and never released while the program runs.
+// changed once built; one goes back to the store only when nothing refers to it any more
+// (SweepIdLists).
 using IdList = const IdNode*;
 
 struct Objekt;
@@ -59,14 +67,18 @@ struct PoolEntry {
 };
 
 // The pool that makes Objekte with the same IDs share one list: a chain of entries, oldest
-// first, never shortened, and an index from the joined text to the oldest entry's list with
-// that text (several entries can join to the same text: a key that parses to a list of
-// another text still gets its entry, and a walk from the head finds the oldest first).
+// first, shortened only by the entries whose lists nothing refers to any more, and an index
+// from the joined text to the oldest entry's list with that text (several entries can join to
+// the same text: a key that parses to a list of another text still gets its entry, and a walk
+// from the head finds the oldest first).
 struct IdListPool {
   PoolEntry* head = nullptr;
   PoolEntry* tail = nullptr;
   std::size_t size = 0;
   std::unordered_map<std::string, IdList, TextHash, std::equal_to<>> index;
+  // Every list a change of an Objekt's IDs put on it: the editor's lists are made apart from
+  // the pool, and this is how SweepIdLists finds them again once nothing refers to them.
+  std::unordered_set<IdList> loose;
 };
 
 // A new record from the object store; apply InitObjekt before use.
@@ -105,11 +117,12 @@ void RemoveChild(Objekt& container, const Objekt& child);
 void FreeSubtree(Objekt& objekt);
 void SetSubtreePos(ChildNode* list, std::uint8_t x, std::uint8_t y);
 
-// Calls visit(o) for every Objekt below the given one, to every depth, each before what it
-// contains and in the order of the Inhalt lists; without recursion, so any depth is safe.
+// Calls visit(o, level) for every Objekt of the list and below, level 1 for those of the list,
+// each before what it contains and in the order of the Inhalt lists; what visit returns says
+// whether to go below o. Without recursion, so any depth is safe.
 template <class Visit>
-void ForEachBelow(const Objekt& objekt, Visit&& visit) {
-  std::vector<const ChildNode*> open{objekt.Inhalt};
+void WalkList(const ChildNode* list, Visit&& visit) {
+  std::vector<const ChildNode*> open{list};
   while (!open.empty()) {
     const ChildNode* node = open.back();
     if (node == nullptr) {
@@ -117,9 +130,18 @@ void ForEachBelow(const Objekt& objekt, Visit&& visit) {
       continue;
     }
     open.back() = node->next;
-    visit(*node->obj);
-    open.push_back(node->obj->Inhalt);
+    if (visit(*node->obj, open.size())) open.push_back(node->obj->Inhalt);
   }
+}
+
+// Calls visit(o) for every Objekt below the given one, to every depth, each before what it
+// contains and in the order of the Inhalt lists; without recursion, so any depth is safe.
+template <class Visit>
+void ForEachBelow(const Objekt& objekt, Visit&& visit) {
+  WalkList(objekt.Inhalt, [&visit](const Objekt& o, std::size_t /*level*/) {
+    visit(o);
+    return true;
+  });
 }
 
 // Empties the pool (the world reset); the lists stay, Objekte may still refer to them.
@@ -132,5 +154,13 @@ struct PoolMark {
 };
 PoolMark MarkOf(const IdListPool& pool);
 void RollBack(IdListPool& pool, PoolMark mark);
+
+// The ID lists that something still refers to, gathered before the others are given back.
+using LivingLists = std::unordered_set<IdList>;
+// Adds the lists of the Objekt and of everything below it.
+void MarkLists(const Objekt& objekt, LivingLists& living);
+// Gives back to the store every list of the pool and of pool.loose that living does not
+// hold; the pool's index then names the oldest entry left for each text.
+void SweepIdLists(IdListPool& pool, const LivingLists& living);
 
 }  // namespace sl

@@ -57,6 +57,31 @@ Spieler* AllocateSpieler() {
   return StoreNew<Spieler>();
 }
 
+void ReleaseSpieler(Spieler* spieler) {
+  for (Objekt*& feld : spieler->spielfeld.cells) {
+    if (feld == nullptr) continue;
+    FreeSubtree(*feld);
+    ReleaseObjekt(feld);
+    feld = nullptr;
+  }
+  StoreDelete(spieler);
+}
+
+void MarkLists(const Spielfeld& spielfeld, LivingLists& living) {
+  for (const Objekt* feld : spielfeld.cells) {
+    if (feld != nullptr) MarkLists(*feld, living);
+  }
+}
+
+void MarkLists(const World& world, LivingLists& living) {
+  MarkLists(world.Master, living);
+  for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
+    MarkLists(s->spielfeld, living);
+  }
+  if (world.AktiverSpieler != nullptr) MarkLists(world.AktiverSpieler->spielfeld, living);
+  if (world.Sentinel != nullptr) MarkLists(*world.Sentinel, living);
+}
+
 void AppendSpieler(World& world, Spieler& spieler) {
   spieler.next = nullptr;
   if (world.SpielerList == nullptr) {

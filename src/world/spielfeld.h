@@ -16,8 +16,10 @@ constexpr int kRows = 25;
 // 43 x 25 references to Feld Objekte, addressed by column 1..43 and row 1..25.
 struct Spielfeld {
   std::array<Objekt*, kColumns * kRows> cells{};
-  // How often each cell was changed through the world's operations (the history's changes,
-  // a load, fresh fields): what the drawing keeps of a cell is good while its count stays.
+  // A stamp of each cell's last change through the world's operations (the history's changes,
+  // a load, fresh fields): what the drawing keeps of a cell is good while its stamp stays.
+  // Stamps come from one count for all maps, so that a player's map made where a released
+  // one stood never shows a stamp of the one before.
   std::array<std::uint32_t, kColumns * kRows> changes{};
 
   Objekt*& at(int x, int y) {
@@ -40,11 +42,15 @@ struct Spieler {
   bool mapFromFolder = false;
 };
 
+inline std::uint32_t NextStamp() {
+  static std::uint32_t stamp = 0;
+  return ++stamp;
+}
 inline void Touched(Spielfeld& spielfeld, std::size_t cell) {
-  ++spielfeld.changes[cell];
+  spielfeld.changes[cell] = NextStamp();
 }
 inline void TouchedAll(Spielfeld& spielfeld) {
-  for (std::uint32_t& count : spielfeld.changes) ++count;
+  spielfeld.changes.fill(NextStamp());
 }
 
 inline bool HasSpielfeld(const Spieler& spieler) {
@@ -82,6 +88,13 @@ void ResetWorld(World& world);
 
 // A new player record from the object store, with no Spielfeld yet.
 Spieler* AllocateSpieler();
+// Gives a player record back to the store with its map; nothing may refer to either.
+void ReleaseSpieler(Spieler* spieler);
+// Adds the ID lists of every Objekt of the map.
+void MarkLists(const Spielfeld& spielfeld, LivingLists& living);
+// The same of the whole world: the Master, every player's map (the active player's too, in
+// the list or not) and the 0Objekt.
+void MarkLists(const World& world, LivingLists& living);
 // Appends a player at the end of the player list.
 void AppendSpieler(World& world, Spieler& spieler);
 // Takes the last player off the list and gives it back; none when the list is empty.

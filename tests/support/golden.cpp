@@ -95,13 +95,13 @@ void ExpectGoldenFrame(const std::string& name, const Frame& actual) {
   ForgetActual(path + "-ACTUAL.png");
   Frame expected{};
   if (Updating() || !ReadScreenshot(path, expected)) {
-    WriteScreenshot(path, actual);
+    WriteFile(path, ScreenshotAsPng(actual));
     if (!Updating()) ADD_FAILURE() << "no reference " << path << "; written, check it in";
     return;
   }
   for (std::size_t i = 0; i < actual.size(); ++i) {
     if (expected[i] != actual[i]) {
-      WriteScreenshot(path + "-ACTUAL.png", actual);
+      WriteFile(path + "-ACTUAL.png", ScreenshotAsPng(actual));
       ADD_FAILURE() << name << " differs first at x " << i % kScreenWidth << ", y "
                     << i / kScreenWidth << ": expected colour " << int(expected[i]) << ", got "
                     << int(actual[i]) << " (actual written beside it)";

@@ -9,8 +9,12 @@
 #include <cstdlib>
 #include <string>
 #else
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <climits>
 
 #include <cstdlib>
 #endif
@@ -52,6 +56,20 @@ void ClosePipe(Pipe& pipe) {
   pipe = {};
 }
 
+bool OnSmallStack(std::size_t bytes, const std::function<void()>& work) {
+  const auto run = [](LPVOID w) -> DWORD {
+    (*static_cast<std::function<void()>*>(w))();
+    return 0;
+  };
+  std::function<void()> own = work;
+  HANDLE thread =
+      ::CreateThread(nullptr, bytes, run, &own, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (thread == nullptr) return false;
+  ::WaitForSingleObject(thread, INFINITE);
+  ::CloseHandle(thread);
+  return true;
+}
+
 #else
 
 void SetEnvironment(const char* name, const char* value) {
@@ -79,6 +97,23 @@ void ClosePipe(Pipe& pipe) {
   if (pipe.read >= 0) ::close(pipe.read);
   if (pipe.write >= 0) ::close(pipe.write);
   pipe = {};
+}
+
+bool OnSmallStack(std::size_t bytes, const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  if (::pthread_attr_init(&attributes) != 0) return false;
+  const auto least = static_cast<std::size_t>(PTHREAD_STACK_MIN);
+  bool started = ::pthread_attr_setstacksize(&attributes, std::max(bytes, least)) == 0;
+  pthread_t thread{};
+  const auto run = [](void* w) -> void* {
+    (*static_cast<std::function<void()>*>(w))();
+    return nullptr;
+  };
+  std::function<void()> own = work;
+  started = started && ::pthread_create(&thread, &attributes, run, &own) == 0;
+  if (started) ::pthread_join(thread, nullptr);
+  ::pthread_attr_destroy(&attributes);
+  return started;
 }
 
 #endif

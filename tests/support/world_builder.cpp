@@ -14,6 +14,7 @@
 #include "platform/os.h"
 #include "platform/paths.h"
 #include "screen/shell.h"
+#include "storage/game_folder.h"
 
 namespace sl::test {
 
@@ -28,7 +29,7 @@ History& TestHistory() {
 }
 
 World& FreshWorld() {
-  ClearHistory(TestHistory());
+  ClearHistory(TestWorld(), TestHistory());
   TestHistory() = History{};
   ResetWorld(TestWorld());
   TestWorld().masterFromFolder = false;
@@ -84,6 +85,7 @@ ScratchDirectory::ScratchDirectory(const std::string& name)
 }
 
 ScratchDirectory::~ScratchDirectory() {
+  LetGoOfGameFolder();
   SetDataDirectory(before_);
   std::error_code ignored;
   std::filesystem::remove_all(NativePath(path_), ignored);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,21 +39,18 @@ void ClearTextLog();
 std::string TextLogAsTsv();
 // Whether the entries are kept in memory (for TextLog); they are unless told otherwise.
 void KeepTextLog(bool keep);
-// Writes every entry to the file as it is made, in the runner's form; false when the file
-// cannot be made. FinishTextLogFile closes it and gives 0, or the error number of a failure.
-bool StartTextLogFile(const std::string& path);
-int FinishTextLogFile();
+// Writes every entry into the file as it is made, in the runner's form (the file is the
+// caller's, flushed before every wait for keys from a stream). FinishTextLog stops and gives 0,
+// or the error number of a failure to write.
+void StartTextLog(std::FILE* file);
+int FinishTextLog();
 
-// The frame as a 640 x 480 PNG in the 16-colour palette; false if it cannot be written.
-bool WriteScreenshot(const std::string& path, const Frame& frame);
-// A region of the frame (left, top, width, height) as a PNG in the palette, every pixel made a
-// square of scale by scale pixels.
-bool WritePicture(const std::string& path, const Frame& frame, int left, int top, int width,
-                  int height, int scale);
+// The frame as the bytes of a 640 x 480 PNG in the 16-colour palette.
+std::string ScreenshotAsPng(const Frame& frame);
 // A picture of width by height palette indices, row by row, as the bytes of a PNG in the
 // palette, every pixel made a square of scale by scale pixels; empty if it is none.
 std::string PictureAsPng(int width, int height, const std::vector<std::uint8_t>& pixels, int scale);
-// Reads a PNG written by WriteScreenshot back into a frame; false if it is not one.
+// Reads a PNG of ScreenshotAsPng back into a frame; false if it is not one.
 bool ReadScreenshot(const std::string& path, Frame& frame);
 // Reads a PNG of the screen's colours (a screenshot or a picture of part of the frame): its
 // size and the palette index of every pixel, row by row; false if it is none, or has a colour

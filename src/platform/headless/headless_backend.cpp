@@ -166,15 +166,14 @@ void KeepTextLog(bool keep) {
   if (!keep) textLog.clear();
 }
 
-bool StartTextLogFile(const std::string& path) {
-  textLogFile = os::OpenToWrite(path);
+void StartTextLog(std::FILE* file) {
+  textLogFile = file;
   textLogFailed = false;
-  return textLogFile != nullptr;
 }
 
-int FinishTextLogFile() {
+int FinishTextLog() {
   if (textLogFile == nullptr) return 0;
-  const bool failed = std::fclose(textLogFile) != 0 || textLogFailed;
+  const bool failed = std::fflush(textLogFile) != 0 || textLogFailed;
   textLogFile = nullptr;
   return failed ? kWriteError : 0;
 }

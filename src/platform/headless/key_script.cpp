@@ -84,6 +84,9 @@ std::optional<std::string> ParseKeyScript(std::string_view script, std::string& 
   p.script = script;
   p.closes = closes;
   p.line = firstLine;
+  // A script saved by an editor as "UTF-8 with BOM" begins with the byte order mark, which is
+  // no key: it is skipped, and the columns count from after it.
+  if (firstLine == 1 && script.starts_with("\xEF\xBB\xBF")) p.pos = p.lineStart = 3;
   while (p.pos < script.size()) {
     const char c = script[p.pos];
     const std::size_t column = p.pos - p.lineStart + 1;

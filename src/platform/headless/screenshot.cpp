@@ -118,24 +118,8 @@ std::string PalettePng(const std::uint8_t* origin, int stride, int width, int he
 
 }  // namespace
 
-bool WriteScreenshot(const std::string& path, const Frame& frame) {
-  return WritePicture(path, frame, 0, 0, kScreenWidth, kScreenHeight, 1);
-}
-
-bool WritePicture(const std::string& path, const Frame& frame, int left, int top, int width,
-                  int height, int scale) {
-  if (left < 0 || top < 0 || width < 1 || height < 1 || scale < 1 || left + width > kScreenWidth ||
-      top + height > kScreenHeight) {
-    return false;
-  }
-  const std::string png =
-      PalettePng(frame.data() + static_cast<std::ptrdiff_t>(top) * kScreenWidth + left,
-                 kScreenWidth, width, height, scale);
-  if (png.empty()) return false;
-  std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
-  out.write(png.data(), static_cast<std::streamsize>(png.size()));
-  out.flush();
-  return out.good();
+std::string ScreenshotAsPng(const Frame& frame) {
+  return PalettePng(frame.data(), kScreenWidth, kScreenWidth, kScreenHeight, 1);
 }
 
 std::string PictureAsPng(int width, int height, const std::vector<std::uint8_t>& pixels,
