@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -250,6 +251,82 @@ TEST_F(StorageModes, AThousandLoadsWithTheHistoryOffLeaveTheStoreAsTheFirstDid) 
 #endif
   ASSERT_NE(world.SpielerList, nullptr);
   EXPECT_EQ(world.SpielerList->Reich, "Reich1");
+}
+
+// Whether the text (code page 437) was drawn on line 7 since the log held `from` entries.
+bool DrawnSince(std::size_t from, std::string_view text) {
+  const std::vector<std::string> log = test::LogFrom(from);
+  return std::find(log.begin(), log.end(), test::LogEntry(5, 7, text)) != log.end();
+}
+
+// A load that could not be taken back (history off, or the map it replaces larger than the
+// budget) asks first when it would replace unsaved work; one that can be taken back loads at
+// once, as does one over saved work.
+TEST_F(StorageModes, ALoadThatCouldNotBeTakenBackAsksBeforeItReplacesUnsavedWork) {
+  Spieler& anna = test::AddPlayer("Anna", "Nordmark");
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SavePlayers(world).ok());
+  ASSERT_TRUE(SaveMap(world, "Nordmark", anna.spielfeld).ok());
+  const auto change = [&](MapRef map) {
+    Record(world, history, "Typ", map, {SetNumber{FieldPath(map, 3, 3), NumberField::Typ, 6}});
+  };
+  const std::string askWorld = "Nicht gespeichert: Welt. Trotzdem laden mit J";
+  const std::string askMap = "Nicht gespeichert: Nordmark. Trotzdem laden mit J";
+  const struct {
+    const char* what;
+    std::size_t budget;
+    bool playerView;
+    bool unsaved;
+    const char* keys;
+    bool asked;
+    bool loaded;
+  } cases[] = {
+      {"history off, unsaved, J", 0, false, true, "J", true, true},
+      {"history off, unsaved, j (only a capital J loads)", 0, false, true, "j", true, false},
+      {"history off, unsaved, another key", 0, false, true, "n", true, false},
+      {"history off, saved", 0, false, false, "", false, true},
+      {"within the budget, unsaved", 256u << 20, false, true, "", false, true},
+      {"a budget below the map, unsaved", 1000, false, true, "n", true, false},
+      {"history off, a player's map unsaved, another key", 0, true, true, "n", true, false},
+      {"history off, a player's map unsaved, J", 0, true, true, "J", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearHistory(world, history);
+    history.budget = c.budget;
+    MarkSaved(history, nullptr);
+    MarkSaved(history, &anna);
+    world.AktiverSpieler = &anna;
+    const MapRef map = c.playerView ? MapRef{&anna} : MapRef{};
+    shown = c.playerView ? ShownMap::ActivePlayer : ShownMap::Master;
+    if (c.unsaved) {
+      change(map);
+    } else {
+      MapOf(world, map).at(3, 3)->Typ = 6;  // as if loaded so
+    }
+    const std::size_t from = test::LogFrom(0).size();
+    Keys(c.keys);
+    RunMode(world, history, 'L', shown);
+    EXPECT_EQ(ScriptedKeysLeft(), 0u);
+    EXPECT_EQ(DrawnSince(from, c.playerView ? askMap : askWorld), c.asked);
+    EXPECT_EQ(DrawnSince(from, "Nichts geladen"), c.asked && !c.loaded);
+    EXPECT_EQ(MapOf(world, map).at(3, 3)->Typ, c.loaded ? 0 : 6);
+  }
+}
+
+// With the history off every step leaves at once: taking back says so instead of claiming
+// that nothing was done.
+TEST_F(StorageModes, TakingBackPastTheBudgetSaysThatOlderStepsAreGone) {
+  history.budget = 0;
+  Keys("*<Undo>p");
+  RunMode(world, history, 'T', shown);
+  EXPECT_TRUE(DrawnSince(0, "Ältere Schritte nicht mehr rückgängig zu machen: Speichergrenze"_cp));
+  history.budget = 256u << 20;
+  ClearHistory(world, history);
+  const std::size_t from = test::LogFrom(0).size();
+  Keys("<Undo>p");
+  RunMode(world, history, 'T', shown);
+  EXPECT_TRUE(DrawnSince(from, "Nichts rückgängig zu machen"_cp));
 }
 
 // Realms from a player file made elsewhere still load, but no file is written (nor read) for

@@ -55,6 +55,7 @@ bool KeepWithinBudget(History& history) {
     history.undone.erase(history.undone.begin());
   }
   while (history.bytes > history.budget && !history.done.empty()) {
+    history.lostToBudget = true;
     if (Forget(history, history.done.front())) load = true;
     history.done.pop_front();
   }
@@ -204,6 +205,7 @@ void ClearHistory(World& world, History& history) {
   history.undone.clear();
   history.done.clear();
   history.bytes = 0;
+  history.lostToBudget = false;
   AfterLeaving(world, history, loadLeft, Views::ShowNone);
 }
 

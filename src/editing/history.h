@@ -45,6 +45,9 @@ struct History {
   // Player records whose steps have left, each given back with its map once nothing reaches
   // it: it is not the active player, not in the player list, and named by no step.
   std::vector<RetiredPlayer> retired;
+  // Whether a step that was done left because of the budget: taking back then ends before the
+  // first step of the session, and the game master is told so.
+  bool lostToBudget = false;
 };
 
 // The budget of the history: SPIELLEITER_UNDO_MIB (MiB) when it is set, else 256 MiB.

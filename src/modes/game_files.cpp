@@ -110,9 +110,30 @@ Spieler* RealmNamed(const World& world, std::string_view reich) {
   return nullptr;
 }
 
+// Whether a load of the map could be taken back: its step holds the map it replaces, and only
+// a step within the budget stays in the history.
+bool LoadCanBeTakenBack(const World& world, const History& history, MapRef map) {
+  Load taken;
+  const Spielfeld& spielfeld = MapOf(world, map);
+  taken.cells.assign(spielfeld.cells.begin(), spielfeld.cells.end());
+  taken.heldRecords = RecordsOf(spielfeld.cells);
+  return HeldBytes(taken) <= history.budget;
+}
+
+// Before a load replaces unsaved work that it could not give back: the question on line 7, and
+// "J" loads.
+bool MayLoadOver(const World& world, const History& history, MapRef map, const std::string& name) {
+  if (!IsUnsaved(history, map.owner) || LoadCanBeTakenBack(world, history, map)) return true;
+  StatusLine(7, "Nicht gespeichert: " + name + ". Trotzdem laden mit J");
+  if (AskYes()) return true;
+  StatusLine(7, "Nichts geladen");
+  return false;
+}
+
 }  // namespace
 
 void LoadWorldStep(World& world, History& history) {
+  if (!MayLoadOver(world, history, MapRef{}, "Welt")) return;
   LoadedGame game;
   const StorageResult result = ReadGame(world.pool, game);
   RingFor(result);
@@ -127,6 +148,7 @@ void LoadPlayerMapStep(World& world, History& history, Spieler& spieler) {
   if (const StorageResult refused = RealmRefusal(world, spieler); !refused.ok()) {
     return ShowFailure(refused, FileAction::Load);
   }
+  if (!MayLoadOver(world, history, MapRef{&spieler}, spieler.Reich.str())) return;
   LoadedMap map;
   const StorageResult result = ReadMap(world.pool, spieler.Reich.view(), map);
   RingFor(result);

@@ -359,8 +359,12 @@ bool MoveCursor(const ViewKey& key, std::int16_t& column, std::int16_t& row) {
 }
 
 void UndoCommand(ModeState& state) {
-  Said(state, "Rückgängig: "_cp, "Nichts rückgängig zu machen"_cp,
-       Undo(state.world, state.history));
+  // Older steps that left for the budget are said, not passed over as if there were none.
+  const std::string_view none =
+      state.history.lostToBudget
+          ? "Ältere Schritte nicht mehr rückgängig zu machen: Speichergrenze"_cp
+          : "Nichts rückgängig zu machen"_cp;
+  Said(state, "Rückgängig: "_cp, none, Undo(state.world, state.history));
 }
 
 void RedoCommand(ModeState& state) {
