@@ -111,6 +111,7 @@ struct Options {
   std::string keysPath;
   std::string screenshotPath;
   std::string logPath;
+  bool killAtEnd = false;
 };
 
 // The run after the command line: the folder, the text log, the keys, the workbench.
@@ -120,6 +121,7 @@ int RunWith(const Options& o) {
     return Refused("Ordner nicht gefunden: " + o.dir);
   }
   if (!o.dir.empty()) sl::SetDataDirectory(o.dir);
+  sl::KillAtEndOfKeys(o.killAtEnd);
   if (const std::string gameFile = sl::GameFileOfStandardOutput(); !gameFile.empty()) {
     return Refused("die Standardausgabe gehört zum Spiel (" + gameFile + "): nichts ausgegeben");
   }
@@ -178,6 +180,9 @@ int Run(int argc, char** argv) {
       ->type_name("PNG");
   app.add_option("--text-log", o.logPath, "jeder gezeichnete Text: X, Y, FARBE, TEXT mit Tabs")
       ->type_name("TSV");
+  app.add_flag("--kill-at-end", o.killAtEnd,
+               "endet nach der letzten Taste wie abgeschossen (SIGKILL): sofort, ohne etwas zu "
+               "schreiben, für Proben der Wiederherstellung");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -415,32 +415,26 @@ TEST(EndToEnd, ThePlayerChosenFirstGetsTheMapFromItsFile) {
   EXPECT_EQ(CellColour(run, 21, 12), 1);  // the player view shows the map of the file
 }
 
-TEST(EndToEnd, TerminatedWithUnsavedWorkTheProgramKeepsRecoveryCopiesAndTheNextStartOffersThem) {
+// Recovery copies left by an earlier version are still offered once: "J" takes them back,
+// unsaved until "\\" saves them, and the save clears them away.
+TEST(EndToEnd, RecoveryCopiesOfAnEarlierVersionAreOfferedOnce) {
   const fs::path dir = FreshGameDir("recovery");
   Replay("save_empty_world.keys", "recovery");
   const std::string game = ReadBytes(dir / "QAMObjek.dat");
-  // "*" on U12, then the signal to end: nothing can be asked.
-  EXPECT_EQ(ReplayUntilSignal(dir, "*", SIGTERM), 0);
-  ASSERT_TRUE(fs::exists(dir / "Rettung" / "QAMObjek.dat"));
-  EXPECT_TRUE(fs::exists(dir / "Rettung" / "QAMSpiel.dat"));
-  EXPECT_EQ(ReadBytes(dir / "QAMObjek.dat"), game);  // the game's own file untouched
-  EXPECT_EQ(FieldLines(MapLines(ReadBytes(dir / "Rettung" / "QAMObjek.dat")), 21, 12),
-            std::vector<std::string>{"0 21,12 1 [Feld|] 0/0 0 unbenannt"});
+  Replay("save_terrain.keys", "recovery");  // another world, kept as a recovery copy
+  fs::create_directory(dir / "Rettung");
+  fs::copy_file(dir / "QAMObjek.dat", dir / "Rettung" / "QAMObjek.dat");
+  fs::copy_file(dir / "QAMSpiel.dat", dir / "Rettung" / "QAMSpiel.dat");
+  WriteBytes(dir / "QAMObjek.dat", game);
+  fs::remove_all(dir / "Journal");
+  const std::string water = ReadBytes(dir / "Rettung" / "QAMObjek.dat");
 
-  // The next start says so; "J" takes them back, unsaved until "\" saves them.
   const Replayed run = Replay("recovery_restore.keys", "recovery");
   EXPECT_EQ(Line7(run), (std::vector<std::string>{"Rettungskopie von Welt da: zurückholen mit J",
                                                   "Zurückgeholt: Welt, noch nicht gespeichert"}));
-  EXPECT_TRUE(DrawnStartingWith(run, 5, 439, "5) Typ         : Wasser"));
-  EXPECT_EQ(Titles(run)[1], "spielleiter – e2e-recovery – nicht gespeichert: Welt");
   EXPECT_EQ(Titles(run).back(), "spielleiter – e2e-recovery");
   EXPECT_FALSE(fs::exists(dir / "Rettung"));
-  EXPECT_EQ(FieldLines(MapLines(ReadBytes(dir / "QAMObjek.dat")), 21, 12),
-            std::vector<std::string>{"0 21,12 1 [Feld|] 0/0 0 unbenannt"});
-
-  // With nothing unsaved the signal ends the program at once, and leaves nothing behind.
-  EXPECT_EQ(ReplayUntilSignal(dir, "<Right>", SIGHUP), 0);
-  EXPECT_FALSE(fs::exists(dir / "Rettung"));
+  EXPECT_EQ(ReadBytes(dir / "QAMObjek.dat"), water);
 }
 
 // Finding one's way ---------------------------------------------------------------------------

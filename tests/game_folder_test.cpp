@@ -1,10 +1,12 @@
 // Tests of the game folder: which files are the game's (an output never lands on one), a file
-// written whole or not at all, the dated copies in Sicherung/ and their order, the folders the
+// written whole or not at all, the pair of a save put in place as one (and what a start makes
+// of a save killed on the way), the dated copies in Sicherung/ and their order, the folders the
 // programs keep (never a link or a file of their name), the leftovers of killed saves, and the
 // lock.
 #include "storage/game_folder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,7 +14,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "platform/errors.h"
 #include "platform/os.h"
@@ -290,6 +295,275 @@ TEST_F(GameFolderTest, TheLeftoversOfAnEndedProcessGoAndNoOtherFiles) {
   std::vector<std::string> kept = {mine, ".welt.dat.neuxyz-1"};
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(dir.Files(), kept);
+}
+
+// --- The commit of the pair ---------------------------------------------------------------
+
+// A file's content as the marker gives it: length and CRC-32, or "-" where there is none.
+std::string ContentField(const std::optional<std::string>& bytes) {
+  if (!bytes) return "-";
+  char crc[16];
+  std::snprintf(
+      crc, sizeof crc, "%08lx",
+      crc32(0, reinterpret_cast<const Bytef*>(bytes->data()), static_cast<uInt>(bytes->size())));
+  return std::to_string(bytes->size()) + ":" + crc;
+}
+
+struct MarkedFile {
+  std::string temporary;
+  std::string target;
+  std::string content;
+  std::optional<std::string> old;
+};
+
+// The marker of a commit of game files as a save writes it, by hand, so that its form is
+// pinned: a marker left by an earlier version is read by the next.
+std::string MarkerBytes(long process, const std::vector<MarkedFile>& files) {
+  std::string text = "spielleiter-commit 1\nprocess " + std::to_string(process) + "\nrole game\n";
+  for (const MarkedFile& file : files) {
+    text += "file " + file.temporary + " " + file.target + " " + ContentField(file.content) + " " +
+            ContentField(file.old) + "\n";
+  }
+  char crc[16];
+  std::snprintf(
+      crc, sizeof crc, "%08lx",
+      crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+  return text + "end " + crc + "\n";
+}
+
+std::string Held(const test::ScratchDirectory& dir, const std::string& file) {
+  return dir.Has(file) ? dir.Read(file) : "(keine)";
+}
+
+// Every name the programs give their own files in the game folder begins with a dot.
+std::vector<std::string> HiddenFiles(const test::ScratchDirectory& dir) {
+  std::vector<std::string> hidden;
+  for (const std::string& name : dir.Files()) {
+    if (name.front() == '.') hidden.push_back(name);
+  }
+  return hidden;
+}
+
+// What a save of the pair leaves on the disk when it is killed at each of its steps (and
+// what may happen to that by hand afterwards), and what the next start makes of it: the old
+// pair or the new one, whole, with the replaced files as their .bak, and nothing of the
+// commit left over.
+TEST(Commit, AStartAfterAKilledSaveFindsTheOldPairOrTheNewOne) {
+  const std::string oldMap = "Welt vorher";
+  const std::string oldPlayers = "Spieler vorher";
+  const std::string newMap = "Welt nachher, größer";
+  const std::string newPlayers = "Spieler nachher";
+  enum class Marker { None, Whole, HeaderOnly, Cut, WrongSum };
+  enum class Pair { Old, New, NewMapOnly, Nothing };
+  const std::string finished =
+      "Speichern vom letzten Mal zu Ende gebracht: QAMObjek.dat und "
+      "QAMSpiel.dat";
+  const std::string dropped =
+      "Speichern vom letzten Mal verworfen: QAMObjek.dat und "
+      "QAMSpiel.dat wie zuvor";
+  const std::string cut = "Unvollständiges Speichern vom letzten Mal verworfen: alles wie zuvor";
+  const struct {
+    const char* state;
+    Marker marker;
+    int placed;        // how many of the pair were in place, the map first
+    bool oldPair;      // there was a pair before the save
+    bool playersGone;  // the finished player file removed by hand
+    bool mapDamaged;   // a byte of the finished map changed on the disk
+    bool backupGone;   // QAMObjek.bak removed by hand
+    Pair after;
+    CommitEnd end;
+    std::string said;
+  } cases[] = {
+      {"killed before the marker was in place", Marker::None, 0, true, false, false, false,
+       Pair::Old, CommitEnd::None, ""},
+      {"marker cut after its header", Marker::HeaderOnly, 0, true, false, false, false, Pair::Old,
+       CommitEnd::Dropped, cut},
+      {"marker cut short", Marker::Cut, 0, true, false, false, false, Pair::Old, CommitEnd::Dropped,
+       cut},
+      {"marker with a wrong checksum", Marker::WrongSum, 0, true, false, false, false, Pair::Old,
+       CommitEnd::Dropped, cut},
+      {"marker and both files finished", Marker::Whole, 0, true, false, false, false, Pair::New,
+       CommitEnd::Finished, finished},
+      {"the map in place", Marker::Whole, 1, true, false, false, false, Pair::New,
+       CommitEnd::Finished, finished},
+      {"both in place", Marker::Whole, 2, true, false, false, false, Pair::New, CommitEnd::Finished,
+       finished},
+      {"the first save, both finished", Marker::Whole, 0, false, false, false, false, Pair::New,
+       CommitEnd::Finished, finished},
+      {"the finished player file gone", Marker::Whole, 0, true, true, false, false, Pair::Old,
+       CommitEnd::Dropped, dropped},
+      {"the finished map damaged", Marker::Whole, 0, true, false, true, false, Pair::Old,
+       CommitEnd::Dropped, dropped},
+      {"the map in place, the player file gone", Marker::Whole, 1, true, true, false, false,
+       Pair::Old, CommitEnd::Dropped, dropped},
+      {"the first save, the map in place, the player file gone", Marker::Whole, 1, false, true,
+       false, false, Pair::Nothing, CommitEnd::Dropped, dropped},
+      {"the map in place without its .bak, the player file gone", Marker::Whole, 1, true, true,
+       false, true, Pair::NewMapOnly, CommitEnd::Partial,
+       "Speichern vom letzten Mal nur zum Teil, neu ist nur QAMObjek.dat"},
+  };
+  for (const auto& c : cases) {
+    test::ScratchDirectory dir{"commit"};
+    const std::string gone = std::to_string(test::EndedProcessId());
+    const std::string mapFile = ".QAMObjek.dat.neu" + gone + "-0";
+    const std::string playerFile = ".QAMSpiel.dat.neu" + gone + "-0";
+    if (c.oldPair) {
+      dir.Write("QAMObjek.dat", oldMap);
+      dir.Write("QAMSpiel.dat", oldPlayers);
+    }
+    dir.Write(mapFile, c.mapDamaged ? std::string("Welt nachher, gräßer") : newMap);
+    dir.Write(playerFile, newPlayers);
+    // In place as a save puts it: the replaced file stays as the .bak.
+    const auto put = [&](const std::string& temporary, const std::string& target,
+                         const std::string& backup) {
+      if (c.oldPair) fs::rename(dir.Path(target), dir.Path(backup));
+      fs::rename(dir.Path(temporary), dir.Path(target));
+    };
+    if (c.placed >= 1) put(mapFile, "QAMObjek.dat", "QAMObjek.bak");
+    if (c.placed >= 2) put(playerFile, "QAMSpiel.dat", "QAMSpiel.bak");
+    if (c.playersGone) fs::remove(dir.Path(playerFile));
+    if (c.backupGone) fs::remove(dir.Path("QAMObjek.bak"));
+    std::string marker = MarkerBytes(
+        std::stol(gone),
+        {{mapFile, "QAMObjek.dat", newMap, c.oldPair ? std::optional(oldMap) : std::nullopt},
+         {playerFile, "QAMSpiel.dat", newPlayers,
+          c.oldPair ? std::optional(oldPlayers) : std::nullopt}});
+    if (c.marker == Marker::HeaderOnly) marker = "spielleiter-commit 1\n";
+    if (c.marker == Marker::Cut) marker.resize(marker.size() - 20);
+    if (c.marker == Marker::WrongSum) marker[marker.find("QAMSpiel.dat")] = 'q';
+    if (c.marker != Marker::None) dir.Write(".spielleiter-commit", marker);
+
+    // The start.
+    const InterruptedCommit start = FinishInterruptedCommit(DataDirectory());
+    RemoveLeftovers(DataDirectory());
+
+    EXPECT_EQ(start.end, c.end) << c.state;
+    EXPECT_EQ(start.text, *Cp437FromUtf8(c.said)) << c.state;
+    const bool newMapThere = c.after == Pair::New || c.after == Pair::NewMapOnly;
+    const std::string none = "(keine)";
+    EXPECT_EQ(Held(dir, "QAMObjek.dat"),
+              newMapThere ? newMap : (c.after == Pair::Nothing ? none : oldMap))
+        << c.state;
+    EXPECT_EQ(Held(dir, "QAMSpiel.dat"),
+              c.after == Pair::New ? newPlayers : (c.after == Pair::Nothing ? none : oldPlayers))
+        << c.state;
+    if (c.after == Pair::New && c.oldPair) {
+      EXPECT_EQ(Held(dir, "QAMObjek.bak"), oldMap) << c.state;
+      EXPECT_EQ(Held(dir, "QAMSpiel.bak"), oldPlayers) << c.state;
+    }
+    EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>{}) << c.state;
+  }
+}
+
+// The finished files of a commit are kept for it while its marker is whole: not leftovers,
+// even of a process that is gone; and while another process holds the game folder, its commit
+// is its own and left as it is.
+TEST(Commit, TheFilesOfAMarkerAreNoLeftoversAndACommitOfTheFolderHeldElsewhereIsLeftAlone) {
+  test::ScratchDirectory dir{"commit-held"};
+  const std::string gone = std::to_string(test::EndedProcessId());
+  const std::string mapFile = ".QAMObjek.dat.neu" + gone + "-0";
+  const std::string playerFile = ".QAMSpiel.dat.neu" + gone + "-0";
+  const std::string leftover = ".Nordmark.dat.neu" + gone + "-0";
+  dir.Write("QAMObjek.dat", "Welt vorher");
+  dir.Write("QAMSpiel.dat", "Spieler vorher");
+  dir.Write(mapFile, "Welt nachher");
+  dir.Write(playerFile, "Spieler nachher");
+  dir.Write(leftover, "Rest");
+  dir.Write(".spielleiter-commit",
+            MarkerBytes(std::stol(gone),
+                        {{mapFile, "QAMObjek.dat", "Welt nachher", "Welt vorher"},
+                         {playerFile, "QAMSpiel.dat", "Spieler nachher", "Spieler vorher"}}));
+  os::FolderHold other = os::HoldFolder(DataDirectory());  // as another workbench's would be
+  ASSERT_TRUE(other.held);
+  EXPECT_EQ(FinishInterruptedCommit(DataDirectory()).end, CommitEnd::None);
+  RemoveLeftovers(DataDirectory());
+  std::vector<std::string> kept = {mapFile, playerFile, ".spielleiter-commit"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(HiddenFiles(dir), kept);
+  EXPECT_EQ(dir.Read("QAMObjek.dat"), "Welt vorher");
+
+  os::LetGoOfFolder(other);
+  EXPECT_EQ(FinishInterruptedCommit(DataDirectory()).end, CommitEnd::Finished);
+  EXPECT_EQ(dir.Read("QAMObjek.dat"), "Welt nachher");
+  EXPECT_EQ(dir.Read("QAMSpiel.dat"), "Spieler nachher");
+  EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>{});
+}
+
+TEST_F(GameFolderTest, ThePairGoesInPlaceAsOneWithItsCopiesAndLeavesNoMarker) {
+  SaveGame();
+  const std::string oldMap = dir.Read("QAMObjek.dat");
+  const std::string oldPlayers = dir.Read("QAMSpiel.dat");
+  test::MasterFeld(1, 1).Typ = 4;
+  test::AddPlayer("Cord", "Westmark");
+  OutputFile map;
+  OutputFile players;
+  ASSERT_TRUE(WriteMap(world, kMasterBase, world.Master, map).ok());
+  ASSERT_TRUE(WritePlayers(world, players).ok());
+  const CommitResult saved = PutFilesInPlace({&map, &players}, FileRole::GameFile);
+  ASSERT_TRUE(saved.ok()) << saved.refusal;
+  ASSERT_EQ(saved.files.size(), 2u);
+  EXPECT_EQ(dir.Read("QAMObjek.dat"), MapFileBytes(world, world.Master));
+  EXPECT_EQ(dir.Read("QAMSpiel.dat"), PlayerFileBytes(world));
+  EXPECT_EQ(dir.Read("QAMObjek.bak"), oldMap);
+  EXPECT_EQ(dir.Read("QAMSpiel.bak"), oldPlayers);
+  EXPECT_EQ(DatedCopiesOf("QAMObjek.dat").size(), 1u);
+  EXPECT_EQ(DatedCopiesOf("QAMSpiel.dat").size(), 1u);
+  EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>{});
+}
+
+// Whatever of the game master's has the marker's name without being one (no header of ours,
+// or another version's) is never removed: the start says so, and a save is refused with the
+// pair as it was and nothing of it left behind.
+TEST_F(GameFolderTest, AFileOfTheGameMastersUnderTheMarkersNameStaysAndRefusesTheSave) {
+  SaveGame();
+  const std::string oldMap = dir.Read("QAMObjek.dat");
+  const std::string oldPlayers = dir.Read("QAMSpiel.dat");
+  const std::string marker = Path(".spielleiter-commit");
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"notes", [&] { dir.Write(".spielleiter-commit", "meine Notizen"); }},
+      {"an empty file", [&] { dir.Write(".spielleiter-commit", ""); }},
+      {"the header without its line end",
+       [&] { dir.Write(".spielleiter-commit", "spielleiter-commit 1"); }},
+      {"another version",
+       [&] { dir.Write(".spielleiter-commit", "spielleiter-commit 2\nend 0\n"); }},
+      {"a folder", [&] { fs::create_directory(marker); }},
+#ifndef _WIN32
+      {"a link", [&] { fs::create_symlink(Path("QAMObjek.dat"), marker); }},
+#endif
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(marker);
+    c.make();
+    const FileKind kind = os::KindOfEntry(marker);
+    const std::string held = kind == FileKind::Regular ? dir.Read(".spielleiter-commit") : "";
+    const InterruptedCommit start = FinishInterruptedCommit(DataDirectory());
+    EXPECT_EQ(start.end, CommitEnd::Foreign) << c.what;
+    EXPECT_EQ(start.text,
+              *Cp437FromUtf8(".spielleiter-commit ist eine fremde Datei: wegräumen, sonst kein "
+                             "Speichern"))
+        << c.what;
+    {
+      OutputFile map;
+      OutputFile players;
+      ASSERT_TRUE(WriteMap(world, kMasterBase, world.Master, map).ok());
+      ASSERT_TRUE(WritePlayers(world, players).ok());
+      const CommitResult saved = PutFilesInPlace({&map, &players}, FileRole::GameFile);
+      EXPECT_FALSE(saved.ok()) << c.what;
+      EXPECT_EQ(saved.refusal, *Cp437FromUtf8("Nichts gespeichert: .spielleiter-commit ist eine "
+                                              "fremde Datei, bitte wegräumen"))
+          << c.what;
+    }
+    EXPECT_EQ(os::KindOfEntry(marker), kind) << c.what;
+    if (kind == FileKind::Regular) {
+      EXPECT_EQ(dir.Read(".spielleiter-commit"), held) << c.what;
+    }
+    EXPECT_EQ(dir.Read("QAMObjek.dat"), oldMap) << c.what;
+    EXPECT_EQ(dir.Read("QAMSpiel.dat"), oldPlayers) << c.what;
+    EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>{".spielleiter-commit"}) << c.what;
+  }
 }
 
 TEST_F(GameFolderTest, AFolderHeldElsewhereRefusesWhatIsWrittenIntoItAndSaysWhat) {

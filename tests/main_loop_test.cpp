@@ -141,6 +141,26 @@ TEST_F(StorageModes, BackslashSavesTheMasterWithThePlayersAndLLoadsBothBack) {
   EXPECT_TRUE(test::WasDrawn(5, 394, "Spieler geladen"));
 }
 
+// A file of the game master's under the name of the save's marker is not taken for one: the
+// save is refused, says why and waits, and the files stay as they were.
+TEST_F(StorageModes, BackslashIsRefusedWhileAFileOfTheGameMastersHasTheMarkersName) {
+  test::AddPlayer("Anna", "Nordmark");
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SavePlayers(world).ok());
+  const std::string map = dir.Read("QAMObjek.dat");
+  dir.Write(".spielleiter-commit", "meine Notizen");
+  test::MasterFeld(3, 3).Typ = 6;
+  Keys("J<Ret>");  // the world was not read in this run: replaced on "J"
+  RunMode(world, history, '\\', shown);
+  EXPECT_TRUE(test::WasDrawn(
+      5, 469, "Nichts gespeichert: .spielleiter-commit ist eine fremde Datei, bitte wegräumen"_cp));
+  EXPECT_EQ(ScriptedKeysLeft(), 0u);
+  EXPECT_EQ(dir.Read("QAMObjek.dat"), map);
+  EXPECT_EQ(dir.Read(".spielleiter-commit"), "meine Notizen");
+  EXPECT_EQ(dir.Files(),
+            (std::vector<std::string>{".spielleiter-commit", "QAMObjek.dat", "QAMSpiel.dat"}));
+}
+
 TEST_F(StorageModes, LRingsTheBellOnceForEveryIdsTextThatDoesNotComeBack) {
   Objekt& o = test::Put(test::MasterFeld(2, 2), {});
   o.Ids = ParseIdText("|Geld|");  // an empty ID in front: it is lost on loading

@@ -127,13 +127,19 @@ TEST(Safety, ALoadTheStoreCannotHoldLeavesTheWorldAsItWasAndSaysHowToRaiseTheSto
 
 TEST(Safety, TheGameMastersOwnWorkFillingTheStoreIsKeptBeforeTheProgramEnds) {
   const fs::path dir = FreshGameDir("store-full-edits");
-  // Players one after the other, each with a map of its own, until 1 MiB is full.
+  // Players one after the other, each with a map of its own, until 1 MiB is full: every step
+  // is in the journal, and the next start, with a larger store, gives them back.
   const Replayed run =
       Replay("store_full_edits.keys", "store-full-edits", "SPIELLEITER_STORE_MIB=1");
   EXPECT_EQ(run.status, 203);
-  EXPECT_NE(run.out.find("Ungesichertes in Rettung/"), std::string::npos) << run.out;
-  EXPECT_TRUE(fs::exists(dir / "Rettung" / "QAMObjek.dat"));
-  EXPECT_GT(fs::file_size(dir / "Rettung" / "QAMSpiel.dat"), 0u);
+  EXPECT_NE(run.out.find("Kein Speicher mehr frei"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(dir / "Rettung"));
+  const Replayed back = Replay("recovery_restore.keys", "store-full-edits");
+  const std::vector<std::string> said = Line7(back);
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_TRUE(said[0].starts_with("Ungespeicherte Arbeit vom ")) << said[0];
+  EXPECT_TRUE(said[1].starts_with("Zurückgeholt: ")) << said[1];
+  EXPECT_NE(ReadBytes(dir / "QAMSpiel.dat").find("R11"), std::string::npos);
 }
 
 TEST(Safety, APlayerFileLongerThanAnyGameIsDamagedAndReadNoFurther) {
@@ -262,6 +268,7 @@ TEST(Safety, AFolderOfTheWorkbenchThatIsALinkOrAFileIsNeverWrittenThrough) {
   WriteBytes(dir / "Rettung", "meine Notizen");
   EXPECT_EQ(ReplayUntilSignal(dir, "*", SIGTERM), 0);
   EXPECT_EQ(ReadBytes(dir / "Rettung"), "meine Notizen");
+  fs::remove_all(dir / "Journal");  // the work of the runs above, offered first otherwise
   const Replayed started = Replay("startup.keys", "kept-links");
   EXPECT_EQ(Line7(started),
             std::vector<std::string>{"Rettung ist eine Datei, kein Ordner: bitte wegräumen"});

@@ -3,8 +3,8 @@
 # xdotool, captures the window and compares it, scaled down, with the headless runner's
 # screenshot of the same keys. Then: the title says what is unsaved, resizing keeps
 # whole-factor scaling, the close button asks first when work is unsaved, the signal to end
-# keeps recovery copies, the title names the game folder of --dir and of --home, and without a
-# display the program ends with one line on standard error and status 1.
+# leaves the step in the journal, the title names the game folder of --dir and of --home, and
+# without a display the program ends with one line on standard error and status 1.
 set -euo pipefail
 window_bin=$1
 replay_bin=$2
@@ -127,7 +127,7 @@ sleep 0.3
 type_keys J
 expect_end 0 "the close button and J"
 
-# Told to end by a signal with work unsaved: the program cannot ask, it keeps a recovery copy.
+# Told to end by a signal with work unsaved: the program cannot ask, the journal keeps it.
 start_window
 type_keys asterisk
 for _ in $(seq 50); do
@@ -136,7 +136,10 @@ for _ in $(seq 50); do
 done
 kill -TERM "$app"
 expect_end 0 "the signal to end"
-[ -s Rettung/QAMObjek.dat ] || { echo "window test: no recovery copy after the signal" >&2; exit 1; }
+# The step is in the journal, to be offered at the next start; no recovery copy is needed.
+compgen -G 'Journal/*.journal' >/dev/null ||
+  { echo "window test: no journal after the end" >&2; exit 1; }
+[ ! -e Rettung ] || { echo "window test: a recovery copy although the journal holds the step" >&2; exit 1; }
 
 # The title names the game folder given with --dir, and the game master's own with --home.
 expect_title() {  # $1 the title

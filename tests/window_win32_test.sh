@@ -3,8 +3,8 @@
 # keyboard, types keys into its window with xdotool, captures the window and compares it,
 # scaled down, with the headless runner's screenshot of the same keys. Then: the title says
 # what is unsaved, resizing keeps whole-factor scaling, the close button asks first when work
-# is unsaved, the end of the session keeps recovery copies, and without a display the program
-# ends with one line on standard error and status 1.
+# is unsaved, the end of the session leaves the step in the journal, and without a display the
+# program ends with one line on standard error and status 1.
 set -euo pipefail
 window_exe=$1
 replay_bin=$2  # the headless runner: a Windows one (.exe) runs under Wine too
@@ -134,8 +134,8 @@ sleep 0.3
 type_keys J
 expect_end 0 "the close button and J"
 
-# The session ends (log off, shut down) with work unsaved: the program cannot ask, it keeps a
-# recovery copy and ends.
+# The session ends (log off, shut down) with work unsaved: the program cannot ask, the journal
+# keeps it, and the program ends.
 start_window
 type_keys asterisk
 for _ in $(seq 50); do
@@ -144,7 +144,10 @@ for _ in $(seq 50); do
 done
 "$wine" wineboot --end-session >/dev/null 2>&1 || true
 expect_end 0 "the end of the session"
-[ -s Rettung/QAMObjek.dat ] || { echo "window test: no recovery copy at the session's end" >&2; exit 1; }
+# The step is in the journal, to be offered at the next start; no recovery copy is needed.
+compgen -G 'Journal/*.journal' >/dev/null ||
+  { echo "window test: no journal after the end" >&2; exit 1; }
+[ ! -e Rettung ] || { echo "window test: a recovery copy although the journal holds the step" >&2; exit 1; }
 
 # No display: one line on standard error, status 1 (not a window nobody sees).
 status=0

@@ -18,3 +18,5 @@ foreach(name QAMObjek.dat QAMSpiel.dat Nordmark.dat)
     message(FATAL_ERROR "demo.cmake: the demo game was not built (${status}):\n${said}")
   endif()
 endforeach()
+# The run's journal is no part of the game.
+file(REMOVE_RECURSE ${DIR}/Journal)

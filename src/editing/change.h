@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <variant>
 #include <vector>
@@ -147,8 +149,13 @@ struct Load {
   Spieler* players = nullptr;
   std::size_t heldRecords = 0;   // Objekte below and in the cells held here
   std::size_t shownRecords = 0;  // the same of the map it replaces
+  // Which file the map came from, as the journal notes it (its name, size and hash): a step's
+  // record holds this instead of the cells, and the replay reads the file again.
+  std::string source;
 };
 
+// The kinds of change. The position of a kind is its kind byte in a step's record: a new kind
+// goes at the end.
 using Change = std::variant<SetNumber, Rename, Move, SetIds, Create, Destroy, SetPopulations,
                             SwapFields, AddPlayer, RemovePlayer, Load>;
 
@@ -180,5 +187,30 @@ std::size_t HeldBytes(const Change& change);
 const Spieler* TargetOf(const Change& change);
 // The number of Objekte of a tree, the root included.
 std::size_t TreeSize(const Objekt& root);
+
+// A step as its record on the disk holds it: what it did, the map it changed and its changes
+// in the order they are applied, before they are.
+struct StepRecord {
+  std::string what;
+  MapRef map;
+  std::vector<Change> changes;
+};
+
+// The first byte of a step's record: the form of what follows.
+constexpr std::uint8_t kStepRecordVersion = 1;
+
+// Appends the record of a step to out: its changes as given to Record, written on the world
+// they are about to be applied to. A map is named by its player's position in the player list
+// as each change finds it (an active player in no list by the position after the last), an
+// Objekt by its path, names and IDs by their text, an Objekt tree by its map-file records; a
+// load by its map, its flags and its source alone, without the cells. A Load ends its step.
+void WriteStepRecord(const World& world, std::string_view what, MapRef map,
+                     const std::vector<Change>& changes, std::string& out);
+// The step of a record, read on the world in the state it was written on; none when the bytes
+// are not a whole record, or name what the world does not hold for the change that names it
+// (an Objekt, a player, a cell), and then whatever the reading made is given back. The world
+// is as it was when this returns; a read Load holds no cells and no players: the replay reads
+// them from its source.
+std::optional<StepRecord> ReadStepRecord(World& world, std::string_view bytes);
 
 }  // namespace sl

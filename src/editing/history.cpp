@@ -162,6 +162,8 @@ void Record(World& world, History& history, std::string what, MapRef map,
     if (!seen) step.before.emplace_back(file, Revision(history, file));
   }
   step.changes = std::move(changes);
+  if (history.notify)
+    history.notify(world, {StepNotice::Kind::Step, step.what, map, &step.changes});
   ApplyStep(world, history, step);
   for (const auto& [file, revision] : step.before) history.current[file] = step.serial;
   history.done.push_back(std::move(step));
@@ -177,6 +179,7 @@ std::optional<StepReport> Undo(World& world, History& history) {
   ApplyStep(world, history, step);
   for (const auto& [file, revision] : step.before) history.current[file] = revision;
   StepReport report{step.what, step.map};
+  if (history.notify) history.notify(world, {StepNotice::Kind::Undo, step.what, step.map});
   history.undone.push_back(std::move(step));
   AfterLeaving(world, history, KeepWithinBudget(history), Views::MayShowOne);
   return report;
@@ -189,6 +192,7 @@ std::optional<StepReport> Redo(World& world, History& history) {
   ApplyStep(world, history, step);
   for (const auto& [file, revision] : step.before) history.current[file] = step.serial;
   StepReport report{step.what, step.map};
+  if (history.notify) history.notify(world, {StepNotice::Kind::Redo, step.what, step.map});
   history.done.push_back(std::move(step));
   AfterLeaving(world, history, KeepWithinBudget(history), Views::MayShowOne);
   return report;

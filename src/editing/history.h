@@ -12,9 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editing/change.h"
@@ -33,6 +35,16 @@ struct Step {
 
 constexpr std::size_t kDefaultHistoryBudget = std::size_t{256} << 20;
 
+// What the history tells the journal: a step about to be applied, with its changes as given,
+// or the last step taken back or the one taken back done again.
+struct StepNotice {
+  enum class Kind { Step, Undo, Redo };
+  Kind kind = Kind::Step;
+  std::string_view what;
+  MapRef map;
+  const std::vector<Change>* changes = nullptr;  // of a step
+};
+
 struct History {
   std::deque<Step> done;     // oldest first
   std::vector<Step> undone;  // the step undone last at the back
@@ -48,6 +60,9 @@ struct History {
   // Whether a step that was done left because of the budget: taking back then ends before the
   // first step of the session, and the game master is told so.
   bool lostToBudget = false;
+  // Told of every step before it is applied and of every step taken back or done again, so
+  // that the journal has it on the disk before the next key; none tells nobody.
+  std::function<void(const World&, const StepNotice&)> notify;
 };
 
 // The budget of the history: SPIELLEITER_UNDO_MIB (MiB) when it is set, else 256 MiB.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "editing/change.h"
+#include "modes/journal_session.h"
 #include "platform/backend.h"
 #include "platform/bell.h"
 #include "platform/files.h"
@@ -61,9 +62,10 @@ bool FolderFree(std::string files) {
 // The fields read, as a load of the whole map: one step, kept by the history, with where the
 // map came from.
 void LoadAsStep(World& world, History& history, std::string what, MapRef map, LoadedMap& loaded,
-                LoadedPlayers* players) {
+                LoadedPlayers* players, std::string source) {
   Load change;
   change.map = map;
+  change.source = std::move(source);
   change.cells.assign(loaded.fields.begin(), loaded.fields.end());
   change.heldRecords = RecordsOf(loaded.fields);
   change.shownRecords = RecordsOf(MapOf(world, map).cells);
@@ -103,6 +105,11 @@ std::string GameFolderName() {
   return name.empty() ? Utf8Path(folder) : name;
 }
 
+// The files of the world: the Master's map and the player file.
+std::vector<std::string> WorldPaths() {
+  return {DataPath(MapFileName(kMasterBase)), DataPath(FindDataFile(kPlayerFileName))};
+}
+
 Spieler* RealmNamed(const World& world, std::string_view reich) {
   for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
     if (s->Reich == reich) return s;
@@ -138,8 +145,11 @@ void LoadWorldStep(World& world, History& history) {
   const StorageResult result = ReadGame(world.pool, game);
   RingFor(result);
   if (!result.ok()) return ShowFailure(result, FileAction::Load);
-  LoadAsStep(world, history, "Laden der Welt", MapRef{}, game.map, &game.players);
+  const std::vector<std::string> paths = WorldPaths();
+  LoadAsStep(world, history, "Laden der Welt", MapRef{}, game.map, &game.players,
+             SourceOfLoad(paths));
   MarkSaved(history, nullptr);
+  JournalFileSaved(world, history, nullptr, paths);
   StatusLine(1, "Objekte geladen");
   StatusLine(2, "Spieler geladen");
 }
@@ -153,8 +163,11 @@ void LoadPlayerMapStep(World& world, History& history, Spieler& spieler) {
   const StorageResult result = ReadMap(world.pool, spieler.Reich.view(), map);
   RingFor(result);
   if (!result.ok()) return ShowFailure(result, FileAction::Load);
-  LoadAsStep(world, history, "Laden von " + spieler.Reich.str(), MapRef{&spieler}, map, nullptr);
+  const std::vector<std::string> paths = {DataPath(MapFileName(spieler.Reich.view()))};
+  LoadAsStep(world, history, "Laden von " + spieler.Reich.str(), MapRef{&spieler}, map, nullptr,
+             SourceOfLoad(paths));
   MarkSaved(history, &spieler);
+  JournalFileSaved(world, history, &spieler, paths);
 }
 
 void SaveWorldAsked(World& world, History& history) {
@@ -170,19 +183,22 @@ void SaveWorldAsked(World& world, History& history) {
     DiscardOutputFile(mapFile);
     return ShowFailure(players, FileAction::Save);
   }
-  StorageResult mapSaved = PutFileInPlace(mapFile, FileRole::GameFile);
-  mapSaved.file = result.file;
-  StorageResult playersSaved = players;
-  if (mapSaved.ok()) {
-    playersSaved = PutFileInPlace(playerFile, FileRole::GameFile);
-    playersSaved.file = players.file;
-  } else {
-    DiscardOutputFile(playerFile);
+  // Then both are put in place as one: killed on the way, the next start finishes the save.
+  CommitResult saved = PutFilesInPlace({&mapFile, &playerFile}, FileRole::GameFile);
+  if (!saved.refusal.empty()) {
+    StatusLine(7, saved.refusal);
+    WaitKey();
+    return;
   }
+  StorageResult& mapSaved = saved.files[0];
+  StorageResult& playersSaved = saved.files[1];
+  mapSaved.file = result.file;
+  playersSaved.file = players.file;
   if (!mapSaved.ok()) return ShowFailure(mapSaved, FileAction::Save);
   if (!playersSaved.ok()) return ShowFailure(playersSaved, FileAction::Save);
   world.masterFromFolder = true;
   MarkSaved(history, nullptr);
+  JournalFileSaved(world, history, nullptr, WorldPaths());
   ForgetRecoveryCopy(kRecoveryMap);
   ForgetRecoveryCopy(kRecoveryPlayers);
   std::string after = AfterSaveText(mapSaved);
@@ -201,6 +217,7 @@ void SavePlayerMapAsked(World& world, History& history, Spieler& spieler) {
   if (!result.ok()) return ShowFailure(result, FileAction::Save);
   spieler.mapFromFolder = true;
   MarkSaved(history, &spieler);
+  JournalFileSaved(world, history, &spieler, {DataPath(MapFileName(reich))});
   ForgetRecoveryCopy(Utf8FromCp437(reich) + ".dat");
   if (const std::string after = AfterSaveText(result); !after.empty()) StatusLine(7, after);
 }
@@ -211,25 +228,40 @@ void GiveFirstMap(World& world, History& history, Spieler& spieler) {
   const std::string_view reich = spieler.Reich.view();
   if (const StorageResult refused = RealmRefusal(world, spieler); !refused.ok()) {
     // A realm named like the game's files (made elsewhere) has no map file of its own.
+    JournalMapGiven(world, history, spieler, {});
     return ShowFailure(refused, FileAction::Load);
   }
-  if (!Exists(DataPath(MapFileName(reich)))) return;
+  const std::string path = DataPath(MapFileName(reich));
+  if (!Exists(path)) return JournalMapGiven(world, history, spieler, {});
   LoadedMap map;
   const StorageResult result = ReadMap(world.pool, reich, map);
   RingFor(result);
-  if (!result.ok()) return ShowFailure(result, FileAction::Load, ", Karte leer");
+  if (!result.ok()) {
+    JournalMapGiven(world, history, spieler, {});
+    return ShowFailure(result, FileAction::Load, ", Karte leer");
+  }
   InstallMap(map, spieler.spielfeld);
   spieler.mapFromFolder = true;
   MarkSaved(history, &spieler);
+  JournalMapGiven(world, history, spieler, path);
   StatusLine(7, OnScreen(result.file) + " geladen");
 }
 
 std::string TitleText(const World& world, const History& history) {
   std::string title = "spielleiter – " + GameFolderName();
   std::vector<std::string> names = UnsavedNames(world, history);
-  if (names.empty()) return title;
-  for (std::string& name : names) name = Utf8FromCp437(name);
-  return title + " – nicht gespeichert: " + Joined(names);
+  if (!names.empty()) {
+    for (std::string& name : names) name = Utf8FromCp437(name);
+    title += " – nicht gespeichert: " + Joined(names);
+  }
+  // A workbench locked out of its folder keeps saying that it may not save.
+  if (const FolderLock lock = LockGameFolder(); !lock.held) {
+    title += " – nur lesen: Ordner benutzt von Prozess " + std::to_string(lock.other);
+  }
+  if (const std::string trouble = JournalTrouble(); !trouble.empty()) {
+    title += " – " + Utf8FromCp437(trouble);
+  }
+  return title;
 }
 
 void ShowUnsavedInTitle(const World& world, const History& history) {
@@ -288,7 +320,8 @@ void OfferRecoveryCopies(World& world, History& history) {
         ReadGameFiles(world.pool, RecoveryPath(kRecoveryMap), RecoveryPath(kRecoveryPlayers), game);
     RingFor(result);
     if (!result.ok()) return ShowFailure(result, FileAction::Load);
-    LoadAsStep(world, history, "Rettungskopie der Welt", MapRef{}, game.map, &game.players);
+    LoadAsStep(world, history, "Rettungskopie der Welt", MapRef{}, game.map, &game.players,
+               SourceOfLoad({RecoveryPath(kRecoveryMap), RecoveryPath(kRecoveryPlayers)}));
     restored.emplace_back("Welt");
   } else if (Exists(DataPath(MapFileName(kMasterBase)))) {
     LoadWorldStep(world, history);
@@ -297,7 +330,10 @@ void OfferRecoveryCopies(World& world, History& history) {
     if (realm == "Welt") continue;
     Spieler* spieler = RealmNamed(world, realm);
     if (spieler == nullptr) continue;  // a realm of another player list: it stays in the folder
-    if (!HasSpielfeld(*spieler)) NewSpielfeld(world, spieler->spielfeld);
+    if (!HasSpielfeld(*spieler)) {
+      NewSpielfeld(world, spieler->spielfeld);
+      JournalMapGiven(world, history, *spieler, {});
+    }
     LoadedMap map;
     const StorageResult result =
         ReadMapFile(world.pool, RecoveryPath(Utf8FromCp437(realm) + ".dat"), map);
@@ -306,7 +342,8 @@ void OfferRecoveryCopies(World& world, History& history) {
       ShowFailure(result, FileAction::Load);
       continue;
     }
-    LoadAsStep(world, history, "Rettungskopie von " + realm, MapRef{spieler}, map, nullptr);
+    LoadAsStep(world, history, "Rettungskopie von " + realm, MapRef{spieler}, map, nullptr,
+               SourceOfLoad({RecoveryPath(Utf8FromCp437(realm) + ".dat")}));
     restored.push_back(realm);
   }
   StatusLine(7, std::string("Zurückgeholt: "_cp) + Joined(restored) + ", noch nicht gespeichert");

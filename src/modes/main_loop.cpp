@@ -7,17 +7,20 @@
 #include "editing/history.h"
 #include "modes/copy_mode.h"
 #include "modes/game_files.h"
+#include "modes/journal_session.h"
 #include "modes/map_views.h"
 #include "platform/backend.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
+#include "platform/text.h"
 #include "screen/hexmap.h"
 #include "screen/messages.h"
 #include "screen/panel.h"
 #include "screen/shell.h"
 #include "storage/game_folder.h"
+#include "storage/journal.h"
 #include "world/spielfeld.h"
 
 namespace sl {
@@ -102,6 +105,31 @@ void RunModeLoop(World& world, History& history) {
   }
 }
 
+namespace {
+
+// Line 7 names the old sessions that went to keep the journal within its budget.
+void SayPruned(const std::vector<std::string>& removed) {
+  if (removed.empty()) return;
+  StatusLine(7, "Journal: " + std::to_string(removed.size()) +
+                    (removed.size() == 1 ? " alte Sitzung" : " alte Sitzungen") +
+                    " entfernt (Grenze " + std::to_string(JournalBudgetFromEnvironment() >> 20) +
+                    " MiB)");
+}
+
+// The end on a signal: 0 when every step is in the journal. Else standard error says how
+// many could not be written and why, the unsaved maps go into recovery copies, and the
+// status is 3.
+int EndWithoutJournal(const World& world, const History& history, std::string_view how) {
+  if (!JournalBehind()) return 0;
+  std::fprintf(stderr, "spielleiter: %.*s, %zu Einträge nicht im Journal (%s)\n",
+               static_cast<int>(how.size()), how.data(), JournalWaiting(),
+               Utf8FromCp437(JournalTrouble()).c_str());
+  if (AnythingUnsaved(world, history)) WriteRecoveryCopies(world, history);
+  return 3;
+}
+
+}  // namespace
+
 int RunProgram() {
   try {
     return RunWorkbench();
@@ -127,29 +155,55 @@ int RunWorkbench() {
   // worked out of each cell's symbols until the cell changes.
   KeepSymbolPlans(true);
   CatchEndSignals();
+  // A save killed half-way is finished (or its files put back) before its files could be
+  // taken for leftovers or loaded as a mix.
+  const InterruptedCommit interrupted = FinishInterruptedCommit(DataDirectory());
   RemoveLeftovers(DataDirectory());
+  int status = 0;
   try {
+    const FolderLock lock = LockGameFolder();
+    // Every step from here on is on the disk before the next key: a workbench locked out of
+    // its folder journals into a file of its own.
+    StartJournal(world, history);
     ShowUnsavedInTitle(world, history);
-    if (const FolderLock lock = LockGameFolder(); !lock.held) {
+    if (!lock.held) {
       StatusLine(7, LockedText(lock.other));
+    } else {
+      if (!interrupted.text.empty()) StatusLine(7, interrupted.text);
+      SayPruned(PruneSessions(DataDirectory(), JournalBudgetFromEnvironment(), JournalPath()));
+      // The holder of the folder takes up the work of a workbench that ended unsaved.
+      OfferUnsavedWork(world, history);
     }
     OfferRecoveryCopies(world, history);
     RunModeLoop(world, history);
+    EndJournal(world, history);
+  } catch (const ProgramEnd&) {
+    // The runner's keys are all read: the run is over as the script wanted it, as after the
+    // question at the end.
+    EndJournal(world, history);
+    throw;
   } catch (const EndSignal&) {
-    // Told to end, the program cannot ask: what is unsaved goes into recovery copies beside
-    // the game, and the program ends.
-    if (AnythingUnsaved(world, history)) WriteRecoveryCopies(world, history);
+    // Told to end, the program cannot ask: every step is in the journal, to be offered at the
+    // next start. What could not be written there goes into recovery copies as a last resort,
+    // and the end says so.
+    status = EndWithoutJournal(world, history, "beendet");
   } catch (const FatalError& error) {
-    // The store is full with the game master's own work: what is unsaved is kept first.
-    if (error.number != kOutOfMemory || !AnythingUnsaved(world, history)) throw;
+    // The store is full with the game master's own work: the journal holds it; what it could
+    // not take is kept in recovery copies first.
+    if (error.number != kOutOfMemory || !AnythingUnsaved(world, history) || !JournalBehind()) {
+      StopJournal(history);
+      throw;
+    }
     const std::vector<std::string> kept = WriteRecoveryCopies(world, history);
+    StopJournal(history);
     throw FatalError{error.number,
                      error.message + (kept.empty() ? std::string()
                                                    : "; Ungesichertes in " +
                                                          std::string(kRecoveryFolder) + "/")};
   }
+  StopJournal(history);
   GraphEnd();
-  return 0;
+  return status;
 }
 
 }  // namespace sl

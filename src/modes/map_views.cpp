@@ -10,6 +10,7 @@
 #include "modes/copy_mode.h"
 #include "modes/finding.h"
 #include "modes/game_files.h"
+#include "modes/journal_session.h"
 #include "modes/statistics_pages.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -59,6 +60,7 @@ void ChooseActivePlayer(World& world, History& history) {
   StatusLine(6, "Aktiver Spieler>"_cp);
   const std::int16_t n = ReadNumber(136, StatusLineTop(6));
   world.AktiverSpieler = SpielerByNumber(world, n);
+  JournalChosen(world, history);
   if (world.AktiverSpieler != nullptr && !HasSpielfeld(*world.AktiverSpieler)) {
     GiveFirstMap(world, history, *world.AktiverSpieler);
   }

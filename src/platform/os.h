@@ -83,6 +83,10 @@ struct Created {
 Created CreateNewFile(const std::string& path, const std::string& like);
 // Flushes a file's bytes to the disk (after fflush); false on a failure.
 bool FlushToDisk(std::FILE* file);
+// Flushes the names of a folder (the files made, renamed and removed in it) to the disk; false
+// on a failure. Where the system offers no flush of a folder, its renames are written through
+// and there is nothing to do.
+bool FlushFolder(const std::string& folder);
 // Puts the complete file replacement in the place of target, which exists at every moment;
 // when backup is not empty the file that was there stays under that name. Everything is on the
 // disk when it returns 0; otherwise the error number, and target is as it was.
@@ -90,6 +94,34 @@ int PutInPlace(const std::string& replacement, const std::string& target,
                const std::string& backup);
 // Removes a file; a failure goes unsaid.
 void RemoveFile(const std::string& path);
+
+// A file that only grows at its end, each piece on the disk before the program goes on (a
+// session's journal). Written unbuffered: what a call wrote is with the system when it returns.
+struct AppendFile {
+  std::intptr_t handle = -1;  // the open file
+  std::intptr_t folder = -1;  // its folder, held until the file's name is on the disk too
+};
+struct AppendCreated {
+  int error = 0;            // 0, or the error number
+  bool taken = false;       // the name exists already: try another
+  bool notAFolder = false;  // folder is no folder of its own (a link, a file ...): error 5
+};
+// Makes the file name in folder, a name that must not exist yet. The folder itself must be a
+// folder, not a link to one: it is never followed. When like names a file, the new one gets its
+// mode and group, so that a private world's journal stays private.
+AppendCreated CreateAppendFile(const std::string& folder, const std::string& name,
+                               const std::string& like, AppendFile& file);
+// Writes count bytes at offset: 0, or the error number (5 no right, 101 the disk full or any
+// other failure).
+int WriteAt(AppendFile& file, std::uint64_t offset, const void* bytes, std::size_t count);
+// Cuts the file to its first size bytes (what a failed write left behind them goes).
+int CutTo(AppendFile& file, std::uint64_t size);
+// Flushes the file's bytes and its length to the disk: 0, or the error number.
+int FlushAppendFile(AppendFile& file);
+// Flushes the folder's names to the disk, so that the file's own name is there after a power
+// cut, and lets go of the folder; 0 also where the system offers no such flush.
+int FlushFolderOfAppendFile(AppendFile& file);
+void CloseAppendFile(AppendFile& file);
 
 // The local time of a moment.
 std::tm LocalTime(std::time_t moment);
@@ -146,6 +178,8 @@ int PendingEndSignal();
 void ForgetEndSignal();
 // Tells this process to end as the system would (for tests).
 void RaiseEndSignal();
+// Ends this process at once, as a kill from outside would: no handler, no flush (for tests).
+[[noreturn]] void KillThisProcess();
 
 // One byte of a stream (the runner's standard input, by descriptor), waiting for it.
 enum class StreamRead { Got, End, Interrupted };

@@ -259,6 +259,15 @@ bool FlushToDisk(std::FILE* file) {
   return ::fsync(::fileno(file)) == 0;
 }
 
+bool FlushFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Some file systems cannot flush a folder (EINVAL): there the names go with the files.
+  const bool flushed = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+  ::close(fd);
+  return flushed;
+}
+
 int PutInPlace(const std::string& replacement, const std::string& target,
                const std::string& backup) {
   bool movedAway = false;
@@ -284,6 +293,107 @@ int PutInPlace(const std::string& replacement, const std::string& target,
 
 void RemoveFile(const std::string& path) {
   ::unlink(path.c_str());
+}
+
+namespace {
+
+// The error number of errno after a failed write: no right is 5, the disk full and everything
+// else a write error.
+int WriteErrorNumber() {
+  switch (errno) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return kAccessDenied;
+    default:
+      return kWriteError;
+  }
+}
+
+}  // namespace
+
+AppendCreated CreateAppendFile(const std::string& folder, const std::string& name,
+                               const std::string& like, AppendFile& file) {
+  AppendCreated created;
+  errno = 0;
+  // The folder opened as itself: a link of its name is refused, not followed, and the file is
+  // made in the folder that was looked at, whatever takes its name meanwhile.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) {
+    created.notAFolder = errno == ELOOP || errno == ENOTDIR;
+    created.error = created.notAFolder ? kAccessDenied : OpenErrorNumber(folder, kWriteError);
+    return created;
+  }
+  const int fd =
+      ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) {
+      created.taken = true;
+    } else {
+      created.error = OpenErrorNumber(folder + "/" + name, kWriteError);
+    }
+    ::close(dir);
+    return created;
+  }
+  struct stat info {};
+  if (!like.empty() && ::stat(like.c_str(), &info) == 0) {
+    ::fchmod(fd, (info.st_mode & 0777) | S_IWUSR);  // its writer goes on writing it
+    if (::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
+      // A group the user is not in cannot be given; the mode still is.
+    }
+  }
+  file.handle = fd;
+  file.folder = dir;
+  return created;
+}
+
+int WriteAt(AppendFile& file, std::uint64_t offset, const void* bytes, std::size_t count) {
+  const auto* at = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const ssize_t n =
+        ::pwrite(static_cast<int>(file.handle), at, count, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0 ? kWriteError : WriteErrorNumber();
+    at += n;
+    count -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return 0;
+}
+
+int CutTo(AppendFile& file, std::uint64_t size) {
+  return ::ftruncate(static_cast<int>(file.handle), static_cast<off_t>(size)) == 0
+             ? 0
+             : WriteErrorNumber();
+}
+
+int FlushAppendFile(AppendFile& file) {
+#ifdef __linux__
+  // The bytes and the length; the times of the file can wait.
+  const int flushed = ::fdatasync(static_cast<int>(file.handle));
+#else
+  const int flushed = ::fsync(static_cast<int>(file.handle));
+#endif
+  return flushed == 0 ? 0 : WriteErrorNumber();
+}
+
+int FlushFolderOfAppendFile(AppendFile& file) {
+  if (file.folder < 0) return 0;
+  const int dir = static_cast<int>(file.folder);
+  // Some file systems cannot flush a folder (EINVAL): there the name goes with the file.
+  const bool failed = ::fsync(dir) != 0 && errno != EINVAL && errno != ENOTSUP;
+  const int number = failed ? WriteErrorNumber() : 0;
+  if (!failed) {
+    ::close(dir);
+    file.folder = -1;
+  }
+  return number;
+}
+
+void CloseAppendFile(AppendFile& file) {
+  if (file.handle >= 0) ::close(static_cast<int>(file.handle));
+  if (file.folder >= 0) ::close(static_cast<int>(file.folder));
+  file = AppendFile{};
 }
 
 std::tm LocalTime(std::time_t moment) {
@@ -373,6 +483,11 @@ int PendingEndSignal() {
 
 void ForgetEndSignal() {
   pendingSignal = 0;
+}
+
+void KillThisProcess() {
+  ::kill(::getpid(), SIGKILL);
+  ::_exit(137);  // not reached: SIGKILL cannot be caught
 }
 
 void RaiseEndSignal() {

@@ -9,6 +9,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -362,6 +363,12 @@ bool FlushToDisk(std::FILE* file) {
   return ::FlushFileBuffers(handle) != 0;
 }
 
+bool FlushFolder(const std::string& /*folder*/) {
+  // A folder is not flushed on its own here: a file's name goes to the disk with the file
+  // (FlushFileBuffers), and the renames are written through (PutInPlace).
+  return true;
+}
+
 int PutInPlace(const std::string& replacement, const std::string& target,
                const std::string& backup) {
   // As everywhere: the old file gets the backup's name as a second name (a hard link), then
@@ -394,6 +401,80 @@ int PutInPlace(const std::string& replacement, const std::string& target,
 
 void RemoveFile(const std::string& path) {
   ::DeleteFileW(Wide(path).c_str());
+}
+
+AppendCreated CreateAppendFile(const std::string& folder, const std::string& name,
+                               const std::string& /*like*/, AppendFile& file) {
+  AppendCreated created;
+  // A junction or a link of the folder's name is not followed: only a folder of its own is.
+  const DWORD attributes = ::GetFileAttributesW(Wide(folder).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+                                                (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) {
+    created.notAFolder = true;
+    created.error = kAccessDenied;
+    return created;
+  }
+  // Shared for reading (a look at the journal while it is written) and deleting (the pruning
+  // of another process), never for writing.
+  const HANDLE handle = ::CreateFileW(Wide(folder + "\\" + name).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+      created.taken = true;
+    } else {
+      created.error = ErrorNumber(error, kWriteError);
+    }
+    return created;
+  }
+  file.handle = reinterpret_cast<std::intptr_t>(handle);
+  return created;
+}
+
+int WriteAt(AppendFile& file, std::uint64_t offset, const void* bytes, std::size_t count) {
+  const auto* at = static_cast<const char*>(bytes);
+  while (count > 0) {
+    // The offset of a write on a handle opened without overlapping is the OVERLAPPED's.
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(offset & 0xffffffffU);
+    where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(count, 1U << 30));
+    DWORD written = 0;
+    if (::WriteFile(AsHandle(file.handle), at, piece, &written, &where) == 0) {
+      return ErrorNumber(::GetLastError(), kWriteError);
+    }
+    if (written == 0) return kWriteError;
+    at += written;
+    count -= written;
+    offset += written;
+  }
+  return 0;
+}
+
+int CutTo(AppendFile& file, std::uint64_t size) {
+  LARGE_INTEGER end{};
+  end.QuadPart = static_cast<LONGLONG>(size);
+  if (::SetFilePointerEx(AsHandle(file.handle), end, nullptr, FILE_BEGIN) == 0 ||
+      ::SetEndOfFile(AsHandle(file.handle)) == 0) {
+    return ErrorNumber(::GetLastError(), kWriteError);
+  }
+  return 0;
+}
+
+int FlushAppendFile(AppendFile& file) {
+  return ::FlushFileBuffers(AsHandle(file.handle)) != 0
+             ? 0
+             : ErrorNumber(::GetLastError(), kWriteError);
+}
+
+int FlushFolderOfAppendFile(AppendFile& /*file*/) {
+  return 0;  // programs are offered no flush of a folder's names here
+}
+
+void CloseAppendFile(AppendFile& file) {
+  if (file.handle >= 0) ::CloseHandle(AsHandle(file.handle));
+  file = AppendFile{};
 }
 
 std::tm LocalTime(std::time_t moment) {
@@ -541,6 +622,11 @@ int PendingEndSignal() {
 
 void ForgetEndSignal() {
   pendingSignal = 0;
+}
+
+void KillThisProcess() {
+  ::TerminateProcess(::GetCurrentProcess(), 137);
+  std::_Exit(137);
 }
 
 void RaiseEndSignal() {

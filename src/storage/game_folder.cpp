@@ -1,8 +1,12 @@
-// The game folder: its files, the files written into it and beside it, the copies a save keeps,
-// the folders kept inside it, the recovery copies, the leftovers and the lock.
+// The game folder: its files, the files written into it and beside it, the commit of several
+// of them, the copies a save keeps, the folders kept inside it, the recovery copies, the
+// leftovers and the lock.
 #include "storage/game_folder.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -310,6 +314,403 @@ void KeepDatedCopy(const std::string& file, StorageResult& saved) {
   }
 }
 
+// --- The commit of several files ---------------------------------------------------------
+
+// The marker: a header of this program's own, then who wrote it and what, one line for each
+// file, and a checksum of all that. A file under its name without the header is the game
+// master's and never taken for one; one with the header but not whole was cut short.
+//
+//   spielleiter-commit 1
+//   process 4711
+//   role game
+//   file .QAMObjek.dat.neu4711-0 QAMObjek.dat 307450:1a2b3c4d 307164:5e6f7a8b
+//   end 0c1d2e3f
+//
+// A file line names the finished file and its target (relative to the marker's folder, or
+// absolute; bytes outside printable ASCII and "%" as %XX), the new content and the content it
+// replaces ("-" where there was none) as length and CRC-32.
+constexpr std::string_view kMarkerHeader = "spielleiter-commit 1\n";
+constexpr std::size_t kMarkerLimit = std::size_t{1} << 20;
+
+constexpr std::array<std::pair<FileRole, std::string_view>, 4> kRoleNames = {{
+    {FileRole::GameFile, "game"},
+    {FileRole::KeptCopy, "kept"},
+    {FileRole::Report, "report"},
+    {FileRole::Output, "output"},
+}};
+
+// A file's content as far as a commit tells its versions apart.
+struct Content {
+  bool there = false;
+  std::uint64_t size = 0;
+  std::uint32_t crc = 0;
+  friend bool operator==(const Content&, const Content&) = default;
+};
+
+struct CommitEntry {
+  std::string temporary;  // as the marker names them
+  std::string target;
+  Content content;  // what the finished file holds
+  Content old;      // what the target held before
+};
+
+struct CommitMarker {
+  long process = 0;
+  FileRole role = FileRole::GameFile;
+  std::vector<CommitEntry> entries;
+};
+
+enum class MarkerFound { None, Whole, Damaged, Foreign };
+
+Content ContentOf(const std::string& path) {
+  InputFile in;
+  if (!OpenInputFile(in, path).ok()) return {};
+  Content content;
+  uLong crc = ::crc32(0L, Z_NULL, 0);
+  std::vector<char> piece(kCopyPiece);
+  FileResult read;
+  for (std::size_t got = piece.size(); read.ok() && got == piece.size();) {
+    read = ReadInput(in, piece.data(), piece.size(), got);
+    crc = ::crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(got));
+    content.size += got;
+  }
+  CloseInputFile(in);
+  if (!read.ok()) return {};
+  content.there = true;
+  content.crc = static_cast<std::uint32_t>(crc);
+  return content;
+}
+
+std::string Hex8(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08lx", static_cast<unsigned long>(value));
+  return text;
+}
+
+std::uint32_t Crc32Of(std::string_view bytes) {
+  const uLong crc = ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                            static_cast<uInt>(bytes.size()));
+  return static_cast<std::uint32_t>(crc);
+}
+
+std::string Encoded(std::string_view bytes) {
+  static constexpr std::string_view kHex = "0123456789abcdef";
+  std::string text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte >= 0x7f || c == '%') {
+      text += '%';
+      text += kHex[byte >> 4];
+      text += kHex[byte & 15U];
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+bool Decoded(std::string_view text, std::string& bytes) {
+  bytes.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      bytes += text[i];
+      continue;
+    }
+    unsigned byte = 0;
+    if (i + 2 >= text.size()) return false;
+    const auto [end, ec] = std::from_chars(text.data() + i + 1, text.data() + i + 3, byte, 16);
+    if (ec != std::errc() || end != text.data() + i + 3) return false;
+    bytes += static_cast<char>(byte);
+    i += 2;
+  }
+  return !bytes.empty();
+}
+
+std::string ContentText(const Content& content) {
+  return content.there ? std::to_string(content.size) + ":" + Hex8(content.crc) : "-";
+}
+
+template <typename Number>
+bool ReadNumber(std::string_view text, Number& number, int base = 10) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number, base);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool ReadContent(std::string_view text, Content& content) {
+  content = {};
+  if (text == "-") return true;
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || text.size() - colon - 1 != 8) return false;
+  content.there = true;
+  return ReadNumber(text.substr(0, colon), content.size) &&
+         ReadNumber(text.substr(colon + 1), content.crc, 16);
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at <= line.size();) {
+    const std::size_t space = std::min(line.find(' ', at), line.size());
+    words.push_back(line.substr(at, space - at));
+    at = space + 1;
+  }
+  return words;
+}
+
+std::string MarkerText(const CommitMarker& marker) {
+  std::string text(kMarkerHeader);
+  text += "process " + std::to_string(marker.process) + "\n";
+  for (const auto& [role, name] : kRoleNames) {
+    if (role == marker.role) text += "role " + std::string(name) + "\n";
+  }
+  for (const CommitEntry& entry : marker.entries) {
+    text += "file " + Encoded(entry.temporary) + " " + Encoded(entry.target) + " " +
+            ContentText(entry.content) + " " + ContentText(entry.old) + "\n";
+  }
+  return text + "end " + Hex8(Crc32Of(text)) + "\n";
+}
+
+// The lines between the header and the checksum, read into marker; false for anything else.
+bool ReadMarkerLines(std::string_view body, CommitMarker& marker) {
+  std::vector<std::vector<std::string_view>> lines;
+  for (std::size_t at = 0; at < body.size();) {
+    const std::size_t end = body.find('\n', at);
+    if (end == std::string_view::npos) return false;
+    lines.push_back(Words(body.substr(at, end - at)));
+    at = end + 1;
+  }
+  if (lines.size() < 3 || lines[0].size() != 2 || lines[0][0] != "process" ||
+      !ReadNumber(lines[0][1], marker.process) || marker.process <= 0 || lines[1].size() != 2 ||
+      lines[1][0] != "role") {
+    return false;
+  }
+  const auto role = std::find_if(kRoleNames.begin(), kRoleNames.end(), [&lines](const auto& known) {
+    return known.second == lines[1][1];
+  });
+  if (role == kRoleNames.end()) return false;
+  marker.role = role->first;
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    const std::vector<std::string_view>& words = lines[i];
+    CommitEntry entry;
+    if (words.size() != 5 || words[0] != "file" || !Decoded(words[1], entry.temporary) ||
+        !Decoded(words[2], entry.target) || !ReadContent(words[3], entry.content) ||
+        !entry.content.there || !ReadContent(words[4], entry.old)) {
+      return false;
+    }
+    marker.entries.push_back(std::move(entry));
+  }
+  return true;
+}
+
+std::string MarkerPath(const std::string& folder) {
+  return InFolder(folder, kCommitMarker);
+}
+
+MarkerFound ReadMarker(const std::string& folder, CommitMarker& marker) {
+  marker = {};
+  const std::string path = MarkerPath(folder);
+  const FileKind kind = os::KindOfEntry(path);
+  if (kind == FileKind::Missing) return MarkerFound::None;
+  if (kind != FileKind::Regular) return MarkerFound::Foreign;  // never one of ours
+  std::vector<std::uint8_t> bytes;
+  if (const FileResult read = ReadWholeFile(path, bytes, kMarkerLimit); !read.ok()) {
+    // Gone meanwhile: its commit was finished. Anything else is left alone.
+    return read.error == kFileNotFound ? MarkerFound::None : MarkerFound::Foreign;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!text.starts_with(kMarkerHeader)) return MarkerFound::Foreign;
+  const std::size_t end = text.rfind("\nend ");
+  if (end == std::string_view::npos) return MarkerFound::Damaged;
+  const std::string_view body = text.substr(0, end + 1);
+  if (text.substr(end + 1) != "end " + Hex8(Crc32Of(body)) + "\n" ||
+      !ReadMarkerLines(body.substr(kMarkerHeader.size()), marker)) {
+    marker = {};
+    return MarkerFound::Damaged;
+  }
+  return MarkerFound::Whole;
+}
+
+void RemoveMarker(const std::string& folder) {
+  os::RemoveFile(MarkerPath(folder));
+  // Gone for good before anything else is saved: an old marker must not come back.
+  os::FlushFolder(folder);
+}
+
+bool HasParentStep(const fs::path& path) {
+  return std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+// A path as the marker in folder names it: relative to the folder when it lies in it, so that
+// the game folder may be moved or reached another way; absolute otherwise.
+std::string NameInMarker(const std::string& folder, const std::string& path) {
+  const std::string prefix = folder == "." ? std::string() : InFolder(folder, "");
+  if (path.rfind(prefix, 0) == 0) {
+    const fs::path rest = NativePath(std::string_view(path).substr(prefix.size()));
+    if (!rest.empty() && rest.is_relative() && !HasParentStep(rest)) return Utf8Path(rest);
+  }
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(NativePath(path), ec);
+  return ec ? path : Utf8Path(absolute);
+}
+
+std::string PathOfMarked(const std::string& folder, const std::string& name) {
+  return NativePath(name).is_absolute() ? name : InFolder(folder, name);
+}
+
+// The finished files a whole marker in the game folder or in directory names.
+std::vector<FileIdentity> TemporariesToFinish(const std::string& directory) {
+  std::vector<FileIdentity> named;
+  std::vector<FileIdentity> folders;
+  for (const std::string& folder : {GameFolderPath(), directory}) {
+    FileIdentity identity;
+    if (!os::IdentityOf(folder, identity) ||
+        std::find(folders.begin(), folders.end(), identity) != folders.end()) {
+      continue;
+    }
+    folders.push_back(identity);
+    CommitMarker marker;
+    if (ReadMarker(folder, marker) != MarkerFound::Whole) continue;
+    for (const CommitEntry& entry : marker.entries) {
+      if (os::IdentityOf(PathOfMarked(folder, entry.temporary), identity)) {
+        named.push_back(identity);
+      }
+    }
+  }
+  return named;
+}
+
+bool IsGameFolder(const std::string& folder) {
+  FileIdentity marked;
+  FileIdentity game;
+  return os::IdentityOf(folder, marked) && os::IdentityOf(GameFolderPath(), game) && marked == game;
+}
+
+// Whether this process may finish the marker's commit. In the game folder only while it
+// holds the folder, as a workbench saving there would (so that the process the marker names
+// is gone, or is another one of that number); elsewhere when that process is gone (one of
+// this process's number was an earlier one: a commit of this process leaves no marker).
+bool MayFinish(const CommitMarker& marker, const std::string& folder) {
+  if (IsGameFolder(folder)) return LockGameFolder().held;
+  return marker.process == os::ProcessId() || !os::ProcessAlive(marker.process);
+}
+
+// Puts back the file a commit replaced, from the BASE.bak its replacing kept, only when that
+// is what the marker says was there; a file made where there was none is removed again.
+bool PutBack(const std::string& target, const Content& old) {
+  if (!old.there) {
+    os::RemoveFile(target);
+    return os::KindOfEntry(target) == FileKind::Missing;
+  }
+  const std::string backup = BackupPath(target);
+  return ContentOf(backup) == old && CopyWhole(backup, target).ok();
+}
+
+// What became of a commit: the names of its files (for Partial, of those that are new).
+struct Settled {
+  CommitEnd end = CommitEnd::Finished;
+  std::vector<std::string> files;
+};
+
+// Brings the files of a whole marker to one state and removes the marker: each file is
+// finished and waiting, or in place already, or neither (gone, damaged, refused as it was put
+// in place). Without one of the last, the waiting ones are put in place; with one, those in
+// place are put back and the waiting ones removed.
+Settled Settle(const std::string& folder, const CommitMarker& marker) {
+  enum class State { Waiting, Placed, Lost };
+  const std::size_t n = marker.entries.size();
+  std::vector<std::string> temporaries(n);
+  std::vector<std::string> targets(n);
+  std::vector<State> states(n, State::Lost);
+  for (std::size_t i = 0; i < n; ++i) {
+    const CommitEntry& entry = marker.entries[i];
+    temporaries[i] = PathOfMarked(folder, entry.temporary);
+    targets[i] = PathOfMarked(folder, entry.target);
+    if (ContentOf(temporaries[i]) == entry.content) {
+      states[i] = State::Waiting;
+    } else if (ContentOf(targets[i]) == entry.content) {
+      states[i] = State::Placed;
+    }
+  }
+  bool whole = std::find(states.begin(), states.end(), State::Lost) == states.end();
+  for (std::size_t i = 0; whole && i < n; ++i) {
+    if (states[i] != State::Waiting) continue;
+    OutputFile out;
+    out.target = targets[i];
+    out.temporary = temporaries[i];
+    whole = PutFileInPlace(out, marker.role).ok();  // refused, the file is discarded
+    states[i] = whole ? State::Placed : State::Lost;
+  }
+  Settled settled;
+  if (!whole) {
+    settled.end = CommitEnd::Dropped;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (states[i] == State::Placed && !PutBack(targets[i], marker.entries[i].old)) {
+        settled.end = CommitEnd::Partial;
+        settled.files.push_back(FileNameOf(targets[i]));
+      }
+      os::RemoveFile(temporaries[i]);
+    }
+  }
+  if (settled.end != CommitEnd::Partial) {
+    for (const std::string& target : targets) settled.files.push_back(FileNameOf(target));
+  }
+  RemoveMarker(folder);
+  return settled;
+}
+
+// "QAMObjek.dat", "QAMObjek.dat und QAMSpiel.dat", "A, B und C" (code page 437).
+std::string NamesText(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " und " : ", ";
+    text += Cp437FromUtf8(names[i]).value_or(names[i]);
+  }
+  return text;
+}
+
+std::string ForeignMarkerText() {
+  return std::string(kCommitMarker) +
+         std::string(" ist eine fremde Datei: wegräumen, sonst kein Speichern"_cp);
+}
+
+std::string LastTimeText(const Settled& settled) {
+  switch (settled.end) {
+    case CommitEnd::Finished:
+      return "Speichern vom letzten Mal zu Ende gebracht: " + NamesText(settled.files);
+    case CommitEnd::Dropped:
+      return "Speichern vom letzten Mal verworfen: " + NamesText(settled.files) + " wie zuvor";
+    case CommitEnd::Partial:
+      return "Speichern vom letzten Mal nur zum Teil, neu ist nur " + NamesText(settled.files);
+    case CommitEnd::None:
+    case CommitEnd::Foreign:
+      break;
+  }
+  return {};
+}
+
+// What stands in the way of a new marker, for line 7; empty when nothing does. The marker of
+// a commit that did not end is finished first; one still there is another process's at work.
+std::string MarkerInTheWay(const std::string& folder) {
+  CommitMarker marker;
+  MarkerFound found = ReadMarker(folder, marker);
+  if (found == MarkerFound::Whole || found == MarkerFound::Damaged) {
+    FinishInterruptedCommit(folder);
+    found = ReadMarker(folder, marker);
+  }
+  switch (found) {
+    case MarkerFound::None:
+      return {};
+    case MarkerFound::Foreign:
+      return "Nichts gespeichert: " + std::string(kCommitMarker) +
+             std::string(" ist eine fremde Datei, bitte wegräumen"_cp);
+    case MarkerFound::Whole:
+    case MarkerFound::Damaged:
+      break;
+  }
+  const std::string other = marker.process > 0 ? "Prozess " + std::to_string(marker.process)
+                                               : std::string("ein anderer Prozess");
+  return "Nichts gespeichert: " + other + " speichert gerade in den Ordner";
+}
+
 }  // namespace
 
 // --- Writing -----------------------------------------------------------------------------------
@@ -361,6 +762,102 @@ StorageResult WriteWholeFile(const std::string& path, std::string_view bytes, Fi
   if (result.ok()) result = PutFileInPlace(out, role);
   result.file = path;
   return result;
+}
+
+// --- The commit of several files ---------------------------------------------------------
+
+bool CommitResult::ok() const {
+  return refusal.empty() &&
+         std::all_of(files.begin(), files.end(), [](const StorageResult& r) { return r.ok(); });
+}
+
+CommitResult PutFilesInPlace(const std::vector<OutputFile*>& files, FileRole role) {
+  CommitResult commit;
+  commit.files.resize(files.size());
+  const auto discardAll = [&files] {
+    for (OutputFile* out : files) DiscardOutputFile(*out);
+  };
+  // What would refuse one of the files when it is put in place refuses them all, before any is.
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const OutputFile& out = *files[i];
+    StorageResult& refused = commit.files[i];
+    const FileKind kind = os::KindOfEntry(out.target);
+    if (out.file != nullptr || out.temporary.empty()) {
+      refused = Problem(FileProblem::Failed, kWriteError);  // not finished
+    } else if (kind != FileKind::Missing && kind != FileKind::Link && kind != FileKind::Regular) {
+      refused = Problem(FileProblem::NotAFile, kAccessDenied);
+      refused.kind = kind;
+    } else if (role == FileRole::Report || role == FileRole::Output) {
+      if (std::string gameFile = GameFileAt(out.target); !gameFile.empty()) {
+        refused = GameFileRefusal(std::move(gameFile));
+      }
+    }
+    if (!refused.ok()) {
+      discardAll();
+      return commit;
+    }
+  }
+  const std::string folder = GameFolderPath();
+  if (commit.refusal = MarkerInTheWay(folder); !commit.refusal.empty()) return commit;
+
+  CommitMarker marker{os::ProcessId(), role, {}};
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const OutputFile& out = *files[i];
+    CommitEntry entry{NameInMarker(folder, out.temporary), NameInMarker(folder, out.target),
+                      ContentOf(out.temporary), ContentOf(out.target)};
+    // The finished file's name on the disk before the marker names it.
+    if (!entry.content.there || !os::FlushFolder(DirectoryOf(out.temporary))) {
+      commit.files[i] =
+          Problem(FileProblem::Failed, entry.content.there ? kWriteError : kReadError);
+      discardAll();
+      return commit;
+    }
+    marker.entries.push_back(std::move(entry));
+  }
+  if (const StorageResult written =
+          WriteWholeFile(MarkerPath(folder), MarkerText(marker), FileRole::KeptCopy);
+      !written.ok()) {
+    commit.refusal = "Nichts gespeichert: " + std::string(kCommitMarker) +
+                     " nicht geschrieben (Fehler " + std::to_string(written.error) + ")";
+    return commit;
+  }
+
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    commit.files[i] = PutFileInPlace(*files[i], role);
+    if (commit.files[i].ok()) continue;
+    // Refused half-way (the file is discarded): what is in place already is put back.
+    discardAll();
+    if (const Settled settled = Settle(folder, marker); settled.end == CommitEnd::Partial) {
+      commit.refusal = "Speichern abgebrochen, neu ist nur " + NamesText(settled.files);
+    }
+    return commit;
+  }
+  RemoveMarker(folder);
+  return commit;
+}
+
+InterruptedCommit FinishInterruptedCommit(const std::string& folder) {
+  const std::string at = folder.empty() ? std::string(".") : folder;
+  CommitMarker marker;
+  switch (ReadMarker(at, marker)) {
+    case MarkerFound::None:
+      return {};
+    case MarkerFound::Foreign:
+      return {CommitEnd::Foreign, ForeignMarkerText()};
+    case MarkerFound::Damaged:
+      // Cut short while it was written: nothing was put in place yet.
+      if (IsGameFolder(at) && !LockGameFolder().held) return {};
+      RemoveMarker(at);
+      RemoveLeftovers(at);
+      return {
+          CommitEnd::Dropped,
+          std::string("Unvollständiges Speichern vom letzten Mal verworfen: alles wie zuvor"_cp)};
+    case MarkerFound::Whole:
+      break;
+  }
+  if (!MayFinish(marker, at)) return {};
+  const Settled settled = Settle(at, marker);
+  return {settled.end, LastTimeText(settled)};
 }
 
 // --- Which files are the game's ------------------------------------------------------------
@@ -458,13 +955,20 @@ void RemoveLeftovers(const std::string& directory) {
   std::vector<std::string> names;
   if (!os::ListFolder(directory, names)) return;
   const std::string folder = directory.empty() ? std::string(".") : directory;
+  const std::vector<FileIdentity> named = TemporariesToFinish(folder);
   for (const std::string& name : names) {
     long process = 0;
     if (!IsTemporaryName(name, process) || process == os::ProcessId() ||
         os::ProcessAlive(process)) {
       continue;
     }
-    os::RemoveFile(InFolder(folder, name));
+    const std::string path = InFolder(folder, name);
+    FileIdentity identity;
+    if (!named.empty() && os::IdentityOf(path, identity) &&
+        std::find(named.begin(), named.end(), identity) != named.end()) {
+      continue;  // the next start puts it in place
+    }
+    os::RemoveFile(path);
   }
 }
 
@@ -525,9 +1029,18 @@ StorageResult WriteRecoveryWorld(const World& world) {
     result =
         WritePlayersFile(world, InFolder(folder, kRecoveryPlayers), players, FileRole::KeptCopy);
   }
-  if (result.ok()) result = PutFileInPlace(map, FileRole::KeptCopy);
-  if (result.ok()) result = PutFileInPlace(players, FileRole::KeptCopy);
-  return result;
+  if (!result.ok()) return result;
+  CommitResult commit = PutFilesInPlace({&map, &players}, FileRole::KeptCopy);
+  if (!commit.refusal.empty() && map.file == nullptr && !map.temporary.empty()) {
+    // No marker can be kept (a file of the game master's has its name ...): the copy of the
+    // work must not be lost to that, and goes in place as a recovery copy did before.
+    commit.files = {PutFileInPlace(map, FileRole::KeptCopy),
+                    PutFileInPlace(players, FileRole::KeptCopy)};
+  }
+  for (const StorageResult& placed : commit.files) {
+    if (!placed.ok()) return placed;
+  }
+  return {};
 }
 
 StorageResult WriteRecoveryMap(const World& world, const Spieler& spieler) {

@@ -1,7 +1,8 @@
 // The game folder: which of its files are the game's, how every file the programs write is put
-// in its place whole, what a save keeps of the file it replaces (BASE.bak beside it and a dated
-// copy in Sicherung/), the folders the programs keep inside it, the recovery copies, the
-// leftovers of killed saves, and the lock that says which process may write into it.
+// in its place whole (and the files of one save together), what a save keeps of the file it
+// replaces (BASE.bak beside it and a dated copy in Sicherung/), the folders the programs keep
+// inside it, the recovery copies, the leftovers of killed saves, and the lock that says which
+// process may write into it.
 //
 // Where each file goes:
 // - the game's own files (the maps and the player file) are replaced in the game folder, or
@@ -15,7 +16,8 @@
 //   game folder in use or of any folder that holds a game; a link under its name is replaced,
 //   never written through.
 // Every file is written beside its target, flushed to the disk and put in place in one rename,
-// so that it is whole or not there.
+// so that it is whole or not there; the files of one save (the map with the player file) are
+// put in place as one commit, so that they are all new or all as they were.
 #pragma once
 
 #include <array>
@@ -56,6 +58,45 @@ StorageResult PutFileInPlace(OutputFile& out, FileRole role);
 // The whole file at once: opened, written, finished and put in place, or nothing changed.
 StorageResult WriteWholeFile(const std::string& path, std::string_view bytes, FileRole role);
 
+// Several files put in place as one: all of them new, or all as they were, even when the
+// program is killed on the way. Before the first is put in place, a marker in the game folder
+// names each finished file and its target with their lengths and checksums; it goes once the
+// last is in place, and the next start finishes what it finds (FinishInterruptedCommit).
+inline constexpr std::string_view kCommitMarker = ".spielleiter-commit";
+
+struct CommitResult {
+  // Each file's result, in the order given (the caller names the files). After a failure of
+  // one, that one says why, and none of the files is in place.
+  std::vector<StorageResult> files;
+  // Why nothing was put in place, for line 7 (code page 437): a file under the marker's name
+  // that is not one, a commit of another process under way, the marker not written. Then the
+  // files are left finished as they were given. Also what a failure half-way could not put
+  // back, when the files are not all as they were.
+  std::string refusal;
+  [[nodiscard]] bool ok() const;
+};
+// Puts the finished files (FinishOutputFile) in their places as PutFileInPlace does, as one.
+CommitResult PutFilesInPlace(const std::vector<OutputFile*>& files, FileRole role);
+
+// What a start found of a commit that did not end.
+enum class CommitEnd {
+  None,      // no marker, or that of a commit of another process still under way
+  Finished,  // its files all put in place
+  Dropped,   // nothing of it could be had whole: its files are all as they were before it
+  Partial,   // neither could be had: some of its files are new (text says which)
+  Foreign,   // a file of the game master's has the marker's name: it is left as it is
+};
+struct InterruptedCommit {
+  CommitEnd end = CommitEnd::None;
+  std::string text;  // what to say on line 7 (code page 437), empty for None
+};
+// At the start: finishes the commit whose marker is in folder, when this process can hold the
+// game folder (in another folder: when the process that wrote it is gone). While its files are all
+// there, new or already in place, the rest are put in place; when one of them is gone, those
+// already in place are put back from their BASE.bak and the rest removed. A damaged marker was left
+// before anything was put in place: it goes, and its files are leftovers. Then the marker goes.
+InterruptedCommit FinishInterruptedCommit(const std::string& folder);
+
 // The game file that the path is, names through links, or would become, as the game folder
 // names it ("QAMObjek.dat", "Sicherung/QAMObjek-000003-2026-12-24-081503.dat"); empty when it is
 // none.
@@ -81,7 +122,8 @@ std::size_t DatedCopiesKept();
 // made, oldest first; their names in Sicherung/.
 std::vector<std::string> DatedCopiesOf(const std::string& fileName);
 
-// Removes the temporary files of saves whose process is gone (".NAME.neuPID-N" in the folder).
+// Removes the temporary files of saves whose process is gone (".NAME.neuPID-N" in the folder),
+// but none that the marker of a commit to be finished names.
 void RemoveLeftovers(const std::string& directory);
 
 // The game folder held by this process, so that a second workbench or tool does not write

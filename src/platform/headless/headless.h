@@ -23,6 +23,9 @@ struct TextLogEntry {
 
 // Replaces the keys still to come. When they run out while the program waits for a key,
 // the read throws ProgramEnd. Before each offset in closes the window is asked to close.
+// After the last key the process ends at once as a kill would end it, instead of the program
+// ending: nothing more is written, nothing is flushed (how the journal is tried).
+void KillAtEndOfKeys(bool kill);
 void SetScriptedKeys(std::string_view bytes, const std::vector<std::size_t>& closes = {});
 void AppendScriptedKeys(std::string_view bytes, const std::vector<std::size_t>& closes = {});
 // Once the keys are used up, reads more from the stream, a line of key script at a time, as

@@ -27,6 +27,7 @@ bool textLogFailed = false;
 std::string title;
 int streamFd = -1;
 std::size_t streamLine = 0;
+bool killAtEnd = false;
 
 void Append(std::string_view bytes, const std::vector<std::size_t>& closes) {
   std::size_t next = 0;
@@ -97,9 +98,15 @@ bool BackendOpenScreen(std::string& /*why*/) {
 
 void BackendCloseScreen() {}
 
+void KillAtEndOfKeys(bool kill) {
+  killAtEnd = kill;
+}
+
 std::uint8_t BackendReadKey() {
   while (keys.empty()) {
-    if (streamFd < 0 || !ReadStreamLine()) throw ProgramEnd{};
+    if (streamFd >= 0 && ReadStreamLine()) continue;
+    if (killAtEnd) os::KillThisProcess();
+    throw ProgramEnd{};
   }
   const int key = keys.front();
   keys.pop_front();

@@ -1,0 +1,483 @@
+// The workbench's journal: what it writes for each step and note, and the replay of a session
+// that ended with unsaved work.
+#include "modes/journal_session.h"
+
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "editing/change_record.h"
+#include "modes/game_files.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/os.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "screen/messages.h"
+#include "screen/shell.h"
+#include "storage/game_folder.h"
+#include "storage/journal.h"
+#include "storage/map_file.h"
+#include "storage/player_file.h"
+
+namespace sl {
+
+namespace {
+
+struct Session {
+  bool started = false;
+  JournalWriter writer;
+  bool opened = false;
+  // Notes not on the disk yet, oldest first: written before any later one.
+  std::deque<JournalEntry> waiting;
+  StorageResult trouble;  // why the last try failed; ok while every note is on the disk
+  bool clean = true;      // nothing was unsaved after the last note
+  // The last stamp of each file of the game the session read or wrote, by its name.
+  std::map<std::string, FileStamp> known;
+  const History* history = nullptr;
+};
+
+Session& TheSession() {
+  static Session session;
+  return session;
+}
+
+std::int64_t Now() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::string TroubleText(const StorageResult& trouble) {
+  if (trouble.problem == FileProblem::NotOurFolder) return "Journal ist kein Ordner";
+  switch (trouble.error) {
+    case kWriteError:
+      return "Platte voll";
+    case kAccessDenied:
+      return "kein Zugriff";
+    default:
+      return "Fehler " + std::to_string(trouble.error);
+  }
+}
+
+// Writes what waits, oldest first, until all is on the disk or a write fails.
+void Flush(Session& s) {
+  const bool before = s.trouble.ok();
+  // The file is made with the first note: a session that changed nothing leaves none.
+  if (s.waiting.empty()) return;
+  if (!s.opened) {
+    s.trouble = OpenJournal(DataDirectory(), s.writer);
+    s.opened = s.trouble.ok();
+  }
+  while (s.opened && !s.waiting.empty()) {
+    const JournalEntry& entry = s.waiting.front();
+    s.trouble = AppendEntry(s.writer, entry.kind, entry.time, entry.payload);
+    if (!s.trouble.ok()) break;
+    s.waiting.pop_front();
+  }
+  // Said once when it begins; the title keeps saying it until the journal writes again.
+  if (before && !s.trouble.ok()) {
+    StatusLine(7, std::string("Journal gestört: "_cp) + TroubleText(s.trouble) +
+                      std::string(", Schritte nicht auf der Platte"_cp));
+  }
+}
+
+void Note(EntryKind kind, std::string payload) {
+  Session& s = TheSession();
+  if (!s.started) return;
+  s.waiting.push_back({kind, Now(), std::move(payload)});
+  Flush(s);
+}
+
+std::vector<FileStamp> KnownStamps(const Session& s) {
+  std::vector<FileStamp> stamps;
+  for (const auto& [name, stamp] : s.known) stamps.push_back(stamp);
+  return stamps;
+}
+
+// After a note that may have brought everything back to what the files hold: the mark that
+// the session's steps up to here need not be offered again.
+void NoteIfClean(const World& world, const History& history) {
+  Session& s = TheSession();
+  const bool clean = !AnythingUnsaved(world, history);
+  if (clean && !s.clean) Note(EntryKind::Saved, StampsPayload(KnownStamps(s)));
+  s.clean = clean;
+}
+
+std::string PlacePayload(const World& world, MapRef map) {
+  std::string out;
+  RecordWriter w = StartWriting(world, out);
+  WritePlace(w, map);
+  return out;
+}
+
+void OnStep(const World& world, const History& history, const StepNotice& notice) {
+  Session& s = TheSession();
+  switch (notice.kind) {
+    case StepNotice::Kind::Step: {
+      // A load names its files before its step, so that a replay can look for them first.
+      for (const Change& change : *notice.changes) {
+        if (const auto* load = std::get_if<Load>(&change);
+            load != nullptr && !load->source.empty()) {
+          Note(EntryKind::Base, load->source);
+        }
+      }
+      std::string payload;
+      WriteStepRecord(world, notice.what, notice.map, *notice.changes, payload);
+      Note(EntryKind::Step, std::move(payload));
+      s.clean = false;
+      return;
+    }
+    case StepNotice::Kind::Undo:
+      Note(EntryKind::Undo, {});
+      break;
+    case StepNotice::Kind::Redo:
+      Note(EntryKind::Redo, {});
+      break;
+  }
+  NoteIfClean(world, history);
+}
+
+// --- The replay --------------------------------------------------------------------------
+
+// Where the bytes of a stamp are found now: the file itself, its .bak, or a dated copy in
+// Sicherung/ (a later save of the same session replaced it); "" where none holds them.
+std::string FileWithStamp(const FileStamp& stamp) {
+  std::vector<std::string> candidates = {DataPath(stamp.name), BackupPath(DataPath(stamp.name))};
+  for (const std::string& copy : DatedCopiesOf(stamp.name)) candidates.push_back(copy);
+  for (const std::string& path : candidates) {
+    const FileStamp found = StampOf(path);
+    if (found.present && found.size == stamp.size && found.hash == stamp.hash) return path;
+  }
+  return {};
+}
+
+// The files of a load's source, in its order; none when one is not found.
+std::optional<std::vector<std::string>> FilesOfSource(const std::string& source) {
+  std::vector<FileStamp> stamps;
+  if (!StampsFromPayload(source, stamps)) return std::nullopt;
+  std::vector<std::string> paths;
+  for (const FileStamp& stamp : stamps) {
+    if (!stamp.present) return std::nullopt;
+    std::string path = FileWithStamp(stamp);
+    if (path.empty()) return std::nullopt;
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+// Reads what a replayed load brings from its files: the cells, and for the Master the players.
+bool FillLoad(World& world, Load& load) {
+  const std::optional<std::vector<std::string>> paths = FilesOfSource(load.source);
+  if (!paths) return false;
+  load.shownRecords = RecordsOf(MapOf(world, load.map).cells);
+  if (load.withPlayers) {
+    if (paths->size() != 2) return false;
+    LoadedGame game;
+    if (!ReadGameFiles(world.pool, (*paths)[0], (*paths)[1], game).ok()) return false;
+    load.cells.assign(game.map.fields.begin(), game.map.fields.end());
+    load.heldRecords = RecordsOf(game.map.fields);
+    load.players = game.players.first;
+    game.players.first = nullptr;
+    return true;
+  }
+  if (paths->size() != 1) return false;
+  LoadedMap map;
+  if (!ReadMapFile(world.pool, paths->front(), map).ok()) return false;
+  load.cells.assign(map.fields.begin(), map.fields.end());
+  load.heldRecords = RecordsOf(map.fields);
+  return true;
+}
+
+bool ReplayStep(World& world, History& history, const std::string& payload) {
+  std::optional<StepRecord> step = ReadStepRecord(world, payload);
+  if (!step) return false;
+  for (Change& change : step->changes) {
+    auto* load = std::get_if<Load>(&change);
+    if (load != nullptr && !FillLoad(world, *load)) {
+      std::vector<RetiredPlayer> retired;
+      for (Change& held : step->changes) ReleaseHeld(held, retired);
+      return false;
+    }
+  }
+  Record(world, history, std::move(step->what), step->map, std::move(step->changes));
+  return true;
+}
+
+bool ReplayChosen(World& world, const History& history, const std::string& payload) {
+  RecordReader r = StartReading(world, payload);
+  std::uint8_t any = 0;
+  if (!ReadByte(r, any) || any > 1) return false;
+  MapRef chosen;
+  if (any == 1 && (!ReadPlace(r, chosen) || chosen.owner == nullptr)) return false;
+  if (!r.bytes.empty()) return false;
+  world.AktiverSpieler = chosen.owner;
+  JournalChosen(world, history);
+  return true;
+}
+
+bool ReplayMapGiven(World& world, History& history, const std::string& payload) {
+  RecordReader r = StartReading(world, payload);
+  MapRef place;
+  std::string source;
+  if (!ReadPlace(r, place) || place.owner == nullptr || !ReadString(r, source) ||
+      !r.bytes.empty()) {
+    return false;
+  }
+  Spieler& spieler = *place.owner;
+  if (HasSpielfeld(spieler)) return false;
+  std::string path;
+  if (!source.empty()) {
+    const std::optional<std::vector<std::string>> paths = FilesOfSource(source);
+    if (!paths || paths->size() != 1) return false;
+    path = paths->front();
+  }
+  NewSpielfeld(world, spieler.spielfeld);
+  spieler.mapFromFolder = false;
+  if (!path.empty()) {
+    LoadedMap map;
+    if (!ReadMapFile(world.pool, path, map).ok()) return false;
+    InstallMap(map, spieler.spielfeld);
+    spieler.mapFromFolder = true;
+    MarkSaved(history, &spieler);
+  }
+  Note(EntryKind::MapGiven, payload);
+  NoteIfClean(world, history);
+  return true;
+}
+
+bool ReplayFileSaved(World& world, History& history, const std::string& payload) {
+  RecordReader r = StartReading(world, payload);
+  MapRef file;
+  std::string stamps;
+  if (!ReadPlace(r, file) || !ReadString(r, stamps) || !r.bytes.empty()) return false;
+  MarkSaved(history, file.owner);
+  if (file.owner == nullptr) {
+    world.masterFromFolder = true;
+  } else {
+    file.owner->mapFromFolder = true;
+  }
+  Session& s = TheSession();
+  std::vector<FileStamp> written;
+  if (StampsFromPayload(stamps, written)) {
+    for (FileStamp& stamp : written) s.known[stamp.name] = std::move(stamp);
+  }
+  Note(EntryKind::FileSaved, payload);
+  NoteIfClean(world, history);
+  return true;
+}
+
+// Replays the entries in order; how many of the steps went in, and whether all did.
+struct Replayed {
+  std::size_t steps = 0;
+  bool whole = true;
+};
+
+Replayed Replay(World& world, History& history, const JournalContents& contents) {
+  Replayed replayed;
+  for (const JournalEntry& entry : contents.entries) {
+    bool done = true;
+    switch (entry.kind) {
+      case EntryKind::Step:
+        done = ReplayStep(world, history, entry.payload);
+        break;
+      case EntryKind::Undo:
+        done = Undo(world, history).has_value();
+        break;
+      case EntryKind::Redo:
+        done = Redo(world, history).has_value();
+        break;
+      case EntryKind::Chosen:
+        done = ReplayChosen(world, history, entry.payload);
+        break;
+      case EntryKind::MapGiven:
+        done = ReplayMapGiven(world, history, entry.payload);
+        break;
+      case EntryKind::FileSaved:
+        done = ReplayFileSaved(world, history, entry.payload);
+        break;
+      case EntryKind::Base:       // noted again with the load's step
+      case EntryKind::Saved:      // follows from the saves replayed
+      case EntryKind::Discarded:  // a session taken over is not offered
+        break;
+    }
+    if (!done) {
+      replayed.whole = false;
+      return replayed;
+    }
+    if (entry.kind == EntryKind::Step || entry.kind == EntryKind::Undo ||
+        entry.kind == EntryKind::Redo) {
+      ++replayed.steps;
+    }
+  }
+  return replayed;
+}
+
+// Whether the files every load of the session read are still found.
+bool SourcesFound(const JournalContents& contents) {
+  for (const JournalEntry& entry : contents.entries) {
+    if (entry.kind == EntryKind::Base && !FilesOfSource(entry.payload)) return false;
+  }
+  return true;
+}
+
+std::string WhenText(std::int64_t time) {
+  const std::tm local = os::LocalTime(static_cast<std::time_t>(time));
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d.%02d. %02d:%02d", local.tm_mday, local.tm_mon + 1,
+                local.tm_hour, local.tm_min);
+  return text;
+}
+
+std::string StepsText(std::uint64_t steps) {
+  return std::to_string(steps) + (steps == 1 ? " Schritt" : " Schritte");
+}
+
+}  // namespace
+
+void StartJournal(const World& world, History& history) {
+  Session& s = TheSession();
+  s.started = true;
+  s.clean = !AnythingUnsaved(world, history);
+  s.history = &history;
+  history.notify = [&history](const World& w, const StepNotice& notice) {
+    OnStep(w, history, notice);
+  };
+  Flush(s);
+}
+
+void StopJournal(History& history) {
+  history.notify = nullptr;
+  Session& s = TheSession();
+  CloseJournal(s.writer);
+  s.started = false;
+  s.opened = false;
+  s.waiting.clear();
+  s.trouble = {};
+  s.clean = true;
+  s.known.clear();
+  s.history = nullptr;
+}
+
+void EndJournal(const World& world, History& history) {
+  Session& s = TheSession();
+  if (s.opened && s.waiting.empty()) {
+    if (!AnythingUnsaved(world, history)) {
+      // Everything is in the files: the session leaves nothing behind.
+      const std::string path = s.writer.path;
+      CloseJournal(s.writer);
+      os::RemoveFile(path);
+      os::RemoveEmptyFolder(JournalFolderOf(DataDirectory()));
+    } else {
+      // Ended without a save, as the game master confirmed: not offered again.
+      Note(EntryKind::Discarded, "ohne Speichern beendet");
+    }
+  }
+  StopJournal(history);
+}
+
+std::string SourceOfLoad(const std::vector<std::string>& paths) {
+  Session& s = TheSession();
+  std::vector<FileStamp> stamps;
+  for (const std::string& path : paths) {
+    FileStamp stamp = StampOf(path);
+    // Named as the game folder names it: a recovery copy by its place in Rettung/.
+    const std::string folder = DataDirectory();
+    if (path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0) {
+      stamp.name = path.substr(folder.size() + 1);
+    }
+    s.known[stamp.name] = stamp;
+    stamps.push_back(std::move(stamp));
+  }
+  return StampsPayload(stamps);
+}
+
+void JournalChosen(const World& world, const History& /*history*/) {
+  std::string payload;
+  RecordWriter w = StartWriting(world, payload);
+  WriteByte(w, world.AktiverSpieler != nullptr ? 1 : 0);
+  if (world.AktiverSpieler != nullptr) WritePlace(w, MapRef{world.AktiverSpieler});
+  Note(EntryKind::Chosen, std::move(payload));
+}
+
+void JournalMapGiven(const World& world, const History& history, const Spieler& spieler,
+                     const std::string& path) {
+  std::string payload;
+  RecordWriter w = StartWriting(world, payload);
+  WritePlace(w, MapRef{const_cast<Spieler*>(&spieler)});  // NOLINT: only named, not changed
+  WriteString(w, path.empty() ? std::string() : SourceOfLoad({path}));
+  Note(EntryKind::MapGiven, std::move(payload));
+  NoteIfClean(world, history);
+}
+
+void JournalFileSaved(const World& world, const History& history, const Spieler* file,
+                      const std::vector<std::string>& paths) {
+  std::string payload = PlacePayload(world, MapRef{const_cast<Spieler*>(file)});  // NOLINT
+  std::string stamps = SourceOfLoad(paths);
+  RecordWriter w = StartWriting(world, payload);
+  WriteString(w, stamps);
+  Note(EntryKind::FileSaved, std::move(payload));
+  NoteIfClean(world, history);
+}
+
+void OfferUnsavedWork(World& world, History& history) {
+  Session& s = TheSession();
+  const SessionInfo* offered = nullptr;
+  const std::vector<SessionInfo> sessions = ListSessions(DataDirectory());
+  for (const SessionInfo& session : sessions) {
+    if (session.unsavedSteps == 0 || session.path == s.writer.path) continue;
+    // A session of a workbench still running is its own; this one does not take it over.
+    if (session.process != os::ProcessId() && os::ProcessAlive(session.process)) continue;
+    offered = &session;  // the newest wins: they are listed oldest first
+  }
+  if (offered == nullptr) return;
+  JournalContents contents;
+  if (!ReadJournal(offered->path, contents).ok()) return;
+  const std::string when = "Ungespeicherte Arbeit vom " + WhenText(offered->lastTime);
+  if (!SourcesFound(contents)) {
+    StatusLine(7, when + std::string(": Dateien seitdem geändert, bleibt im Journal"_cp));
+    return;
+  }
+  StatusLine(
+      7, when + ", " + StepsText(offered->unsavedSteps) + std::string(": zurückholen mit J"_cp));
+  const std::uint8_t key = ReadKey();
+  if (key != 'J' && key != 'j') {
+    StatusLine(7, "Die ungespeicherte Arbeit bleibt im Journal");
+    return;
+  }
+  const Replayed replayed = Replay(world, history, contents);
+  if (!replayed.whole) {
+    StatusLine(7, std::string("Zurückgeholt bis Schritt "_cp) + std::to_string(replayed.steps) +
+                      std::string(", der nächste ging nicht; das Journal bleibt"_cp));
+    WaitKey();
+    return;
+  }
+  // Every step is in this session's journal now; the old one is not offered again.
+  if (s.waiting.empty()) MarkSessionTakenOver(offered->path, Now(), s.writer.path);
+  StatusLine(7, std::string("Zurückgeholt: "_cp) + StepsText(offered->unsavedSteps) +
+                    (contents.torn ? std::string(", der letzte unvollständige verworfen"_cp)
+                                   : std::string()));
+}
+
+std::string JournalTrouble() {
+  const Session& s = TheSession();
+  if (!s.started || s.trouble.ok()) return {};
+  return std::string("Journal gestört: "_cp) + TroubleText(s.trouble);
+}
+
+bool JournalBehind() {
+  return !TheSession().waiting.empty();
+}
+
+std::size_t JournalWaiting() {
+  return TheSession().waiting.size();
+}
+
+std::string JournalPath() {
+  return TheSession().writer.path;
+}
+
+}  // namespace sl

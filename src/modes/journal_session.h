@@ -1,0 +1,57 @@
+// The workbench's journal: every step of the game master, and every note that the steps after
+// it need (a player chosen, a player's first map, a file saved or loaded), appended to this
+// session's file in Journal/ and on the disk before the next key is read; at the start the
+// unsaved work of a session that ended without a save is offered again and replayed step by
+// step, as undoable steps.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "editing/history.h"
+#include "world/spielfeld.h"
+
+namespace sl {
+
+// Opens this session's file in the game folder's Journal/ and lets the history tell it every
+// step. A workbench locked out of its folder journals into a file of its own as well. When the
+// file cannot be written, line 7 says why and the title keeps saying it; every later note
+// tries again, with what could not be written first.
+void StartJournal(const World& world, History& history);
+// Ends the journal of this session (the history tells it nothing more).
+void StopJournal(History& history);
+// The end the game master asked for: a session with nothing unsaved removes its file (and an
+// empty Journal/), one ended without a save after the question is marked discarded, so that
+// it is listed but not offered; then the journal stops.
+void EndJournal(const World& world, History& history);
+
+// At the start: the newest session of an ended workbench with unsaved work, offered on line 7
+// ("Ungespeicherte Arbeit vom 24.12. 18:40, 37 Schritte: zurückholen mit J"); J or j replays
+// it into this session, any other key leaves it where it is, to be offered again.
+void OfferUnsavedWork(World& world, History& history);
+
+// The source of a load from these files (paths in the game folder): their stamps, which the
+// journal notes before the load's step, so that a replay reads the very same bytes again.
+std::string SourceOfLoad(const std::vector<std::string>& paths);
+
+// The notes of what changes no file but what the steps after it find.
+void JournalChosen(const World& world, const History& history);
+// A player's first map: from the file at path (its stamp), or fresh when path is empty.
+void JournalMapGiven(const World& world, const History& history, const Spieler& spieler,
+                     const std::string& path);
+// A file of the game holds what is in memory: file none for the Master with the players, else
+// the player's map; paths are the files written or read.
+void JournalFileSaved(const World& world, const History& history, const Spieler* file,
+                      const std::vector<std::string>& paths);
+
+// "" while every note is on the disk; else what keeps the journal from writing (code page 437),
+// for line 7 and the title ("Journal gestört: Platte voll").
+std::string JournalTrouble();
+// Whether notes are waiting that could not be written yet, and how many.
+bool JournalBehind();
+std::size_t JournalWaiting();
+// The file this session writes (UTF-8); empty before it is opened.
+std::string JournalPath();
+
+}  // namespace sl

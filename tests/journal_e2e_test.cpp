@@ -1,0 +1,166 @@
+// The journal as a game master meets it: killed or told to end, the next start gives back
+// what the run had made; a journal that cannot be written is said and does not end quietly;
+// a second workbench journals apart.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/replay.h"
+
+namespace sl {
+namespace {
+
+using namespace test;  // NOLINT: the runs and their helpers
+
+// Runs the runner on the keys given as text, in dir; killed with SIGKILL after the last key
+// when kill is set. The exit status, or 128 + the signal that ended it.
+int RunKeys(const fs::path& dir, const std::string& keys, bool kill) {
+  const fs::path script = dir.parent_path() / (dir.filename().string() + "-keys.txt");
+  WriteBytes(script, keys);
+  const std::string command = std::string(SPIELLEITER_REPLAY) + " --dir '" + dir.string() +
+                              "' --keys '" + script.string() + "'" +
+                              (kill ? " --kill-at-end" : "") + " >/dev/null 2>&1";
+  const int raw = std::system(command.c_str());
+  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The files a save of everything writes, with their bytes.
+std::vector<std::string> GameBytes(const fs::path& dir) {
+  std::vector<std::string> bytes;
+  for (const char* name : {"QAMObjek.dat", "QAMSpiel.dat", "Nordmark.dat", "Ostmark.dat"}) {
+    bytes.push_back(fs::exists(dir / name) ? ReadBytes(dir / name) : std::string("(keine)"));
+  }
+  return bytes;
+}
+
+fs::path DemoGame(const std::string& name) {
+  const fs::path dir = FreshGameDir(name);
+  EXPECT_EQ(ReplayExample("demo.keys", name).status, 0);
+  return dir;
+}
+
+// A session cut after each of its keys in turn: the run killed there, then "J" at the next
+// start and a save of the world and of the active player's map, gives the very bytes that a
+// run which saved at that key instead writes. The keys end in the Master's terrain view, where
+// the saves begin.
+TEST(Journal, KilledAfterAKeyTheNextStartGivesBackExactlyWhatTheRunHadMade) {
+  const std::string save = "\\S\\";
+  const struct {
+    const char* what;
+    std::vector<std::string> keys;  // the session, in the pieces after which it is cut
+  } sessions[] = {
+      {"edits, undo and redo on the loaded world",
+       {"L", "*<Right>**", "<Undo>", "<Undo><Redo>", "<Down>91<Ret>4<Ret>", "75<Ret>"}},
+      {"a new player, a chosen one and its map revealed",
+       {"L", "$Cora<Ret>Westmark<Ret>", "?1<Ret>", "CA<Esc><Right>", "<Down>*<Undo><Undo><Redo>"}},
+      {"a save in the middle, then more", {"L*", "\\", "<Right>*", "?2<Ret>C<Ret><Esc><Right>"}},
+  };
+  for (const auto& session : sessions) {
+    std::string keys;
+    for (const std::string& piece : session.keys) {
+      keys += piece;
+      const std::string at = std::string(session.what) + ", cut after " + piece;
+      const fs::path made = DemoGame("journal-made");
+      ASSERT_EQ(RunKeys(made, keys + save, false), 0) << at;
+      const fs::path killed = DemoGame("journal-killed");
+      ASSERT_EQ(RunKeys(killed, keys, true), 128 + SIGKILL) << at;
+      ASSERT_EQ(RunKeys(killed, "J" + save, false), 0) << at;
+      EXPECT_EQ(GameBytes(killed), GameBytes(made)) << at;
+    }
+  }
+}
+
+TEST(Journal, TerminatedWithUnsavedWorkTheNextStartOffersItAndAnyOtherKeyKeepsIt) {
+  const fs::path dir = FreshGameDir("journal-offer");
+  Replay("save_empty_world.keys", "journal-offer");
+  const std::string game = ReadBytes(dir / "QAMObjek.dat");
+  // "*" on U12, then the signal to end: the step is in the journal, nothing else is written.
+  EXPECT_EQ(ReplayUntilSignal(dir, "*", SIGTERM), 0);
+  EXPECT_FALSE(fs::exists(dir / "Rettung"));
+  EXPECT_EQ(ReadBytes(dir / "QAMObjek.dat"), game);
+
+  // Any other key leaves the journal as it is, to be offered again.
+  const Replayed kept = Replay("star.keys", "journal-offer");
+  std::vector<std::string> said = Line7(kept);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_TRUE(said[0].starts_with("Ungespeicherte Arbeit vom ")) << said[0];
+  EXPECT_TRUE(said[0].ends_with(", 1 Schritt: zurückholen mit J")) << said[0];
+  EXPECT_EQ(said[1], "Die ungespeicherte Arbeit bleibt im Journal");
+
+  // "J" takes it back, unsaved until "\" saves it (asking first, as the run it came from would
+  // have: that world was never loaded from the folder).
+  const Replayed run = Replay("journal_restore.keys", "journal-offer");
+  said = Line7(run);
+  ASSERT_EQ(said.size(), 3u) << testing::PrintToString(said);
+  EXPECT_EQ(said[2], "QAMObjek.dat wurde nicht geladen: ersetzen mit J");
+  EXPECT_TRUE(said[0].starts_with("Ungespeicherte Arbeit vom ")) << said[0];
+  EXPECT_EQ(said[1], "Zurückgeholt: 1 Schritt");
+  EXPECT_TRUE(DrawnStartingWith(run, 5, 439, "5) Typ         : Wasser"));
+  EXPECT_EQ(Titles(run)[1], "spielleiter – e2e-journal-offer – nicht gespeichert: Welt");
+  EXPECT_EQ(Titles(run).back(), "spielleiter – e2e-journal-offer");
+  EXPECT_EQ(FieldLines(MapLines(ReadBytes(dir / "QAMObjek.dat")), 21, 12),
+            std::vector<std::string>{"0 21,12 1 [Feld|] 0/0 0 unbenannt"});
+
+  // Saved, nothing is offered any more; with nothing unsaved the signal just ends.
+  EXPECT_EQ(Line7(Replay("startup.keys", "journal-offer")), std::vector<std::string>{});
+  EXPECT_EQ(ReplayUntilSignal(dir, "<Right>", SIGHUP), 0);
+  EXPECT_EQ(Line7(Replay("startup.keys", "journal-offer")), std::vector<std::string>{});
+}
+
+// A file of the game master's where the journal's folder should be: said at the first step
+// and in the title, left as it is, and an end on a signal then keeps the work in recovery
+// copies, says so and ends with status 3.
+TEST(Journal, AJournalThatCannotBeWrittenIsSaidAndTheEndIsNotQuiet) {
+  const fs::path dir = FreshGameDir("journal-blocked");
+  Replay("save_empty_world.keys", "journal-blocked");
+  WriteBytes(dir / "Journal", "meine Notizen");
+  const Replayed run = Replay("star.keys", "journal-blocked");
+  EXPECT_EQ(Line7(run), std::vector<std::string>{
+                            "Journal gestört: Journal ist kein Ordner, Schritte nicht auf der "
+                            "Platte"});
+  EXPECT_TRUE(Titles(run).back().ends_with(" – Journal gestört: Journal ist kein Ordner"))
+      << Titles(run).back();
+  EXPECT_EQ(ReplayUntilSignal(dir, "*", SIGTERM), 3);
+  EXPECT_TRUE(fs::exists(dir / "Rettung" / "QAMObjek.dat"));
+  EXPECT_EQ(ReadBytes(dir / "Journal"), "meine Notizen");
+}
+
+// A second workbench on a folder another one holds: its title says it may only read, its steps
+// go into a session file of its own, and the holder's session is left as it was.
+TEST(Journal, ASecondWorkbenchJournalsApartAndSaysItMayOnlyRead) {
+  const fs::path dir = FreshGameDir("journal-second");
+  Replay("save_empty_world.keys", "journal-second");
+  std::vector<fs::path> whileHeld;
+  std::string holderSession;
+  Replayed second;
+  EXPECT_EQ(ReplayUntilSignal(dir, "*", SIGTERM, "",
+                              [&] {
+                                for (const auto& e : fs::directory_iterator(dir / "Journal")) {
+                                  holderSession = ReadBytes(e.path());
+                                }
+                                second = Replay("star.keys", "journal-second");
+                                for (const auto& e : fs::directory_iterator(dir / "Journal")) {
+                                  whileHeld.push_back(e.path());
+                                }
+                              }),
+            0);
+  ASSERT_EQ(whileHeld.size(), 2u);
+  ASSERT_FALSE(holderSession.empty());
+  EXPECT_NE(Titles(second).back().find(" – nur lesen: Ordner benutzt von Prozess "),
+            std::string::npos)
+      << Titles(second).back();
+  // The holder's file grew by nothing of the second's: it still starts with what it held.
+  bool holderKept = false;
+  for (const fs::path& path : whileHeld) {
+    holderKept = holderKept || ReadBytes(path).starts_with(holderSession);
+  }
+  EXPECT_TRUE(holderKept);
+}
+
+}  // namespace
+}  // namespace sl
