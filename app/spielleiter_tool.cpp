@@ -35,6 +35,7 @@ struct Options {
   bool json = false;
   bool csv = false;
   bool strict = false;
+  bool steps = false;
   int scale = 1;
   sl::tool::PictureParts parts;
 };
@@ -48,6 +49,7 @@ struct Commands {
   CLI::App* diff = nullptr;
   CLI::App* check = nullptr;
   CLI::App* publish = nullptr;
+  CLI::App* journal = nullptr;
 };
 
 // The folder of the game: the one given, which must exist, or the current one.
@@ -133,6 +135,12 @@ Commands DefineCommands(CLI::App& app, Options& o) {
   AddMap(*c.check, o.map, "Grundname der Kartendatei (Vorgabe: QAMObjek)");
   c.check->add_flag("--strict", o.strict, "zählt auch Hinweise als Mängel (dann Status 1)");
 
+  c.journal = sl::tool::AddCommand(
+      app, "journal", "listet die Sitzungen im Journal: wann, wovon, wie viel ungespeichert");
+  AddDir(*c.journal, o.dir);
+  c.journal->add_flag("--json", o.json, "als JSON");
+  c.journal->add_flag("--steps", o.steps, "auch jeder Eintrag mit seiner Beschreibung");
+
   c.publish = AddPublish(app, o);
   return c;
 }
@@ -156,6 +164,7 @@ int RunCommand(const Commands& c, const Options& o) {
     return Check(o.map, o.strict ? Strictness::NotesAreDefects : Strictness::NotesAllowed,
                  std::cout, std::cerr);
   }
+  if (c.journal->parsed()) return Journal(o.json, o.steps, std::cout, std::cerr);
   if (c.publish->parsed()) return Publish(o.out, o.date, o.statistics, std::cout, std::cerr);
   return kUnusable;
 }

@@ -1582,3 +1582,44 @@ TEST(ToolUsage, AMissingFolderGivesThreeInOneLine) {
 
 }  // namespace
 }  // namespace sl
+
+namespace sl {
+namespace {
+
+// The sessions of the journal: one killed with a step unsaved, one that ended after its save
+// (which leaves no file), and a torn last entry; listed with their steps and as JSON.
+TEST(ToolJournal, ListsTheSessionsWithWhatIsUnsavedAndTheirSteps) {
+  const fs::path dir = FreshDir("game");
+  ASSERT_EQ(ReplayKeys(dir, "\\").status, 0);
+  EXPECT_EQ(Lines(Tool({"journal", "--dir", dir.string()}).out),
+            std::vector<std::string>{"kein Journal"});
+  const fs::path keys = RunsDir() / "killed.txt";
+  WriteBytes(keys, "L*<Right>*<Undo>");
+  Execute(SPIELLEITER_REPLAY, {"--dir", dir.string(), "--keys", keys.string(), "--kill-at-end"});
+  const Ran listed = Tool({"journal", "--dir", dir.string(), "--steps"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  std::vector<std::string> lines = Lines(listed.out);
+  ASSERT_EQ(lines.size(), 8u) << listed.out;
+  EXPECT_NE(lines[0].find(", 3 Schritte ungespeichert, von QAMObjek.dat ("), std::string::npos)
+      << lines[0];
+  for (std::string& line : lines) line = line.substr(line.rfind("  ") + 2);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+            (std::vector<std::string>{"Laden", "Schritt: Laden der Welt", "Datei gespeichert",
+                                      "alles gespeichert", "Schritt: Terrain auf U12",
+                                      "Schritt: Terrain auf V12", "Rückgängig"}))
+      << listed.out;
+
+  // Its last entry (the undo) torn by a cut: said, and the steps before it are what counts.
+  fs::path session;
+  for (const auto& entry : fs::directory_iterator(dir / "Journal")) session = entry.path();
+  fs::resize_file(session, fs::file_size(session) - 3);
+  const nlohmann::json json =
+      nlohmann::json::parse(Tool({"journal", "--dir", dir.string(), "--json"}).out);
+  ASSERT_EQ(json.size(), 1u);
+  EXPECT_EQ(json[0]["unsaved_steps"], 2);
+  EXPECT_EQ(json[0]["torn"], true);
+  EXPECT_EQ(json[0]["base"][1]["name"], "QAMSpiel.dat");
+}
+
+}  // namespace
+}  // namespace sl

@@ -30,7 +30,12 @@ state() {  # $1: the run's folder
     tr -d '\r' <out | sha256sum
     sha256sum log.tsv screen.png
     cd spiel
-    find . -type f ! -path './Sicherung/*' -print0 | sort -z | xargs -0r sha256sum
+    find . -type f ! -path './Sicherung/*' ! -path './Journal/*' -print0 | sort -z |
+      xargs -0r sha256sum
+    # A session file is named and stamped with its process and its time: its length tells.
+    if [ -d Journal ]; then
+      find Journal -type f -printf '%s journal\n' | sort
+    fi
     if [ -d Sicherung ]; then
       find Sicherung -type f -print0 | sort -z | xargs -0r sha256sum |
         sed -E 's/-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}(-[0-9]+)?\././'

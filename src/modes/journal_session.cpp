@@ -39,7 +39,6 @@ struct Session {
   bool clean = true;      // nothing was unsaved after the last note
   // The last stamp of each file of the game the session read or wrote, by its name.
   std::map<std::string, FileStamp> known;
-  const History* history = nullptr;
 };
 
 Session& TheSession() {
@@ -342,7 +341,6 @@ void StartJournal(const World& world, History& history) {
   Session& s = TheSession();
   s.started = true;
   s.clean = !AnythingUnsaved(world, history);
-  s.history = &history;
   history.notify = [&history](const World& w, const StepNotice& notice) {
     OnStep(w, history, notice);
   };
@@ -359,7 +357,6 @@ void StopJournal(History& history) {
   s.trouble = {};
   s.clean = true;
   s.known.clear();
-  s.history = nullptr;
 }
 
 void EndJournal(const World& world, History& history) {
@@ -385,7 +382,7 @@ std::string SourceOfLoad(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     FileStamp stamp = StampOf(path);
     // Named as the game folder names it: a recovery copy by its place in Rettung/.
-    const std::string folder = DataDirectory();
+    const std::string& folder = DataDirectory();
     if (path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0) {
       stamp.name = path.substr(folder.size() + 1);
     }

@@ -56,6 +56,10 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
             std::ostream& err);
 // Field by field, what the realm's own map shows otherwise than the Master.
 int Diff(const std::string& realm, std::ostream& out, std::ostream& err);
+// The sessions of the game folder's journal, oldest first: when, which process, how many steps
+// are not in the files, the files of the first load; with steps every entry with its
+// description; as JSON the same.
+int Journal(bool json, bool steps, std::ostream& out, std::ostream& err);
 // Whether a map file is whole; kNotWhole when it is damaged.
 int Check(const std::string& base, Strictness strictness, std::ostream& out, std::ostream& err);
 
