@@ -75,17 +75,10 @@ bool SameIds(IdList list, const std::vector<IdText>& ids) {
 // (the order the records are written in).
 std::vector<Objekt*> EveryBelow(Objekt& root) {
   std::vector<Objekt*> below;
-  std::vector<ChildNode*> open{root.Inhalt};
-  while (!open.empty()) {
-    ChildNode* node = open.back();
-    if (node == nullptr) {
-      open.pop_back();
-      continue;
-    }
-    open.back() = node->next;
-    below.push_back(node->obj);
-    open.push_back(node->obj->Inhalt);
-  }
+  // The tree is the caller's to change; the walk only reads its lists.
+  ForEachBelow(root, [&below](const Objekt& o) {
+    below.push_back(const_cast<Objekt*>(&o));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+  });
   return below;
 }
 

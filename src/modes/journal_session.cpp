@@ -206,7 +206,7 @@ bool ReplayStep(World& world, History& history, const std::string& payload) {
   return true;
 }
 
-bool ReplayChosen(World& world, const History& history, const std::string& payload) {
+bool ReplayChosen(World& world, const std::string& payload) {
   RecordReader r = StartReading(world, payload);
   std::uint8_t any = 0;
   if (!ReadByte(r, any) || any > 1) return false;
@@ -214,7 +214,7 @@ bool ReplayChosen(World& world, const History& history, const std::string& paylo
   if (any == 1 && (!ReadPlace(r, chosen) || chosen.owner == nullptr)) return false;
   if (!r.bytes.empty()) return false;
   world.AktiverSpieler = chosen.owner;
-  JournalChosen(world, history);
+  JournalChosen(world);
   return true;
 }
 
@@ -290,7 +290,7 @@ Replayed Replay(World& world, History& history, const JournalContents& contents)
         done = Redo(world, history).has_value();
         break;
       case EntryKind::Chosen:
-        done = ReplayChosen(world, history, entry.payload);
+        done = ReplayChosen(world, entry.payload);
         break;
       case EntryKind::MapGiven:
         done = ReplayMapGiven(world, history, entry.payload);
@@ -378,6 +378,8 @@ void EndJournal(const World& world, History& history) {
 
 std::string SourceOfLoad(const std::vector<std::string>& paths) {
   Session& s = TheSession();
+  // Without a journal nobody reads the stamps: the files are not read a second time for them.
+  if (!s.started) return {};
   std::vector<FileStamp> stamps;
   for (const std::string& path : paths) {
     FileStamp stamp = StampOf(path);
@@ -392,7 +394,7 @@ std::string SourceOfLoad(const std::vector<std::string>& paths) {
   return StampsPayload(stamps);
 }
 
-void JournalChosen(const World& world, const History& /*history*/) {
+void JournalChosen(const World& world) {
   std::string payload;
   RecordWriter w = StartWriting(world, payload);
   WriteByte(w, world.AktiverSpieler != nullptr ? 1 : 0);

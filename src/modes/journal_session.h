@@ -33,10 +33,11 @@ void OfferUnsavedWork(World& world, History& history);
 
 // The source of a load from these files (paths in the game folder): their stamps, which the
 // journal notes before the load's step, so that a replay reads the very same bytes again.
+// Empty while no journal is kept.
 std::string SourceOfLoad(const std::vector<std::string>& paths);
 
 // The notes of what changes no file but what the steps after it find.
-void JournalChosen(const World& world, const History& history);
+void JournalChosen(const World& world);
 // A player's first map: from the file at path (its stamp), or fresh when path is empty.
 void JournalMapGiven(const World& world, const History& history, const Spieler& spieler,
                      const std::string& path);

@@ -119,11 +119,10 @@ void SayPruned(const std::vector<std::string>& removed) {
 // The end on a signal: 0 when every step is in the journal. Else standard error says how
 // many could not be written and why, the unsaved maps go into recovery copies, and the
 // status is 3.
-int EndWithoutJournal(const World& world, const History& history, std::string_view how) {
+int EndWithoutJournal(const World& world, const History& history) {
   if (!JournalBehind()) return 0;
-  std::fprintf(stderr, "spielleiter: %.*s, %zu Einträge nicht im Journal (%s)\n",
-               static_cast<int>(how.size()), how.data(), JournalWaiting(),
-               Utf8FromCp437(JournalTrouble()).c_str());
+  std::fprintf(stderr, "spielleiter: beendet, %zu Einträge nicht im Journal (%s)\n",
+               JournalWaiting(), Utf8FromCp437(JournalTrouble()).c_str());
   if (AnythingUnsaved(world, history)) WriteRecoveryCopies(world, history);
   return 3;
 }
@@ -186,7 +185,7 @@ int RunWorkbench() {
     // Told to end, the program cannot ask: every step is in the journal, to be offered at the
     // next start. What could not be written there goes into recovery copies as a last resort,
     // and the end says so.
-    status = EndWithoutJournal(world, history, "beendet");
+    status = EndWithoutJournal(world, history);
   } catch (const FatalError& error) {
     // The store is full with the game master's own work: the journal holds it; what it could
     // not take is kept in recovery copies first.

@@ -330,20 +330,28 @@ FileKind StandardInputKind() {
   return KindOfHandle(input);
 }
 
-Created CreateNewFile(const std::string& path, const std::string& /*like*/) {
-  Created created;
+// A file made under a name nobody has, for writing by this handle alone: shared for reading
+// (a look at it while it is written) and deleting (it is renamed or pruned), never for writing.
+// INVALID_HANDLE_VALUE when the name is taken (taken set) or the file cannot be made (error).
+HANDLE CreateNewHandle(const std::string& path, bool& taken, int& error) {
   const HANDLE handle =
       ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-      created.taken = true;
+    const DWORD why = ::GetLastError();
+    if (why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS) {
+      taken = true;
     } else {
-      created.error = ErrorNumber(error, kWriteError);
+      error = ErrorNumber(why, kWriteError);
     }
-    return created;
   }
+  return handle;
+}
+
+Created CreateNewFile(const std::string& path, const std::string& /*like*/) {
+  Created created;
+  const HANDLE handle = CreateNewHandle(path, created.taken, created.error);
+  if (handle == INVALID_HANDLE_VALUE) return created;
   const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
   created.file = fd < 0 ? nullptr : ::_fdopen(fd, "wb");
   if (created.file == nullptr) {
@@ -414,20 +422,8 @@ AppendCreated CreateAppendFile(const std::string& folder, const std::string& nam
     created.error = kAccessDenied;
     return created;
   }
-  // Shared for reading (a look at the journal while it is written) and deleting (the pruning
-  // of another process), never for writing.
-  const HANDLE handle = ::CreateFileW(Wide(folder + "\\" + name).c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-      created.taken = true;
-    } else {
-      created.error = ErrorNumber(error, kWriteError);
-    }
-    return created;
-  }
+  const HANDLE handle = CreateNewHandle(folder + "\\" + name, created.taken, created.error);
+  if (handle == INVALID_HANDLE_VALUE) return created;
   file.handle = reinterpret_cast<std::intptr_t>(handle);
   return created;
 }
