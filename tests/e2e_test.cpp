@@ -409,6 +409,8 @@ TEST(EndToEnd, ThePlayerChosenFirstGetsTheMapFromItsFile) {
   WriteBytes(dir / "QAMSpiel.dat", record);
   Replay("player_view_save.keys", "first-choice");  // U12 of Anna's map becomes water
   ASSERT_TRUE(fs::exists(dir / "Nordmark.dat"));
+  // Without the session that saved it, the load below brings no map along.
+  fs::remove_all(dir / "Journal");
 
   const Replayed run = Replay("first_choice_loads.keys", "first-choice");
   EXPECT_EQ(Line7(run), std::vector<std::string>{"Nordmark.dat geladen"});

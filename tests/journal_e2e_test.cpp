@@ -112,6 +112,71 @@ TEST(Journal, TerminatedWithUnsavedWorkTheNextStartOffersItAndAnyOtherKeyKeepsIt
   EXPECT_EQ(Line7(Replay("startup.keys", "journal-offer")), std::vector<std::string>{});
 }
 
+// Files that an ended session saved bring its steps along when they are loaded the next day:
+// Ctrl+Z takes back its last step, the world then unsaved; the steps go as far back as its
+// load, and taking that back too gives the world before the load.
+TEST(Journal, LoadingWhatAnEarlierSessionSavedLetsItsStepsBeTakenBack) {
+  const std::string world = "\\";
+  const fs::path once = DemoGame("journal-once");
+  ASSERT_EQ(RunKeys(once, "L*" + world, false), 0);
+  const fs::path twice = DemoGame("journal-twice");
+  ASSERT_EQ(RunKeys(twice, "L*<Right>**" + world, false), 0);
+
+  const Replayed next = ReplayKeys("L<Undo><Undo>" + world, "journal-twice");
+  ASSERT_EQ(next.status, 0);
+  const std::vector<std::string> said = Line7(next);
+  ASSERT_GE(said.size(), 3u) << testing::PrintToString(said);
+  EXPECT_TRUE(said[0].starts_with("Mit der Sitzung vom ")) << said[0];
+  EXPECT_TRUE(said[0].ends_with(": 3 Schritte rückgängig zu machen")) << said[0];
+  EXPECT_EQ(said[1], "Rückgängig: Terrain auf V12");
+  EXPECT_EQ(GameBytes(twice), GameBytes(once));
+  EXPECT_EQ(Titles(next)[Titles(next).size() - 2],
+            "spielleiter – e2e-journal-twice – nicht gespeichert: Welt");
+
+  // A day later the chain goes on: what is left of the first session's steps after the
+  // second took two back, then its load, then nothing.
+  const Replayed back = ReplayKeys("L<Undo><Undo><Undo>", "journal-twice");
+  const std::vector<std::string> later = Line7(back);
+  ASSERT_EQ(later.size(), 4u) << testing::PrintToString(later);
+  EXPECT_TRUE(later[0].ends_with(": 1 Schritt rückgängig zu machen")) << later[0];
+  EXPECT_EQ(later[1], "Rückgängig: Terrain auf U12");
+  EXPECT_EQ(later[2], "Rückgängig: Laden der Welt");
+  EXPECT_EQ(later[3], "Nichts rückgängig zu machen");
+}
+
+// Files that were changed after the session saved them are loaded as they are, alone.
+TEST(Journal, FilesChangedSinceTheSessionSavedThemAreLoadedWithoutItsSteps) {
+  const fs::path dir = DemoGame("journal-changed");
+  ASSERT_EQ(RunKeys(dir, "L*\\", false), 0);
+  fs::copy_file(dir / "QAMObjek.bak", dir / "QAMObjek.dat", fs::copy_options::overwrite_existing);
+  const Replayed next = ReplayKeys("L<Undo>", "journal-changed");
+  EXPECT_EQ(Line7(next).back(), "Rückgängig: Laden der Welt")
+      << testing::PrintToString(Line7(next));
+}
+
+// A session that ended with steps after its last save, not taken up at the start, is offered
+// again by "L" of the files it saved: "J" gives back exactly what it had made.
+TEST(Journal, UnsavedWorkLeftAtTheStartIsOfferedAgainByTheLoad) {
+  const fs::path made = DemoGame("journal-made-later");
+  ASSERT_EQ(RunKeys(made, "L*\\\\<Right>*\\", false), 0);
+  // Saved twice: the files it loaded are found among the dated copies alone.
+  const fs::path dir = DemoGame("journal-left");
+  ASSERT_EQ(RunKeys(dir, "L*\\\\<Right>*", true), 128 + SIGKILL);
+  const Replayed left = ReplayKeys("<Esc>L<Esc>", "journal-left");
+  std::vector<std::string> said = Line7(left);
+  ASSERT_EQ(said.size(), 4u) << testing::PrintToString(said);
+  EXPECT_TRUE(said[2].ends_with(", 1 Schritt: zurückholen mit J")) << said[2];
+  EXPECT_EQ(said[3], "Die ungespeicherte Arbeit bleibt im Journal");
+
+  const Replayed taken = ReplayKeys("<Esc>LJ\\", "journal-left");
+  said = Line7(taken);
+  ASSERT_GE(said.size(), 4u) << testing::PrintToString(said);
+  EXPECT_EQ(said[3], "Zurückgeholt: 1 Schritt");
+  EXPECT_EQ(GameBytes(dir), GameBytes(made));
+  // Taken over: neither the start nor the load offers it again.
+  EXPECT_EQ(Line7(ReplayKeys("L", "journal-left")).size(), 1u);
+}
+
 // A file of the game master's where the journal's folder should be: said at the first step
 // and in the title, left as it is, and an end on a signal then keeps the work in recovery
 // copies, says so and ends with status 3.

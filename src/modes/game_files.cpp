@@ -141,15 +141,20 @@ bool MayLoadOver(const World& world, const History& history, MapRef map, const s
 
 void LoadWorldStep(World& world, History& history) {
   if (!MayLoadOver(world, history, MapRef{}, "Welt")) return;
+  const std::string source = SourceOfLoad(WorldPaths());
+  // Files an earlier session saved bring its steps along, to be taken back.
+  if (ContinueEarlierSession(world, history, source)) {
+    StatusLine(1, "Objekte geladen");
+    StatusLine(2, "Spieler geladen");
+    return;
+  }
   LoadedGame game;
   const StorageResult result = ReadGame(world.pool, game);
   RingFor(result);
   if (!result.ok()) return ShowFailure(result, FileAction::Load);
-  const std::vector<std::string> paths = WorldPaths();
-  LoadAsStep(world, history, "Laden der Welt", MapRef{}, game.map, &game.players,
-             SourceOfLoad(paths));
+  LoadAsStep(world, history, "Laden der Welt", MapRef{}, game.map, &game.players, source);
   MarkSaved(history, nullptr);
-  JournalFileSaved(world, history, nullptr, paths);
+  JournalFileSaved(world, history, nullptr, source);
   StatusLine(1, "Objekte geladen");
   StatusLine(2, "Spieler geladen");
 }
@@ -163,11 +168,11 @@ void LoadPlayerMapStep(World& world, History& history, Spieler& spieler) {
   const StorageResult result = ReadMap(world.pool, spieler.Reich.view(), map);
   RingFor(result);
   if (!result.ok()) return ShowFailure(result, FileAction::Load);
-  const std::vector<std::string> paths = {DataPath(MapFileName(spieler.Reich.view()))};
+  const std::string source = SourceOfLoad({DataPath(MapFileName(spieler.Reich.view()))});
   LoadAsStep(world, history, "Laden von " + spieler.Reich.str(), MapRef{&spieler}, map, nullptr,
-             SourceOfLoad(paths));
+             source);
   MarkSaved(history, &spieler);
-  JournalFileSaved(world, history, &spieler, paths);
+  JournalFileSaved(world, history, &spieler, source);
 }
 
 void SaveWorldAsked(World& world, History& history) {
@@ -198,7 +203,7 @@ void SaveWorldAsked(World& world, History& history) {
   if (!playersSaved.ok()) return ShowFailure(playersSaved, FileAction::Save);
   world.masterFromFolder = true;
   MarkSaved(history, nullptr);
-  JournalFileSaved(world, history, nullptr, WorldPaths());
+  JournalFileSaved(world, history, nullptr, SourceOfLoad(WorldPaths()));
   ForgetRecoveryCopy(kRecoveryMap);
   ForgetRecoveryCopy(kRecoveryPlayers);
   std::string after = AfterSaveText(mapSaved);
@@ -217,7 +222,7 @@ void SavePlayerMapAsked(World& world, History& history, Spieler& spieler) {
   if (!result.ok()) return ShowFailure(result, FileAction::Save);
   spieler.mapFromFolder = true;
   MarkSaved(history, &spieler);
-  JournalFileSaved(world, history, &spieler, {DataPath(MapFileName(reich))});
+  JournalFileSaved(world, history, &spieler, SourceOfLoad({DataPath(MapFileName(reich))}));
   ForgetRecoveryCopy(Utf8FromCp437(reich) + ".dat");
   if (const std::string after = AfterSaveText(result); !after.empty()) StatusLine(7, after);
 }

@@ -2,12 +2,14 @@
 // that ended with unsaved work.
 #include "modes/journal_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "editing/change_record.h"
@@ -37,6 +39,9 @@ struct Session {
   std::deque<JournalEntry> waiting;
   StorageResult trouble;  // why the last try failed; ok while every note is on the disk
   bool clean = true;      // nothing was unsaved after the last note
+  // Steps noted other than loads, taken back or done again: a session with none leaves no
+  // file behind, one with some keeps it, so that a later load of what it saved continues it.
+  std::size_t edits = 0;
   // The last stamp of each file of the game the session read or wrote, by its name.
   std::map<std::string, FileStamp> known;
 };
@@ -128,13 +133,19 @@ void OnStep(const World& world, const History& history, const StepNotice& notice
       WriteStepRecord(world, notice.what, notice.map, *notice.changes, payload);
       Note(EntryKind::Step, std::move(payload));
       s.clean = false;
+      const bool onlyLoads =
+          std::all_of(notice.changes->begin(), notice.changes->end(),
+                      [](const Change& c) { return std::holds_alternative<Load>(c); });
+      if (!onlyLoads) ++s.edits;
       return;
     }
     case StepNotice::Kind::Undo:
       Note(EntryKind::Undo, {});
+      ++s.edits;
       break;
     case StepNotice::Kind::Redo:
       Note(EntryKind::Redo, {});
+      ++s.edits;
       break;
   }
   NoteIfClean(world, history);
@@ -146,7 +157,13 @@ void OnStep(const World& world, const History& history, const StepNotice& notice
 // Sicherung/ (a later save of the same session replaced it); "" where none holds them.
 std::string FileWithStamp(const FileStamp& stamp) {
   std::vector<std::string> candidates = {DataPath(stamp.name), BackupPath(DataPath(stamp.name))};
-  for (const std::string& copy : DatedCopiesOf(stamp.name)) candidates.push_back(copy);
+  std::string copies;
+  if (FindKeptFolder(kDatedCopiesFolder, copies).ok() && !copies.empty()) {
+    for (const std::string& copy : DatedCopiesOf(stamp.name)) {
+      candidates.push_back(copies);
+      candidates.back().append("/").append(copy);
+    }
+  }
   for (const std::string& path : candidates) {
     const FileStamp found = StampOf(path);
     if (found.present && found.size == stamp.size && found.hash == stamp.hash) return path;
@@ -275,9 +292,9 @@ struct Replayed {
   bool whole = true;
 };
 
-Replayed Replay(World& world, History& history, const JournalContents& contents) {
+Replayed Replay(World& world, History& history, std::span<const JournalEntry> entries) {
   Replayed replayed;
-  for (const JournalEntry& entry : contents.entries) {
+  for (const JournalEntry& entry : entries) {
     bool done = true;
     switch (entry.kind) {
       case EntryKind::Step:
@@ -315,9 +332,9 @@ Replayed Replay(World& world, History& history, const JournalContents& contents)
   return replayed;
 }
 
-// Whether the files every load of the session read are still found.
-bool SourcesFound(const JournalContents& contents) {
-  for (const JournalEntry& entry : contents.entries) {
+// Whether the files every load of the entries read are still found.
+bool SourcesFound(std::span<const JournalEntry> entries) {
+  for (const JournalEntry& entry : entries) {
     if (entry.kind == EntryKind::Base && !FilesOfSource(entry.payload)) return false;
   }
   return true;
@@ -333,6 +350,101 @@ std::string WhenText(std::int64_t time) {
 
 std::string StepsText(std::uint64_t steps) {
   return std::to_string(steps) + (steps == 1 ? " Schritt" : " Schritte");
+}
+
+// --- An earlier session continued by a load of the files it saved -------------------------
+
+// The part of an ended session that a load of the world's files continues: from its last load
+// of the world (the Base entry before the load's step) to its last save of the world, which
+// left the files as they are, and what came after that save.
+struct WorldSpan {
+  std::size_t load = 0;   // the Base entry of its last load of the world
+  std::size_t saved = 0;  // its last FileSaved entry of the world
+  std::size_t end = 0;    // one past the last entry to replay: a Discarded after saved ends it
+  bool unsaved = false;   // steps after saved that no save and no discard ended
+  bool edits = false;     // steps between the load and the end other than the load itself
+};
+
+// Whether the entry notes that the world's files hold the world; their stamps then.
+bool WorldFileSaved(World& world, const JournalEntry& entry, std::string& stamps) {
+  if (entry.kind != EntryKind::FileSaved) return false;
+  RecordReader r = StartReading(world, entry.payload);
+  MapRef file;
+  return ReadPlace(r, file) && file.owner == nullptr && ReadString(r, stamps) && r.bytes.empty();
+}
+
+// The span of the session that made the files of these stamps; none when the session's last
+// save or load of the world left other files, or it never loaded the world.
+std::optional<WorldSpan> SpanFor(World& world, const JournalContents& contents,
+                                 const std::string& source, bool& otherFiles) {
+  const std::vector<JournalEntry>& entries = contents.entries;
+  std::optional<std::size_t> load;
+  std::optional<std::size_t> saved;
+  std::string savedStamps;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::string stamps;
+    if (!WorldFileSaved(world, entries[i], stamps)) continue;
+    saved = i;
+    // A load of the world notes its files, its step, and that they hold the world.
+    if (i >= 2 && entries[i - 2].kind == EntryKind::Base &&
+        entries[i - 1].kind == EntryKind::Step && entries[i - 2].payload == stamps) {
+      load = i - 2;
+    }
+    savedStamps = std::move(stamps);
+  }
+  otherFiles = saved.has_value() && savedStamps != source;
+  if (!load || !saved || otherFiles) return std::nullopt;
+  WorldSpan span{*load, *saved, entries.size(), false, false};
+  for (std::size_t i = *saved + 1; i < entries.size(); ++i) {
+    if (entries[i].kind == EntryKind::Discarded) {
+      span.end = i;
+      span.unsaved = false;
+      break;
+    }
+    if (entries[i].kind == EntryKind::Saved) span.unsaved = false;
+    if (entries[i].kind == EntryKind::Step || entries[i].kind == EntryKind::Undo ||
+        entries[i].kind == EntryKind::Redo) {
+      span.unsaved = true;
+    }
+  }
+  for (std::size_t i = *load + 2; i < span.end; ++i) {
+    const EntryKind kind = entries[i].kind;
+    if (kind == EntryKind::Step || kind == EntryKind::Undo || kind == EntryKind::Redo) {
+      span.edits = true;
+    }
+  }
+  return span;
+}
+
+// Whether what counts as saved in memory is what the files hold, byte for byte: the world as
+// the stamps of its files say, and each player's map as its file in the folder when it counts as
+// saved (a fresh map where no file is), so that nothing the replay made is taken for saved wrongly.
+bool WorldIsTheFiles(const World& world, const History& history, const std::string& source) {
+  std::vector<FileStamp> stamps;
+  if (!StampsFromPayload(source, stamps) || stamps.size() != 2) return false;
+  if (!IsUnsaved(history, nullptr) &&
+      (StampOfBytes(stamps[0].name, MapFileBytes(world, world.Master)) != stamps[0] ||
+       StampOfBytes(stamps[1].name, PlayerFileBytes(world)) != stamps[1])) {
+    return false;
+  }
+  for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
+    if (!HasSpielfeld(*s) || IsUnsaved(history, s)) continue;
+    const std::string path = DataPath(MapFileName(s->Reich.view()));
+    const FileStamp onDisk = StampOf(path);
+    if (!s->mapFromFolder) {
+      if (onDisk.present) return false;
+      continue;
+    }
+    if (StampOfBytes(onDisk.name, MapFileBytes(world, s->spielfeld)) != onDisk) return false;
+  }
+  return true;
+}
+
+// Takes back every step after the one of serial: what a replay that went wrong had made.
+void TakeBackAfter(World& world, History& history, std::uint64_t serial) {
+  while (!history.done.empty() && history.done.back().serial > serial) {
+    if (!Undo(world, history)) break;
+  }
 }
 
 }  // namespace
@@ -356,21 +468,24 @@ void StopJournal(History& history) {
   s.waiting.clear();
   s.trouble = {};
   s.clean = true;
+  s.edits = 0;
   s.known.clear();
 }
 
 void EndJournal(const World& world, History& history) {
   Session& s = TheSession();
   if (s.opened && s.waiting.empty()) {
-    if (!AnythingUnsaved(world, history)) {
-      // Everything is in the files: the session leaves nothing behind.
+    if (AnythingUnsaved(world, history)) {
+      // Ended without a save, as the game master confirmed: not offered again.
+      Note(EntryKind::Discarded, "ohne Speichern beendet");
+    } else if (s.edits == 0) {
+      // Nothing but loads, and everything is in the files: the session leaves nothing behind.
+      // One with steps stays (within the journal's budget): a later load of the files it
+      // saved takes its steps into the history, to be taken back.
       const std::string path = s.writer.path;
       CloseJournal(s.writer);
       os::RemoveFile(path);
       os::RemoveEmptyFolder(JournalFolderOf(DataDirectory()));
-    } else {
-      // Ended without a save, as the game master confirmed: not offered again.
-      Note(EntryKind::Discarded, "ohne Speichern beendet");
     }
   }
   StopJournal(history);
@@ -413,9 +528,8 @@ void JournalMapGiven(const World& world, const History& history, const Spieler& 
 }
 
 void JournalFileSaved(const World& world, const History& history, const Spieler* file,
-                      const std::vector<std::string>& paths) {
+                      const std::string& stamps) {
   std::string payload = PlacePayload(world, MapRef{const_cast<Spieler*>(file)});  // NOLINT
-  std::string stamps = SourceOfLoad(paths);
   RecordWriter w = StartWriting(world, payload);
   WriteString(w, stamps);
   Note(EntryKind::FileSaved, std::move(payload));
@@ -436,7 +550,7 @@ void OfferUnsavedWork(World& world, History& history) {
   JournalContents contents;
   if (!ReadJournal(offered->path, contents).ok()) return;
   const std::string when = "Ungespeicherte Arbeit vom " + WhenText(offered->lastTime);
-  if (!SourcesFound(contents)) {
+  if (!SourcesFound(contents.entries)) {
     StatusLine(7, when + std::string(": Dateien seitdem geändert, bleibt im Journal"_cp));
     return;
   }
@@ -447,7 +561,7 @@ void OfferUnsavedWork(World& world, History& history) {
     StatusLine(7, "Die ungespeicherte Arbeit bleibt im Journal");
     return;
   }
-  const Replayed replayed = Replay(world, history, contents);
+  const Replayed replayed = Replay(world, history, contents.entries);
   if (!replayed.whole) {
     StatusLine(7, std::string("Zurückgeholt bis Schritt "_cp) + std::to_string(replayed.steps) +
                       std::string(", der nächste ging nicht; das Journal bleibt"_cp));
@@ -459,6 +573,91 @@ void OfferUnsavedWork(World& world, History& history) {
   StatusLine(7, std::string("Zurückgeholt: "_cp) + StepsText(offered->unsavedSteps) +
                     (contents.torn ? std::string(", der letzte unvollständige verworfen"_cp)
                                    : std::string()));
+}
+
+bool ContinueEarlierSession(World& world, History& history, const std::string& source) {
+  Session& s = TheSession();
+  if (!s.started || source.empty()) return false;
+  const std::vector<SessionInfo> sessions = ListSessions(DataDirectory());
+  // The newest session that saved or loaded the world tells whether the files are its; an
+  // older one could only match files put back from elsewhere.
+  const SessionInfo* found = nullptr;
+  JournalContents contents;
+  WorldSpan span;
+  // Of the sessions since, the newest with unsaved work after its save is offered first (a
+  // later one that continued it only up to its save must not hide it); else the newest with
+  // steps joins the history.
+  for (std::size_t n = sessions.size(); n-- > 0;) {
+    const SessionInfo& session = sessions[n];
+    if (session.path == s.writer.path) continue;
+    if (session.process != os::ProcessId() && os::ProcessAlive(session.process)) continue;
+    JournalContents read;
+    if (!ReadJournal(session.path, read).ok()) continue;
+    bool otherFiles = false;
+    const std::optional<WorldSpan> spanned = SpanFor(world, read, source, otherFiles);
+    if (otherFiles) break;
+    if (!spanned || !spanned->edits) continue;
+    if (found != nullptr && (span.unsaved || !spanned->unsaved)) continue;
+    found = &session;
+    contents = std::move(read);
+    span = *spanned;
+    if (span.unsaved) break;
+  }
+  if (found == nullptr) return false;
+  const std::span<const JournalEntry> entries(contents.entries);
+  const std::string when = WhenText(found->lastTime);
+  bool takeAll = false;
+  if (span.unsaved) {
+    const std::string offer = "Ungespeicherte Arbeit vom " + when;
+    if (!SourcesFound(entries.subspan(span.load, span.end - span.load))) {
+      StatusLine(7, offer + std::string(": Dateien seitdem geändert, bleibt im Journal"_cp));
+      return false;
+    }
+    StatusLine(
+        7, offer + ", " + StepsText(found->unsavedSteps) + std::string(": zurückholen mit J"_cp));
+    const std::uint8_t key = ReadKey();
+    takeAll = key == 'J' || key == 'j';
+  } else if (!SourcesFound(entries.subspan(span.load, span.saved + 1 - span.load))) {
+    StatusLine(7, "Schritte vom " + when +
+                      std::string(" nicht mehr rückgängig zu machen: Ausgangsdateien fehlen"_cp));
+    return false;
+  }
+  // The session's steps up to its save, checked against the files, then what came after,
+  // checked again: what is taken for saved must be what the files hold.
+  const std::uint64_t before = history.lastSerial;
+  const std::size_t upToSave = span.saved + 1;
+  const std::size_t after = takeAll || !span.unsaved ? span.end : upToSave;
+  const Replayed saved = Replay(world, history, entries.subspan(span.load, upToSave - span.load));
+  bool sound =
+      saved.whole && !IsUnsaved(history, nullptr) && WorldIsTheFiles(world, history, source);
+  Replayed rest;
+  if (sound) {
+    rest = Replay(world, history, entries.subspan(upToSave, after - upToSave));
+    sound = rest.whole && WorldIsTheFiles(world, history, source);
+  }
+  if (!sound) {
+    TakeBackAfter(world, history, before);
+    if (takeAll) {
+      StatusLine(7, "Ungespeicherte Arbeit vom " + when +
+                        std::string(": Dateien seitdem geändert, bleibt im Journal"_cp));
+    }
+    return false;
+  }
+  if (takeAll) {
+    if (s.waiting.empty()) MarkSessionTakenOver(found->path, Now(), s.writer.path);
+    StatusLine(7, std::string("Zurückgeholt: "_cp) + StepsText(found->unsavedSteps) +
+                      (contents.torn ? std::string(", der letzte unvollständige verworfen"_cp)
+                                     : std::string()));
+  } else if (span.unsaved) {
+    StatusLine(7, "Die ungespeicherte Arbeit bleibt im Journal");
+  } else {
+    const auto joined = static_cast<std::size_t>(
+        std::count_if(history.done.begin(), history.done.end(),
+                      [before](const Step& step) { return step.serial > before; }));
+    StatusLine(7, "Mit der Sitzung vom " + when + ": " + StepsText(joined > 0 ? joined - 1 : 0) +
+                      std::string(" rückgängig zu machen"_cp));
+  }
+  return true;
 }
 
 std::string JournalTrouble() {

@@ -31,6 +31,13 @@ void EndJournal(const World& world, History& history);
 // it into this session, any other key leaves it where it is, to be offered again.
 void OfferUnsavedWork(World& world, History& history);
 
+// Before a load of the world's files of these stamps (SourceOfLoad): when an ended session
+// made them, its steps since its last load of the world are replayed into the history, to be
+// taken back, and the unsaved steps it left after its last save are offered on line 7 first
+// (as at the start). True when that gave the world the files hold; false when there is no such
+// session or its replay went otherwise (taken back again): then the files are loaded as ever.
+bool ContinueEarlierSession(World& world, History& history, const std::string& source);
+
 // The source of a load from these files (paths in the game folder): their stamps, which the
 // journal notes before the load's step, so that a replay reads the very same bytes again.
 // Empty while no journal is kept.
@@ -42,9 +49,9 @@ void JournalChosen(const World& world);
 void JournalMapGiven(const World& world, const History& history, const Spieler& spieler,
                      const std::string& path);
 // A file of the game holds what is in memory: file none for the Master with the players, else
-// the player's map; paths are the files written or read.
+// the player's map; stamps are those of the files written or read (SourceOfLoad).
 void JournalFileSaved(const World& world, const History& history, const Spieler* file,
-                      const std::vector<std::string>& paths);
+                      const std::string& stamps);
 
 // "" while every note is on the disk; else what keeps the journal from writing (code page 437),
 // for line 7 and the title ("Journal gestört: Platte voll").

@@ -291,6 +291,19 @@ std::string JournalFolderOf(const std::string& folder) {
 
 // --- The stamps ---------------------------------------------------------------------------
 
+namespace {
+
+// A hash as its bytes, most significant first, the same on every machine.
+std::array<std::uint8_t, 16> Canonical(XXH128_hash_t hash) {
+  XXH128_canonical_t canonical;
+  XXH128_canonicalFromHash(&canonical, hash);
+  std::array<std::uint8_t, 16> bytes{};
+  std::copy(std::begin(canonical.digest), std::end(canonical.digest), bytes.begin());
+  return bytes;
+}
+
+}  // namespace
+
 FileStamp StampOf(const std::string& path) {
   FileStamp stamp;
   stamp.name = FileNameOf(path);
@@ -316,9 +329,16 @@ FileStamp StampOf(const std::string& path) {
     stamp.error = kReadError;
     return stamp;
   }
-  XXH128_canonical_t canonical;
-  XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(&state));
-  std::copy(std::begin(canonical.digest), std::end(canonical.digest), stamp.hash.begin());
+  stamp.hash = Canonical(XXH3_128bits_digest(&state));
+  return stamp;
+}
+
+FileStamp StampOfBytes(const std::string& name, std::string_view bytes) {
+  FileStamp stamp;
+  stamp.name = name;
+  stamp.present = true;
+  stamp.size = bytes.size();
+  stamp.hash = Canonical(XXH3_128bits(bytes.data(), bytes.size()));
   return stamp;
 }
 

@@ -38,6 +38,8 @@ struct FileStamp {
 
 // The stamp of the file at path, read in pieces; its name is the last part of the path.
 FileStamp StampOf(const std::string& path);
+// The stamp a file named name would have that held exactly these bytes.
+FileStamp StampOfBytes(const std::string& name, std::string_view bytes);
 // The stamps as the payload of a Base or Saved entry, and back (false for a payload that holds
 // none: cut short or with bytes left over). The error numbers stay out: a file that could not
 // be read has no stamp to be told again.

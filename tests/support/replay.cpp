@@ -18,6 +18,8 @@
 namespace sl::test {
 
 std::string ScriptPath(const std::string& name) {
+  // A script written by the test itself is named by its whole path.
+  if (fs::path(name).is_absolute()) return name;
   return std::string(SPIELLEITER_TEST_SOURCE_DIR) + "/e2e/" + name;
 }
 
@@ -188,6 +190,12 @@ std::vector<std::string> FieldLines(const std::vector<std::string>& all, int x, 
 }
 
 // A script from the examples folder rather than tests/e2e.
+Replayed ReplayKeys(const std::string& keys, const std::string& game) {
+  const fs::path script = fs::absolute(GameDir(game).parent_path() / ("e2e-" + game + "-keys.txt"));
+  WriteBytes(script, keys);
+  return Replay(script.string(), game);
+}
+
 Replayed ReplayExample(const std::string& script, const std::string& game) {
   const fs::path dir = GameDir(game);
   const std::string command = std::string(SPIELLEITER_REPLAY) + " --dir '" + dir.string() +

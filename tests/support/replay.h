@@ -39,6 +39,8 @@ void WriteBytes(const fs::path& file, const std::string& bytes);
 // named after the script); environment is put in front of the command ("NAME=value ...").
 Replayed Replay(const std::string& script, const std::string& game = "",
                 const std::string& environment = "");
+// The keys given as text, as a script of their own, in the named game's data directory.
+Replayed ReplayKeys(const std::string& keys, const std::string& game);
 // A script from the examples folder rather than tests/e2e.
 Replayed ReplayExample(const std::string& script, const std::string& game);
 // Runs the runner with its keys from a pipe, a line at a time, and once the line is done,
