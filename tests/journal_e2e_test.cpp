@@ -177,6 +177,24 @@ TEST(Journal, UnsavedWorkLeftAtTheStartIsOfferedAgainByTheLoad) {
   EXPECT_EQ(Line7(ReplayKeys("L", "journal-left")).size(), 1u);
 }
 
+// Unsaved work refused at the start is not lost to the next session's save: a later start
+// still offers it, and "J" gives back what it had made, from the files it had loaded.
+TEST(Journal, WorkRefusedAtTheStartOutlivesTheNextSessionsSave) {
+  const fs::path made = DemoGame("journal-refused-made");
+  ASSERT_EQ(RunKeys(made, "L*\\", false), 0);
+  const fs::path dir = DemoGame("journal-refused");
+  ASSERT_EQ(RunKeys(dir, "L*", true), 128 + SIGKILL);
+  ASSERT_EQ(RunKeys(dir, "<Esc>L<Esc><Down><Down>*\\", false), 0);
+  ASSERT_NE(ReadBytes(dir / "QAMObjek.dat"), ReadBytes(made / "QAMObjek.dat"));
+
+  const Replayed later = ReplayKeys("J\\", "journal-refused");
+  const std::vector<std::string> said = Line7(later);
+  ASSERT_GE(said.size(), 2u) << testing::PrintToString(said);
+  EXPECT_TRUE(said[0].ends_with(", 1 Schritt: zurückholen mit J")) << said[0];
+  EXPECT_EQ(said[1], "Zurückgeholt: 1 Schritt");
+  EXPECT_EQ(ReadBytes(dir / "QAMObjek.dat"), ReadBytes(made / "QAMObjek.dat"));
+}
+
 // A file of the game master's where the journal's folder should be: said at the first step
 // and in the title, left as it is, and an end on a signal then keeps the work in recovery
 // copies, says so and ends with status 3.
