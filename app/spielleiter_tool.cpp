@@ -1,5 +1,6 @@
 // spielleiter-tool: batch work on a game folder (reports, pictures, dumps, tallies, the staleness
-// of a realm's map, the soundness of a map file), with the core of the workbench.
+// of a realm's map, the soundness of a map file and of the journal), with the core of the
+// workbench.
 #include <CLI/CLI.hpp>
 
 #include <exception>
@@ -130,7 +131,8 @@ Commands DefineCommands(CLI::App& app, Options& o) {
   AddDir(*c.diff, o.dir);
   c.diff->add_option("--realm", o.realm, "das Reich")->type_name("REICH")->required();
 
-  c.check = sl::tool::AddCommand(app, "check", "prüft, ob eine Kartendatei ganz ist");
+  c.check = sl::tool::AddCommand(
+      app, "check", "prüft, ob eine Kartendatei ganz ist, und das Journal des Ordners");
   AddDir(*c.check, o.dir);
   AddMap(*c.check, o.map, "Grundname der Kartendatei (Vorgabe: QAMObjek)");
   c.check->add_flag("--strict", o.strict, "zählt auch Hinweise als Mängel (dann Status 1)");

@@ -1,7 +1,7 @@
 // spielleiter-tool on game folders that the headless runner builds: its reports against the
 // files the workbench writes for the same world, its pictures against the workbench's screen,
 // its dumps as golden files, its tallies against Statisti.txt, its diff against the realm's own
-// map, its check on damaged map files, and its command line.
+// map, its check on damaged map files and journals, and its command line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -1619,6 +1619,150 @@ TEST(ToolJournal, ListsTheSessionsWithWhatIsUnsavedAndTheirSteps) {
   EXPECT_EQ(json[0]["unsaved_steps"], 2);
   EXPECT_EQ(json[0]["torn"], true);
   EXPECT_EQ(json[0]["base"][1]["name"], "QAMSpiel.dat");
+}
+
+// Where each entry of a session file ends: after the header (magic, version, process, time),
+// each entry is its payload's length (4 bytes), kind (1), time (8), payload and checksum (4).
+std::vector<std::size_t> EntryEnds(const std::string& session) {
+  std::vector<std::size_t> ends;
+  for (std::size_t at = 24; at + 4 <= session.size();) {
+    std::size_t length = 0;
+    for (int i = 0; i < 4; ++i) {
+      length |= std::size_t{static_cast<unsigned char>(session[at + static_cast<std::size_t>(i)])}
+                << (8 * i);
+    }
+    at += 4 + 1 + 8 + length + 4;
+    ends.push_back(at);
+  }
+  return ends;
+}
+
+// The check reads every entry of Journal/ as a start of the workbench reads the sessions, and
+// notes what it would not read as written; a whole session adds nothing, even with steps that
+// are not saved. Notes, not defects: the game files load as saved all the same.
+TEST(ToolCheck, NotesEachJournalFileAStartWouldNotReadAsWritten) {
+  const fs::path made = FreshDir("journal-made");
+  ASSERT_EQ(ReplayKeys(made, "\\").status, 0);
+  const fs::path keys = RunsDir() / "killed.txt";
+  WriteBytes(keys, "L*<Right>*<Undo>");
+  Execute(SPIELLEITER_REPLAY, {"--dir", made.string(), "--keys", keys.string(), "--kill-at-end"});
+  ASSERT_EQ(FileNames(made / "Journal").size(), 1u);
+  const std::string name = *FileNames(made / "Journal").begin();
+  const std::string session = ReadBytes(made / "Journal" / name);
+  const std::vector<std::size_t> ends = EntryEnds(session);
+  ASSERT_EQ(ends.size(), 7u);
+  ASSERT_EQ(ends.back(), session.size());
+  const std::string file = "Hinweis: Journal/" + name + ": ";
+  const std::string torn = file + "letzter Eintrag abgerissen, ";
+
+  const auto rewrite = [](std::function<void(std::string&)> change) {
+    return [change](const fs::path& journal, const std::string& n) {
+      std::string bytes = ReadBytes(journal / n);
+      change(bytes);
+      WriteBytes(journal / n, bytes);
+    };
+  };
+  const auto cutTo = [&](std::size_t size) {
+    return rewrite([size](std::string& bytes) { bytes.resize(size); });
+  };
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& journal, const std::string& session)> craft;
+    std::vector<std::string> said;  // the notes on the journal
+    std::string verdict;
+    bool strict = false;
+  } cases[] = {
+      {"a whole session with unsaved steps",
+       [](const fs::path&, const std::string&) {},
+       {},
+       "ganz"},
+      {"cut where an entry ends", cutTo(ends[5]), {}, "ganz"},
+      {"cut inside the last entry",
+       cutTo(session.size() - 3),
+       {torn + "6 ganze Einträge bleiben"},
+       "ganz, 1 Hinweis"},
+      {"a wrong checksum in the last entry",
+       rewrite([](std::string& bytes) { bytes.back() = static_cast<char>(bytes.back() ^ 1); }),
+       {torn + "6 ganze Einträge bleiben"},
+       "ganz, 1 Hinweis"},
+      {"cut inside the second entry",
+       cutTo(ends[0] + 1),
+       {torn + "1 ganzer Eintrag bleibt"},
+       "ganz, 1 Hinweis"},
+      {"cut inside the first entry",
+       cutTo(24 + 4),
+       {torn + "0 ganze Einträge bleiben"},
+       "ganz, 1 Hinweis"},
+      {"cut inside the header",
+       cutTo(12),
+       {file + "schon der Kopf abgerissen, kein Eintrag bleibt"},
+       "ganz, 1 Hinweis"},
+      {"torn, with --strict",
+       cutTo(session.size() - 3),
+       {torn + "6 ganze Einträge bleiben"},
+       "nicht ganz: 1 Hinweis (--strict)",
+       true},
+      {"a later version",
+       rewrite([](std::string& bytes) { bytes[8] = 2; }),
+       {file + "Journal der Version 2, diese Werkbank liest nur Version 1"},
+       "ganz, 1 Hinweis"},
+      {"no journal under a session's name",
+       rewrite([](std::string& bytes) { bytes = "Notizen zur dritten Runde\n"; }),
+       {file + "kein Journal"},
+       "ganz, 1 Hinweis"},
+      {"a session under another name, a folder and a link in the journal",
+       [](const fs::path& journal, const std::string& n) {
+         fs::copy(journal / n, journal / (n + ".bak"));
+         fs::create_directory(journal / "alt");
+         fs::create_symlink(journal / n, journal / ("a-" + n));
+       },
+       {file.substr(0, file.size() - 2) + ".bak: kein Journal",
+        "Hinweis: Journal/a-" + name + ": kein Journal, sondern ein Verweis",
+        "Hinweis: Journal/alt: kein Journal, sondern ein Ordner"},
+       "ganz, 3 Hinweise"},
+      {"Journal a file",
+       [](const fs::path& journal, const std::string&) {
+         fs::remove_all(journal);
+         WriteBytes(journal, "");
+       },
+       {"Hinweis: Journal ist eine Datei, kein Ordner: bitte wegräumen"},
+       "ganz, 1 Hinweis"},
+      {"Journal a link to a folder",
+       [](const fs::path& journal, const std::string&) {
+         fs::rename(journal, journal.parent_path() / "Journal-echt");
+         fs::create_directory_symlink("Journal-echt", journal);
+       },
+       {"Hinweis: Journal ist ein Verweis, kein Ordner: bitte wegräumen"},
+       "ganz, 1 Hinweis"},
+      // Owners of no realm beyond the hundred listed are only counted: the journal's note is
+      // still named.
+      {"beside more notes on owners than are listed",
+       [&](const fs::path& journal, const std::string& n) {
+         std::string map = ReadBytes(journal.parent_path() / "QAMObjek.dat");
+         for (std::size_t field = 0; field < 101; ++field) map[2 * field * kRecord + 264] = '\x05';
+         WriteBytes(journal.parent_path() / "QAMObjek.dat", map);
+         cutTo(session.size() - 3)(journal, n);
+       },
+       {torn + "6 ganze Einträge bleiben"},
+       "ganz, 102 Hinweise"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path game = FreshDir("journal-check");
+    fs::copy(made, game, fs::copy_options::recursive);
+    c.craft(game / "Journal", name);
+    std::vector<std::string> args = {"check", "--dir", game.string()};
+    if (c.strict) args.emplace_back("--strict");
+    const Ran ran = Tool(args);
+    EXPECT_EQ(ran.status, c.strict ? 1 : 0);
+    EXPECT_EQ(ran.err, "");
+    std::vector<std::string> notes;
+    for (const std::string& line : Lines(ran.out)) {
+      if (line.rfind("Hinweis: Journal", 0) == 0) notes.push_back(line);
+    }
+    EXPECT_EQ(notes, c.said) << ran.out;
+    EXPECT_EQ(Lines(ran.out).back(), c.verdict) << ran.out;
+  }
 }
 
 }  // namespace

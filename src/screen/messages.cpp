@@ -145,26 +145,28 @@ std::string AfterSaveText(const StorageResult& result) {
   return result.backupBlocked ? BackupBlockedText(result) : std::string();
 }
 
-std::string KeptFolderText(std::string_view folder, FileKind kind) {
-  std::string what;
+std::string KindName(FileKind kind) {
   switch (kind) {
     case FileKind::Link:
-      what = "ein Verweis";
-      break;
+      return "ein Verweis";
     case FileKind::Regular:
-      what = "eine Datei";
-      break;
+      return "eine Datei";
+    case FileKind::Directory:
+      return "ein Ordner";
     case FileKind::Pipe:
-      what = "eine Pipe";
-      break;
+      return "eine Pipe";
     case FileKind::Device:
-      what = std::string("ein Gerät"_cp);
-      break;
+      return std::string("ein Gerät"_cp);
+    case FileKind::Socket:
+      return "ein Socket";
     default:
-      what = "etwas anderes";
-      break;
+      return "etwas anderes";
   }
-  return std::string(folder) + " ist " + what + std::string(", kein Ordner: bitte wegräumen"_cp);
+}
+
+std::string KeptFolderText(std::string_view folder, FileKind kind) {
+  return std::string(folder) + " ist " + KindName(kind) +
+         std::string(", kein Ordner: bitte wegräumen"_cp);
 }
 
 std::string NoActivePlayerText() {

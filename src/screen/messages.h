@@ -18,6 +18,8 @@ std::string BackupBlockedText(const StorageResult& result);
 // After a save that went through: what of the file it replaced could not be kept (the dated
 // copy, BASE.bak), or empty.
 std::string AfterSaveText(const StorageResult& result);
+// What stands under a name, with its article: "ein Verweis", "eine Datei", "ein Ordner" ...
+std::string KindName(FileKind kind);
 // A folder the programs keep that has something else under its name: "Sicherung ist ein
 // Verweis, kein Ordner: bitte wegräumen".
 std::string KeptFolderText(std::string_view folder, FileKind kind);

@@ -478,6 +478,11 @@ StorageResult ReadJournal(const std::string& path, JournalContents& contents) {
   return ReadSession(path, Depth::Payloads, contents, size);
 }
 
+StorageResult ReadJournalWithoutPayloads(const std::string& path, JournalContents& contents) {
+  std::uint64_t size = 0;
+  return ReadSession(path, Depth::Kinds, contents, size);
+}
+
 // --- The sessions -----------------------------------------------------------------------------
 
 StorageResult MarkSessionTakenOver(const std::string& path, std::int64_t time,

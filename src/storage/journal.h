@@ -115,6 +115,9 @@ struct JournalContents {
 // Reads a session file. A file that is no journal is foreign (Damaged, error 100), as is one of
 // a later version than this program reads; a torn end is not a failure.
 StorageResult ReadJournal(const std::string& path, JournalContents& contents);
+// The same with the entries' kinds and times only, their payloads left empty (the checksums are
+// checked all the same): for a look at every session of a folder, whatever their sizes.
+StorageResult ReadJournalWithoutPayloads(const std::string& path, JournalContents& contents);
 
 // --- The sessions of a game folder -------------------------------------------------------------
 

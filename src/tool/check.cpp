@@ -1,15 +1,19 @@
-// The tool's check: whether a map file is whole, and what is wrong with it where it is not.
+// The tool's check: whether a map file is whole, and what is wrong with it where it is not;
+// beside it, what of the game folder's journal a start of the workbench would not read.
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/os.h"
 #include "platform/text.h"
 #include "reports/tallies.h"
 #include "rules/ownership.h"
 #include "screen/messages.h"
 #include "screen/panel.h"
+#include "storage/game_folder.h"
+#include "storage/journal.h"
 #include "storage/map_file.h"
 #include "storage/player_file.h"
 #include "tool/game.h"
@@ -37,8 +41,13 @@ struct Findings {
   int deepest = 0;
   std::vector<std::string> defects;   // damage: the file does not load as it was saved
   std::vector<std::string> warnings;  // odd but loadable: owners of no realm
-  std::size_t moreDefects = 0;        // found beyond those listed
+  // Notes too: the journal's files that a start does not read as written. The game files load
+  // as saved all the same; a torn end is what a crash leaves. Kept apart, so that a map full
+  // of odd owners does not hide them.
+  std::vector<std::string> journal;
+  std::size_t moreDefects = 0;  // found beyond those listed
   std::size_t moreWarnings = 0;
+  std::size_t moreJournal = 0;
 };
 
 void Note(std::vector<std::string>& list, std::size_t& more, std::string finding);
@@ -178,8 +187,11 @@ bool Report(const Findings& f, Strictness strictness, std::ostream& out) {
   if (f.moreDefects != 0) out << "Mangel: " << f.moreDefects << " weitere\n";
   for (const std::string& warning : f.warnings) out << "Hinweis: " << warning << "\n";
   if (f.moreWarnings != 0) out << "Hinweis: " << f.moreWarnings << " weitere\n";
+  for (const std::string& note : f.journal) out << "Hinweis: " << note << "\n";
+  if (f.moreJournal != 0) out << "Hinweis: " << f.moreJournal << " weitere im Journal\n";
   const std::size_t defects = f.defects.size() + f.moreDefects;
-  const std::size_t warnings = f.warnings.size() + f.moreWarnings;
+  const std::size_t warnings =
+      f.warnings.size() + f.moreWarnings + f.journal.size() + f.moreJournal;
   std::string counts;
   if (defects != 0) counts = Counted(defects, "Mangel", "Mängel");
   if (warnings != 0) {
@@ -235,6 +247,57 @@ void LookAtTheTrees(World& world, const std::string& path, const std::string& na
       << " unter den Feldern, bis " << f.deepest << " Ebenen tief\n";
 }
 
+// What is wrong with one entry of Journal/ as a session of this folder, empty when nothing: a
+// session is a file of its own named *.journal, of this version, read to its end.
+std::string SessionProblem(const std::string& path, const std::string& name) {
+  const FileKind kind = os::KindOfEntry(path);
+  if (kind != FileKind::Regular) return "kein Journal, sondern " + Utf8FromCp437(KindName(kind));
+  if (!name.ends_with(kJournalExtension)) return "kein Journal";
+  JournalContents contents;
+  const StorageResult read = ReadJournalWithoutPayloads(path, contents);
+  if (contents.foreign) return "kein Journal";
+  if (contents.goodBytes != 0 && contents.version != kJournalVersion) {
+    return "Journal der Version " + std::to_string(contents.version) +
+           ", diese Werkbank liest nur Version " + std::to_string(kJournalVersion);
+  }
+  if (!read.ok()) return "nicht lesbar (Fehler " + std::to_string(read.error) + ")";
+  if (!contents.torn) return {};
+  // Ended while its header was written: not even the header is whole.
+  if (contents.goodBytes == 0) return "schon der Kopf abgerissen, kein Eintrag bleibt";
+  return "letzter Eintrag abgerissen, " +
+         Counted(contents.entries.size(), "ganzer Eintrag bleibt", "ganze Einträge bleiben");
+}
+
+// The note on the entry name of the Journal/ folder at folder; empty for a sound session.
+std::string SessionNote(const std::string& folder, const std::string& name) {
+  const std::string problem = SessionProblem(folder + "/" + name, name);
+  if (problem.empty()) return {};
+  return std::string(kJournalFolder) + "/" + name + ": " + problem;
+}
+
+// The game folder's Journal/, entry by entry in the order of their names (for sessions the order
+// they were opened in). A folder without one is fine: nothing has been left unsaved there.
+void LookAtTheJournal(Findings& f) {
+  const std::string folder = JournalFolderOf(DataDirectory());
+  const FileKind kind = os::KindOfEntry(folder);
+  if (kind == FileKind::Missing) return;
+  if (kind != FileKind::Directory) {
+    Note(f.journal, f.moreJournal, Utf8FromCp437(KeptFolderText(kJournalFolder, kind)));
+    return;
+  }
+  std::vector<std::string> names;
+  if (!os::ListFolder(folder, names)) {
+    Note(f.journal, f.moreJournal, std::string(kJournalFolder) + " nicht lesbar");
+    return;
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (std::string note = SessionNote(folder, name); !note.empty()) {
+      Note(f.journal, f.moreJournal, std::move(note));
+    }
+  }
+}
+
 }  // namespace
 
 int Check(const std::string& baseUtf8, Strictness strictness, std::ostream& out,
@@ -261,6 +324,7 @@ int Check(const std::string& baseUtf8, Strictness strictness, std::ostream& out,
   }
   LookAtTheTrees(world, path, name, scan, owners ? &*owners : nullptr, f, out);
   if (!owners) out << "ohne QAMSpiel.dat: die Besitzer sind nicht geprüft\n";
+  LookAtTheJournal(f);
   return Report(f, strictness, out) ? kDone : kNotWhole;
 }
 

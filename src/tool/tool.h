@@ -60,7 +60,8 @@ int Diff(const std::string& realm, std::ostream& out, std::ostream& err);
 // are not in the files, the files of the first load; with steps every entry with its
 // description; as JSON the same.
 int Journal(bool json, bool steps, std::ostream& out, std::ostream& err);
-// Whether a map file is whole; kNotWhole when it is damaged.
+// Whether a map file is whole; kNotWhole when it is damaged. Beside it the notes on the
+// journal's files that a start would not read as written: torn, foreign, of a later version.
 int Check(const std::string& base, Strictness strictness, std::ostream& out, std::ostream& err);
 
 }  // namespace sl::tool
