@@ -416,6 +416,23 @@ TEST_F(JournalTest, PruningNeverRemovesUnsavedWork) {
   EXPECT_TRUE(fs::exists(NativePath(unsaved)));
 }
 
+// A session taken over ends in its Discarded entry, whatever torn end it had: it then reads as
+// whole, with nothing unsaved.
+TEST_F(JournalTest, ASessionTakenOverReadsAsWholeAndSaved) {
+  for (const std::size_t tail : {std::size_t{3}, std::size_t{200}}) {
+    const std::string path = Session({{EntryKind::Step, 1, "a"}, {EntryKind::Step, 2, "b"}});
+    WriteBytes(path, Bytes(path) + std::string(tail, '\x7f'));
+    ASSERT_TRUE(MarkSessionTakenOver(path, 3, "anderswo").ok());
+    JournalContents read;
+    ASSERT_TRUE(ReadJournal(path, read).ok());
+    EXPECT_FALSE(read.torn) << tail;
+    ASSERT_EQ(read.entries.size(), 3u) << tail;
+    EXPECT_EQ(read.entries.back(), (JournalEntry{EntryKind::Discarded, 3, "anderswo"}));
+    EXPECT_EQ(ListSessions(Folder()).back().unsavedSteps, 0u);
+    fs::remove(NativePath(path));
+  }
+}
+
 // The session of a process still running is its own to prune; one of an ended process is not.
 TEST_F(JournalTest, PruningLeavesTheSessionOfARunningProcess) {
   const struct {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -24,6 +25,8 @@
 #include <xxhash.h>
 
 namespace sl {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -496,7 +499,12 @@ StorageResult MarkSessionTakenOver(const std::string& path, std::int64_t time,
   const std::string entry = EntryBytes(EntryKind::Discarded, time, by);
   file.write(entry.data(), static_cast<std::streamsize>(entry.size()));
   file.flush();
-  return file ? StorageResult{} : Failure(path, FileProblem::Failed, kWriteError);
+  if (!file) return Failure(path, FileProblem::Failed, kWriteError);
+  file.close();
+  // A torn end longer than the entry goes too: the session then reads as whole.
+  std::error_code ec;
+  fs::resize_file(NativePath(path), contents.goodBytes + entry.size(), ec);
+  return ec ? Failure(path, FileProblem::Failed, kWriteError) : StorageResult{};
 }
 
 std::vector<SessionInfo> ListSessions(const std::string& folder) {
