@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -464,14 +463,15 @@ StorageResult MarkSessionTakenOver(const std::string& path, std::int64_t time,
                                    const std::string& by) {
   JournalContents contents;
   if (StorageResult read = ReadJournal(path, contents); !read.ok()) return read;
-  std::fstream file(NativePath(path), std::ios::in | std::ios::out | std::ios::binary);
-  if (!file) return Failure(path, FileProblem::Failed, kWriteError);
-  // Behind the last whole entry: a torn end is written over.
-  file.seekp(static_cast<std::streamoff>(contents.goodBytes));
+  os::AppendFile file;
+  if (os::OpenToAppend(path, file) != 0) return Failure(path, FileProblem::Failed, kWriteError);
+  // Behind the last whole entry: a torn end is written over. On the disk before the session
+  // that took the steps over goes on: a power cut must not bring the old one back as unsaved.
   const std::string entry = EntryBytes(EntryKind::Discarded, time, by);
-  file.write(entry.data(), static_cast<std::streamsize>(entry.size()));
-  file.flush();
-  return file ? StorageResult{} : Failure(path, FileProblem::Failed, kWriteError);
+  int error = os::WriteAt(file, contents.goodBytes, entry.data(), entry.size());
+  if (error == 0) error = os::FlushAppendFile(file);
+  os::CloseAppendFile(file);
+  return error == 0 ? StorageResult{} : Failure(path, FileProblem::Failed, kWriteError);
 }
 
 std::vector<SessionInfo> ListSessions(const std::string& folder) {
