@@ -366,7 +366,7 @@ JournalWriter::~JournalWriter() {
   CloseJournal(*this);
 }
 
-StorageResult OpenJournal(const std::string& folder, JournalWriter& writer) {
+StorageResult OpenJournal(const std::string& folder, JournalWriter& writer, JournalPlace place) {
   CloseJournal(writer);
   std::string journal;
   if (StorageResult refused = JournalFolder(folder, journal); !refused.ok()) return refused;
@@ -374,11 +374,16 @@ StorageResult OpenJournal(const std::string& folder, JournalWriter& writer) {
   const std::string like = InFolder(folder, "QAMObjek.dat");
   for (int n = 1; n <= kNameTries; ++n) {
     const std::string name = SessionName(n);
+    const bool beside = place == JournalPlace::Beside;
+    if (beside && os::KindOfEntry(InFolder(journal, name)) != FileKind::Missing) continue;
+    // Beside its name as a file being written is (IsTemporaryName), so that its leftovers go.
+    const std::string made =
+        beside ? "." + name + ".neu" + std::to_string(os::ProcessId()) + "-0" : name;
     os::AppendFile file;
-    const os::AppendCreated created = os::CreateAppendFile(journal, name, like, file);
+    const os::AppendCreated created = os::CreateAppendFile(journal, made, like, file);
     if (created.taken) continue;
     if (created.notAFolder) return NotOurFolder(os::KindOfEntry(journal));
-    const std::string path = InFolder(journal, name);
+    const std::string path = InFolder(journal, made);
     if (created.error != 0) return Failure(path, FileProblem::Failed, created.error);
     const std::string header = Header();
     if (const int error = os::WriteAt(file, 0, header.data(), header.size()); error != 0) {
@@ -389,12 +394,24 @@ StorageResult OpenJournal(const std::string& folder, JournalWriter& writer) {
     // On the disk with the first entry: a session without one has nothing to replay.
     writer.file = file;
     writer.path = path;
+    writer.named = beside ? InFolder(journal, name) : std::string();
+    writer.gameFolder = folder;
     writer.bytes = header.size();
     return {};
   }
   StorageResult failed = Problem(FileProblem::Failed, kWriteError);
   failed.file = std::string(kJournalFolder);
   return failed;
+}
+
+StorageResult PutJournalInPlace(JournalWriter& writer) {
+  if (writer.named.empty()) return {};
+  if (const int error = os::PutInPlace(writer.path, writer.named, ""); error != 0) {
+    return Failure(writer.named, FileProblem::Failed, error);
+  }
+  writer.path = writer.named;
+  writer.named.clear();
+  return {};
 }
 
 namespace {
@@ -432,6 +449,9 @@ StorageResult AppendEntry(JournalWriter& writer, EntryKind kind, std::int64_t ti
   }
   int error = os::WriteAt(writer.file, writer.bytes, entry.data(), entry.size());
   if (error == 0) error = os::FlushAppendFile(writer.file);
+  // The Journal folder's own name is on the disk only once the game folder is flushed: made for
+  // this session (or by one that ended before its first entry), it would go with its files.
+  if (error == 0 && !writer.nameOnDisk && !os::FlushFolder(writer.gameFolder)) error = kWriteError;
   if (error == 0 && !writer.nameOnDisk) error = os::FlushFolderOfAppendFile(writer.file);
   if (error != 0) {
     writer.cutNeeded = true;
@@ -446,6 +466,8 @@ StorageResult AppendEntry(JournalWriter& writer, EntryKind kind, std::int64_t ti
 void CloseJournal(JournalWriter& writer) {
   os::CloseAppendFile(writer.file);
   writer.path.clear();
+  writer.named.clear();
+  writer.gameFolder.clear();
   writer.bytes = 0;
   writer.nameOnDisk = false;
   writer.cutNeeded = false;
