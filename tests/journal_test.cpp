@@ -271,6 +271,27 @@ TEST_F(JournalTest, TwoWritersInOneFolderGetTwoFiles) {
   EXPECT_EQ(sessions[1].path, second.path);
 }
 
+// A session written beside its name (a replay into it) is no session until it takes its name:
+// cut short before that, no list sees it, and its name is one of the leftovers that go once
+// their process is gone.
+TEST_F(JournalTest, ASessionWrittenBesideItsNameIsListedOnlyOnceItTakesIt) {
+  JournalWriter writer;
+  ASSERT_TRUE(OpenJournal(Folder(), writer, JournalPlace::Beside).ok());
+  ASSERT_TRUE(AppendEntry(writer, EntryKind::Step, 1, "eins").ok());
+  long process = 0;
+  EXPECT_TRUE(IsTemporaryName(FileNameOf(writer.path), process)) << writer.path;
+  EXPECT_EQ(process, os::ProcessId());
+  EXPECT_EQ(ListSessions(Folder()).size(), 0u);
+
+  ASSERT_TRUE(PutJournalInPlace(writer).ok());
+  ASSERT_TRUE(AppendEntry(writer, EntryKind::Step, 2, "zwei").ok());
+  const std::vector<SessionInfo> sessions = ListSessions(Folder());
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].path, writer.path);
+  EXPECT_TRUE(FileNameOf(writer.path).ends_with(kJournalExtension)) << writer.path;
+  EXPECT_EQ(sessions[0].unsavedSteps, 2u);
+}
+
 #ifndef _WIN32
 // The disk full half-way through an entry: the append says so with its error number, the
 // entry is not in the journal, and the next append goes on behind the last whole entry.

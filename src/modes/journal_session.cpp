@@ -42,6 +42,8 @@ struct Session {
   // Steps noted other than loads, taken back or done again: a session with none leaves no
   // file behind, one with some keeps it, so that a later load of what it saved continues it.
   std::size_t edits = 0;
+  // A replay of an ended session is under way: its notes go beside this session's name.
+  bool replaying = false;
   // The last stamp of each file of the game the session read or wrote, by its name.
   std::map<std::string, FileStamp> known;
 };
@@ -71,9 +73,9 @@ std::string TroubleText(const StorageResult& trouble) {
 void Flush(Session& s) {
   const bool before = s.trouble.ok();
   // The file is made with the first note: a session that changed nothing leaves none.
-  if (s.waiting.empty()) return;
-  if (!s.opened) {
-    s.trouble = OpenJournal(DataDirectory(), s.writer);
+  if (!s.waiting.empty() && !s.opened) {
+    s.trouble = OpenJournal(DataDirectory(), s.writer,
+                            s.replaying ? JournalPlace::Beside : JournalPlace::OwnName);
     s.opened = s.trouble.ok();
   }
   while (s.opened && !s.waiting.empty()) {
@@ -81,6 +83,12 @@ void Flush(Session& s) {
     s.trouble = AppendEntry(s.writer, entry.kind, entry.time, entry.payload);
     if (!s.trouble.ok()) break;
     s.waiting.pop_front();
+  }
+  // A replay's notes take the session's name once the replay is over and all of them are in:
+  // cut short, they are no session to be offered, and the one they replay is offered again,
+  // whole.
+  if (s.opened && !s.replaying && s.waiting.empty() && !s.writer.named.empty()) {
+    s.trouble = PutJournalInPlace(s.writer);
   }
   // Said once when it begins; the title keeps saying it until the journal writes again.
   if (before && !s.trouble.ok()) {
@@ -538,6 +546,11 @@ void JournalFileSaved(const World& world, const History& history, const Spieler*
 
 void OfferUnsavedWork(World& world, History& history) {
   Session& s = TheSession();
+  // What a replay cut short left beside its session's name goes.
+  if (const std::string journal = JournalFolderOf(DataDirectory());
+      os::KindOfEntry(journal) == FileKind::Directory) {
+    RemoveLeftovers(journal);
+  }
   const SessionInfo* offered = nullptr;
   const std::vector<SessionInfo> sessions = ListSessions(DataDirectory());
   for (const SessionInfo& session : sessions) {
@@ -561,7 +574,17 @@ void OfferUnsavedWork(World& world, History& history) {
     StatusLine(7, "Die ungespeicherte Arbeit bleibt im Journal");
     return;
   }
+  s.replaying = true;
   const Replayed replayed = Replay(world, history, contents.entries);
+  s.replaying = false;
+  // A journal can end between choosing a player and the map that choice gave (the power went
+  // between their two entries): the choice gives it now, as choosing does, so that the active
+  // player has a map to be shown.
+  if (world.AktiverSpieler != nullptr && !HasSpielfeld(*world.AktiverSpieler)) {
+    GiveFirstMap(world, history, *world.AktiverSpieler);
+  }
+  // The replayed steps take this session's name: they are a session to be offered from now on.
+  Flush(s);
   if (!replayed.whole) {
     StatusLine(7, std::string("Zurückgeholt bis Schritt "_cp) + std::to_string(replayed.steps) +
                       std::string(", der nächste ging nicht; das Journal bleibt"_cp));
@@ -569,7 +592,9 @@ void OfferUnsavedWork(World& world, History& history) {
     return;
   }
   // Every step is in this session's journal now; the old one is not offered again.
-  if (s.waiting.empty()) MarkSessionTakenOver(offered->path, Now(), s.writer.path);
+  if (s.waiting.empty() && s.writer.named.empty()) {
+    MarkSessionTakenOver(offered->path, Now(), s.writer.path);
+  }
   StatusLine(7, std::string("Zurückgeholt: "_cp) + StepsText(offered->unsavedSteps) +
                     (contents.torn ? std::string(", der letzte unvollständige verworfen"_cp)
                                    : std::string()));
@@ -667,7 +692,9 @@ std::string JournalTrouble() {
 }
 
 bool JournalBehind() {
-  return !TheSession().waiting.empty();
+  const Session& s = TheSession();
+  // Notes in a file that could not take its session's name are in no session yet.
+  return !s.waiting.empty() || (!s.replaying && !s.writer.named.empty());
 }
 
 std::size_t JournalWaiting() {

@@ -28,7 +28,9 @@ void EndJournal(const World& world, History& history);
 
 // At the start: the newest session of an ended workbench with unsaved work, offered on line 7
 // ("Ungespeicherte Arbeit vom 24.12. 18:40, 37 Schritte: zurückholen mit J"); J or j replays
-// it into this session, any other key leaves it where it is, to be offered again.
+// it into this session, any other key leaves it where it is, to be offered again. The replay
+// goes into this session's file beside its name, which it takes once every step is in: a
+// replay cut short is no session, and the one it replayed is offered again, whole.
 void OfferUnsavedWork(World& world, History& history);
 
 // Before a load of the world's files of these stamps (SourceOfLoad): when an ended session
@@ -56,7 +58,8 @@ void JournalFileSaved(const World& world, const History& history, const Spieler*
 // "" while every note is on the disk; else what keeps the journal from writing (code page 437),
 // for line 7 and the title ("Journal gestört: Platte voll").
 std::string JournalTrouble();
-// Whether notes are waiting that could not be written yet, and how many.
+// Whether notes are waiting that could not be written yet (or are in a file that could not
+// take its session's name), and how many are waiting.
 bool JournalBehind();
 std::size_t JournalWaiting();
 // The file this session writes (UTF-8); empty before it is opened.

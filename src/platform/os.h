@@ -1,7 +1,8 @@
 // The operating system, in the program's terms: files and folders, the object store's memory,
 // the game folder's lock, processes and the signal to end. Nothing else of the program calls
-// the system; os_posix.cpp and os_win32.cpp each provide all of this, and the build links the
-// one of its target. Paths are UTF-8 throughout.
+// the system; os_win32.cpp provides all of this, and on POSIX systems os_posix.cpp with
+// os_posix_writes.cpp (the calls that change files and folders, and their flushes); the build
+// links the one of its target. Paths are UTF-8 throughout.
 #pragma once
 
 #include <cstddef>
@@ -111,6 +112,10 @@ struct AppendCreated {
 // mode and group, so that a private world's journal stays private.
 AppendCreated CreateAppendFile(const std::string& folder, const std::string& name,
                                const std::string& like, AppendFile& file);
+// Opens a file that is there to write into it as into an append file (an ended session's
+// journal, to mark it), never through a link of its name; its name is on the disk already, so
+// no folder is held. 0, or the error number.
+int OpenToAppend(const std::string& path, AppendFile& file);
 // Writes count bytes at offset: 0, or the error number (5 no right, 101 the disk full or any
 // other failure).
 int WriteAt(AppendFile& file, std::uint64_t offset, const void* bytes, std::size_t count);

@@ -428,6 +428,21 @@ AppendCreated CreateAppendFile(const std::string& folder, const std::string& nam
   return created;
 }
 
+int OpenToAppend(const std::string& path, AppendFile& file) {
+  const std::wstring name = Wide(path);
+  // A link of the file's name is not followed, as elsewhere.
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return kAccessDenied;
+  }
+  const HANDLE handle =
+      ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ErrorNumber(::GetLastError(), kWriteError);
+  file.handle = reinterpret_cast<std::intptr_t>(handle);
+  return 0;
+}
+
 int WriteAt(AppendFile& file, std::uint64_t offset, const void* bytes, std::size_t count) {
   const auto* at = static_cast<const char*>(bytes);
   while (count > 0) {

@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -25,8 +23,6 @@
 #include <xxhash.h>
 
 namespace sl {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -390,7 +386,7 @@ JournalWriter::~JournalWriter() {
   CloseJournal(*this);
 }
 
-StorageResult OpenJournal(const std::string& folder, JournalWriter& writer) {
+StorageResult OpenJournal(const std::string& folder, JournalWriter& writer, JournalPlace place) {
   CloseJournal(writer);
   std::string journal;
   if (StorageResult refused = JournalFolder(folder, journal); !refused.ok()) return refused;
@@ -398,11 +394,16 @@ StorageResult OpenJournal(const std::string& folder, JournalWriter& writer) {
   const std::string like = InFolder(folder, "QAMObjek.dat");
   for (int n = 1; n <= kNameTries; ++n) {
     const std::string name = SessionName(n);
+    const bool beside = place == JournalPlace::Beside;
+    if (beside && os::KindOfEntry(InFolder(journal, name)) != FileKind::Missing) continue;
+    // Beside its name as a file being written is (IsTemporaryName), so that its leftovers go.
+    const std::string made =
+        beside ? "." + name + ".neu" + std::to_string(os::ProcessId()) + "-0" : name;
     os::AppendFile file;
-    const os::AppendCreated created = os::CreateAppendFile(journal, name, like, file);
+    const os::AppendCreated created = os::CreateAppendFile(journal, made, like, file);
     if (created.taken) continue;
     if (created.notAFolder) return NotOurFolder(os::KindOfEntry(journal));
-    const std::string path = InFolder(journal, name);
+    const std::string path = InFolder(journal, made);
     if (created.error != 0) return Failure(path, FileProblem::Failed, created.error);
     const std::string header = Header();
     if (const int error = os::WriteAt(file, 0, header.data(), header.size()); error != 0) {
@@ -413,12 +414,24 @@ StorageResult OpenJournal(const std::string& folder, JournalWriter& writer) {
     // On the disk with the first entry: a session without one has nothing to replay.
     writer.file = file;
     writer.path = path;
+    writer.named = beside ? InFolder(journal, name) : std::string();
+    writer.gameFolder = folder;
     writer.bytes = header.size();
     return {};
   }
   StorageResult failed = Problem(FileProblem::Failed, kWriteError);
   failed.file = std::string(kJournalFolder);
   return failed;
+}
+
+StorageResult PutJournalInPlace(JournalWriter& writer) {
+  if (writer.named.empty()) return {};
+  if (const int error = os::PutInPlace(writer.path, writer.named, ""); error != 0) {
+    return Failure(writer.named, FileProblem::Failed, error);
+  }
+  writer.path = writer.named;
+  writer.named.clear();
+  return {};
 }
 
 namespace {
@@ -456,6 +469,9 @@ StorageResult AppendEntry(JournalWriter& writer, EntryKind kind, std::int64_t ti
   }
   int error = os::WriteAt(writer.file, writer.bytes, entry.data(), entry.size());
   if (error == 0) error = os::FlushAppendFile(writer.file);
+  // The Journal folder's own name is on the disk only once the game folder is flushed: made for
+  // this session (or by one that ended before its first entry), it would go with its files.
+  if (error == 0 && !writer.nameOnDisk && !os::FlushFolder(writer.gameFolder)) error = kWriteError;
   if (error == 0 && !writer.nameOnDisk) error = os::FlushFolderOfAppendFile(writer.file);
   if (error != 0) {
     writer.cutNeeded = true;
@@ -470,6 +486,8 @@ StorageResult AppendEntry(JournalWriter& writer, EntryKind kind, std::int64_t ti
 void CloseJournal(JournalWriter& writer) {
   os::CloseAppendFile(writer.file);
   writer.path.clear();
+  writer.named.clear();
+  writer.gameFolder.clear();
   writer.bytes = 0;
   writer.nameOnDisk = false;
   writer.cutNeeded = false;
@@ -492,19 +510,17 @@ StorageResult MarkSessionTakenOver(const std::string& path, std::int64_t time,
                                    const std::string& by) {
   JournalContents contents;
   if (StorageResult read = ReadJournal(path, contents); !read.ok()) return read;
-  std::fstream file(NativePath(path), std::ios::in | std::ios::out | std::ios::binary);
-  if (!file) return Failure(path, FileProblem::Failed, kWriteError);
-  // Behind the last whole entry: a torn end is written over.
-  file.seekp(static_cast<std::streamoff>(contents.goodBytes));
+  os::AppendFile file;
+  if (os::OpenToAppend(path, file) != 0) return Failure(path, FileProblem::Failed, kWriteError);
+  // Behind the last whole entry: a torn end is written over. On the disk before the session
+  // that took the steps over goes on: a power cut must not bring the old one back as unsaved.
   const std::string entry = EntryBytes(EntryKind::Discarded, time, by);
-  file.write(entry.data(), static_cast<std::streamsize>(entry.size()));
-  file.flush();
-  if (!file) return Failure(path, FileProblem::Failed, kWriteError);
-  file.close();
   // A torn end longer than the entry goes too: the session then reads as whole.
-  std::error_code ec;
-  fs::resize_file(NativePath(path), contents.goodBytes + entry.size(), ec);
-  return ec ? Failure(path, FileProblem::Failed, kWriteError) : StorageResult{};
+  int error = os::WriteAt(file, contents.goodBytes, entry.data(), entry.size());
+  if (error == 0) error = os::CutTo(file, contents.goodBytes + entry.size());
+  if (error == 0) error = os::FlushAppendFile(file);
+  os::CloseAppendFile(file);
+  return error == 0 ? StorageResult{} : Failure(path, FileProblem::Failed, kWriteError);
 }
 
 std::vector<SessionInfo> ListSessions(const std::string& folder) {

@@ -79,6 +79,8 @@ std::string JournalFolderOf(const std::string& folder);
 struct JournalWriter {
   os::AppendFile file;
   std::string path;         // the session file (UTF-8)
+  std::string named;        // the name it takes in PutJournalInPlace; empty once it has it
+  std::string gameFolder;   // the folder its Journal/ lies in
   std::uint64_t bytes = 0;  // its length in whole entries, every one of them on the disk
   bool nameOnDisk = false;  // the folder's names are flushed with the file's among them
   bool cutNeeded = false;   // a failed append may have left bytes behind `bytes`
@@ -90,12 +92,22 @@ struct JournalWriter {
   JournalWriter& operator=(const JournalWriter&) = delete;
 };
 
+// Where a new session file is written: under its name at once, or beside it (a name of the
+// temporary files' kind, which no list of the sessions takes) until PutJournalInPlace gives it
+// its name, so that a session is found only once everything that must be in it is.
+enum class JournalPlace { OwnName, Beside };
+
 // Starts a new session file in the Journal/ folder of the game folder, made when missing; a
 // link, a file or anything else under the name Journal is refused (NotOurFolder) and left as it
 // is. The file is this writer's alone: another writer, of this process or another, gets its own.
-StorageResult OpenJournal(const std::string& folder, JournalWriter& writer);
+StorageResult OpenJournal(const std::string& folder, JournalWriter& writer,
+                          JournalPlace place = JournalPlace::OwnName);
+// Gives a session file written beside its name that name, on the disk before it returns; ok
+// at once for one that has it.
+StorageResult PutJournalInPlace(JournalWriter& writer);
 // Appends an entry and flushes it to the disk before it returns; the first one also flushes the
-// folder's names where the system allows, so that the new file is found after a power cut.
+// names of the game folder and of Journal/ where the system allows, so that the new file is
+// found after a power cut, in a Journal/ that is still there.
 // After a failure (the disk full, no right) the entry is not in the journal, the result has its
 // error number, and a later append tries again from the last whole entry.
 StorageResult AppendEntry(JournalWriter& writer, EntryKind kind, std::int64_t time,
