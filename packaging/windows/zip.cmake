@@ -46,6 +46,8 @@ execute_process(
 if(NOT status EQUAL 0 OR NOT EXISTS ${folder}/Spiel/QAMObjek.dat)
   message(FATAL_ERROR "zip.cmake: the demo game was not built (${status}):\n${said}")
 endif()
+# The session that built it is no work of the game master's: its journal stays out.
+file(REMOVE_RECURSE ${folder}/Spiel/Journal)
 
 file(REMOVE ${ZIP})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip spielleiter
