@@ -317,11 +317,12 @@ TEST(EndToEnd, UndoAndRedoSayWhatTheyDidAndTheTitleWhatIsUnsaved) {
                                       "Wiederholt: Terrain auf U12", "Nichts zu wiederholen"}));
   EXPECT_EQ(CellColour(run, 21, 12), 1);  // water again, once the cursor has moved on
   // Undone back to the start counts as saved; done again, it is not.
-  EXPECT_EQ(
-      Titles(run),
-      (std::vector<std::string>{
-          "spielleiter – e2e-undo_redo", "spielleiter – e2e-undo_redo – nicht gespeichert: Welt",
-          "spielleiter – e2e-undo_redo", "spielleiter – e2e-undo_redo – nicht gespeichert: Welt"}));
+  EXPECT_EQ(Titles(run),
+            (std::vector<std::string>{
+                "spielleiter – e2e-undo_redo – Karte: Welt",
+                "spielleiter – e2e-undo_redo – Karte: Welt – nicht gespeichert: Welt",
+                "spielleiter – e2e-undo_redo – Karte: Welt",
+                "spielleiter – e2e-undo_redo – Karte: Welt – nicht gespeichert: Welt"}));
 }
 
 TEST(EndToEnd, UndoWorksInEveryModeAndSaysWhenTheStepWasOnAnotherMap) {
@@ -434,7 +435,7 @@ TEST(EndToEnd, RecoveryCopiesOfAnEarlierVersionAreOfferedOnce) {
   const Replayed run = Replay("recovery_restore.keys", "recovery");
   EXPECT_EQ(Line7(run), (std::vector<std::string>{"Rettungskopie von Welt da: zurückholen mit J",
                                                   "Zurückgeholt: Welt, noch nicht gespeichert"}));
-  EXPECT_EQ(Titles(run).back(), "spielleiter – e2e-recovery");
+  EXPECT_EQ(Titles(run).back(), "spielleiter – e2e-recovery – Karte: Welt");
   EXPECT_FALSE(fs::exists(dir / "Rettung"));
   EXPECT_EQ(ReadBytes(dir / "QAMObjek.dat"), water);
 }

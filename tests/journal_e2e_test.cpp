@@ -101,8 +101,9 @@ TEST(Journal, TerminatedWithUnsavedWorkTheNextStartOffersItAndAnyOtherKeyKeepsIt
   EXPECT_TRUE(said[0].starts_with("Ungespeicherte Arbeit vom ")) << said[0];
   EXPECT_EQ(said[1], "Zurückgeholt: 1 Schritt");
   EXPECT_TRUE(DrawnStartingWith(run, 5, 439, "5) Typ         : Wasser"));
-  EXPECT_EQ(Titles(run)[1], "spielleiter – e2e-journal-offer – nicht gespeichert: Welt");
-  EXPECT_EQ(Titles(run).back(), "spielleiter – e2e-journal-offer");
+  EXPECT_EQ(Titles(run)[1],
+            "spielleiter – e2e-journal-offer – Karte: Welt – nicht gespeichert: Welt");
+  EXPECT_EQ(Titles(run).back(), "spielleiter – e2e-journal-offer – Karte: Welt");
   EXPECT_EQ(FieldLines(MapLines(ReadBytes(dir / "QAMObjek.dat")), 21, 12),
             std::vector<std::string>{"0 21,12 1 [Feld|] 0/0 0 unbenannt"});
 
@@ -131,7 +132,7 @@ TEST(Journal, LoadingWhatAnEarlierSessionSavedLetsItsStepsBeTakenBack) {
   EXPECT_EQ(said[1], "Rückgängig: Terrain auf V12");
   EXPECT_EQ(GameBytes(twice), GameBytes(once));
   EXPECT_EQ(Titles(next)[Titles(next).size() - 2],
-            "spielleiter – e2e-journal-twice – nicht gespeichert: Welt");
+            "spielleiter – e2e-journal-twice – Karte: Welt – nicht gespeichert: Welt");
 
   // A day later the chain goes on: what is left of the first session's steps after the
   // second took two back, then its load, then nothing.

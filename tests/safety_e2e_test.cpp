@@ -375,8 +375,9 @@ TEST(Safety, TheRunnerTakesOnlyAKeyFileOfBoundedSizeAndKeepsNoTextLogInMemory) {
     }
   });
   EXPECT_FALSE(named);
-  EXPECT_NE(during.find("title\tspielleiter – e2e-runner-input – nicht gespeichert: Welt"),
-            std::string::npos)
+  EXPECT_NE(
+      during.find("title\tspielleiter – e2e-runner-input – Karte: Welt – nicht gespeichert: Welt"),
+      std::string::npos)
       << during;
   EXPECT_NE(during.find("5\t379\t15\t1) Name : unbenannt"), std::string::npos);
   EXPECT_EQ(ReadBytes(log).substr(0, during.size()), during);

@@ -258,6 +258,35 @@ bool ReadConsoleFont(const char* path, ConsoleFont& font) {
   return true;
 }
 
+// What a box over the map covered comes back pixel for pixel, and nothing beside it: also a
+// rectangle that passes the screen's edge (kept as far as it lies on the screen) or lies off it.
+TEST(SavedPixels, PutBackExactlyTheRectangleOnTheScreen) {
+  const auto pattern = [](int x, int y) { return (x * 7 + y * 3) % 16; };
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      SetColour(pattern(x, y));
+      PutPixel(x, y);
+    }
+  }
+  const SavedPixels corner = SavePixels(600, 450, 100, 100);
+  EXPECT_EQ(corner.width, 40);
+  EXPECT_EQ(corner.height, 30);
+  const SavedPixels off = SavePixels(-50, 100, 40, 10);
+  EXPECT_TRUE(off.pixels.empty());
+  FillScreen(3);
+  RestorePixels(corner);
+  RestorePixels(off);
+  std::size_t restored = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool inside = x >= 600 && y >= 450;
+      ASSERT_EQ(PixelAt(x, y), inside ? pattern(x, y) : 3) << x << "," << y;
+      restored += inside ? 1u : 0u;
+    }
+  }
+  EXPECT_EQ(restored, 40u * 30u);
+}
+
 TEST(Font, EveryCodePageCharacterTheConsoleFontHasIsItsGlyph) {
   ConsoleFont font;
   // The font the screen font was built from; the build needs it, so it is always there.

@@ -41,6 +41,14 @@ TEST(Text, ASearchFoldsTheAsciiLettersAndTheThreeUmlautsOnly) {
       {153, 148},                                      // Ö
       {154, 129},                                      // Ü
       {132, 132},                                      // ä
+      {148, 148},                                      // ö
+      {129, 129},                                      // ü
+      {128, 128},                                      // Ç, and every neighbour of the umlauts
+      {130, 130},                                      // é
+      {141, 141},                                      // ì
+      {143, 143},                                      // Å
+      {152, 152},                                      // ÿ
+      {155, 155},                                      // ¢
       {144, 144},                                      // É stays: only the umlauts are folded
       {225, 225},                                      // ß has no capital
       {'0', '0'},

@@ -2,7 +2,8 @@
 # The real window: starts the windowed workbench under Xvfb, types keys into its window with
 # xdotool, captures the window and compares it, scaled down, with the headless runner's
 # screenshot of the same keys. Then: the title says what is unsaved, resizing keeps
-# whole-factor scaling, the close button asks first when work is unsaved, the signal to end
+# whole-factor scaling, the close button asks first when work is unsaved, F1 shows the help
+# and the next key puts the map back, the signal to end
 # leaves the step in the journal, the title names the game folder of --dir and of --home, and
 # without a display the program ends with one line on standard error and status 1.
 set -euo pipefail
@@ -106,7 +107,7 @@ xdotool windowsize "$win" 2000 1000
 matches 1280x960+360+20 50
 
 # The title says the world is unsaved: "*" changed it.
-title="spielleiter – $(basename "$work") – nicht gespeichert: Welt"
+title="spielleiter – $(basename "$work") – Karte: Welt – nicht gespeichert: Welt"
 for _ in $(seq 50); do
   [ "$(xdotool getwindowname "$win")" = "$title" ] && break
   sleep 0.1
@@ -126,6 +127,19 @@ sleep 0.3
 sleep 0.3
 type_keys J
 expect_end 0 "the close button and J"
+
+# F1 shows the help over the map as the runner shows it, and the next key puts the map back.
+printf '<F1>' > keys-help.txt
+"$replay_bin" --keys keys-help.txt --screenshot expected-help.png
+printf '<F1>x' > keys-help-closed.txt
+"$replay_bin" --keys keys-help-closed.txt --screenshot expected-help-closed.png
+start_window
+type_keys F1
+matches 1280x960+0+0 50 expected-help.png
+type_keys x
+matches 1280x960+0+0 50 expected-help-closed.png
+type_keys Escape J
+expect_end 0 "Esc and J after the help"
 
 # Told to end by a signal with work unsaved: the program cannot ask, the journal keeps it.
 start_window
@@ -154,9 +168,9 @@ expect_title() {  # $1 the title
 }
 mkdir "Anderes Spiel" heim
 start_window --dir "Anderes Spiel"
-expect_title "spielleiter – Anderes Spiel"
+expect_title "spielleiter – Anderes Spiel – Karte: Welt"
 HOME="$PWD/heim" start_window --home
-expect_title "spielleiter – spielleiter"
+expect_title "spielleiter – spielleiter – Karte: Welt"
 [ -d heim/spielleiter ] || { echo "window test: --home made no heim/spielleiter" >&2; exit 1; }
 
 # No display: one line on standard error, status 1 (not a window nobody sees). A login gives

@@ -3,8 +3,9 @@
 # keyboard, types keys into its window with xdotool, captures the window and compares it,
 # scaled down, with the headless runner's screenshot of the same keys. Then: the title says
 # what is unsaved, resizing keeps whole-factor scaling, the close button asks first when work
-# is unsaved, the end of the session leaves the step in the journal, and without a display the
-# program ends with one line on standard error and status 1.
+# is unsaved, F1 shows the help and the next key puts the map back, the end of the session
+# leaves the step in the journal, and without a display the program ends with one line on
+# standard error and status 1.
 set -euo pipefail
 window_exe=$1
 replay_bin=$2  # the headless runner: a Windows one (.exe) runs under Wine too
@@ -117,7 +118,7 @@ xdotool windowsize "$win" 2000 1000
 matches 1280x960+360+20 50
 
 # The title says the world is unsaved: "*" changed it.
-title="spielleiter – $(basename "$work") – nicht gespeichert: Welt"
+title="spielleiter – $(basename "$work") – Karte: Welt – nicht gespeichert: Welt"
 name=$(xdotool getwindowname "$win")
 [ "$name" = "$title" ] || { echo "window test: the title is \"$name\", not \"$title\"" >&2; exit 1; }
 
@@ -133,6 +134,19 @@ close_window
 sleep 0.3
 type_keys J
 expect_end 0 "the close button and J"
+
+# F1 shows the help over the map as the runner shows it, and the next key puts the map back.
+printf '<F1>' > keys-help.txt
+replay --keys keys-help.txt --screenshot expected-help.png
+printf '<F1>x' > keys-help-closed.txt
+replay --keys keys-help-closed.txt --screenshot expected-help-closed.png
+start_window
+type_keys F1
+matches 1280x960+0+0 50 expected-help.png
+type_keys x
+matches 1280x960+0+0 50 expected-help-closed.png
+type_keys Escape J
+expect_end 0 "Esc and J after the help"
 
 # The session ends (log off, shut down) with work unsaved: the program cannot ask, the journal
 # keeps it, and the program ends.

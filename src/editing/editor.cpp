@@ -6,6 +6,7 @@
 
 #include "editing/creation.h"
 #include "platform/keyboard.h"
+#include "screen/help.h"
 #include "screen/panel.h"
 #include "screen/shell.h"
 
@@ -141,9 +142,18 @@ void EditChild(World& world, History& history, const ObjektPath& base) {
   if (!first) return;
   std::vector<Level> levels{{static_cast<std::uint16_t>(*first)}};
   ObjektPath at = ChildPath(base, *first);
+  // The editor reads an extended key as two keys, its 0 and its scan code, as ever; only F1,
+  // the 0 followed by the scan code 59, shows the editor's keys instead of being the ";".
+  bool afterZero = false;
   while (!levels.empty()) {
     ShowObjekt(world, Find(world, at));
     std::uint8_t key = UpperCase(ReadKey());
+    if (afterZero && key == kScanF1) {
+      afterZero = false;
+      ShowHelp(world, HelpMode::Editor, at.map.owner);
+      continue;
+    }
+    afterZero = key == 0;
     if (key == '3') {
       if (const std::optional<std::size_t> index = AskChild(world, at)) {
         at.below.push_back(static_cast<std::uint16_t>(*index));

@@ -252,8 +252,30 @@ void GiveFirstMap(World& world, History& history, Spieler& spieler) {
   StatusLine(7, OnScreen(result.file) + " geladen");
 }
 
-std::string TitleText(const World& world, const History& history) {
-  std::string title = "spielleiter – " + GameFolderName();
+namespace {
+
+// A realm with its player's name: "Nordmark (Anna)".
+std::string RealmAndPlayer(const Spieler& spieler) {
+  std::string text = Utf8FromCp437(spieler.Reich.view());
+  if (!spieler.Name.empty()) text += " (" + Utf8FromCp437(spieler.Name.view()) + ")";
+  return text;
+}
+
+// The map on screen, and the active player when the map is not that player's own.
+std::string ShownMapText(const World& world, MapRef shown) {
+  std::string text =
+      "Karte: " + (shown.owner == nullptr ? std::string("Welt") : RealmAndPlayer(*shown.owner));
+  const Spieler* active = world.AktiverSpieler;
+  if (active != nullptr && active != shown.owner) {
+    text += ", aktiver Spieler: " + RealmAndPlayer(*active);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string TitleText(const World& world, const History& history, MapRef shown) {
+  std::string title = "spielleiter – " + GameFolderName() + " – " + ShownMapText(world, shown);
   std::vector<std::string> names = UnsavedNames(world, history);
   if (!names.empty()) {
     for (std::string& name : names) name = Utf8FromCp437(name);
@@ -269,12 +291,12 @@ std::string TitleText(const World& world, const History& history) {
   return title;
 }
 
-void ShowUnsavedInTitle(const World& world, const History& history) {
-  static std::string shown;
-  std::string title = TitleText(world, history);
-  if (title == shown) return;
+void ShowUnsavedInTitle(const World& world, const History& history, MapRef shown) {
+  static std::string set;
+  std::string title = TitleText(world, history, shown);
+  if (title == set) return;
   BackendSetTitle(title);
-  shown = std::move(title);
+  set = std::move(title);
 }
 
 std::vector<std::string> WriteRecoveryCopies(const World& world, const History& history) {

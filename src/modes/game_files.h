@@ -28,10 +28,11 @@ void SavePlayerMapAsked(World& world, History& history, Spieler& spieler);
 // file when there is one, with a message on line 7.
 void GiveFirstMap(World& world, History& history, Spieler& spieler);
 
-// The window title: the game folder, and what is unsaved ("spielleiter – spiel – nicht
-// gespeichert: Welt, Nordmark"); set again only when it changes.
-std::string TitleText(const World& world, const History& history);
-void ShowUnsavedInTitle(const World& world, const History& history);
+// The window title: the game folder, the map on screen with the active player, and what is
+// unsaved ("spielleiter – spiel – Karte: Nordmark (Anna) – nicht gespeichert: Welt, Nordmark");
+// set again only when it changes.
+std::string TitleText(const World& world, const History& history, MapRef shown);
+void ShowUnsavedInTitle(const World& world, const History& history, MapRef shown);
 
 // What is unsaved, written into the recovery folder: QAMObjek.dat with QAMSpiel.dat for the
 // world, <Reich>.dat for each player's map. The game's own files are never touched. Gives the

@@ -15,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/text.h"
+#include "screen/help.h"
 #include "screen/hexmap.h"
 #include "screen/messages.h"
 #include "screen/panel.h"
@@ -164,7 +165,9 @@ int RunWorkbench() {
     // Every step from here on is on the disk before the next key: a workbench locked out of
     // its folder journals into a file of its own.
     StartJournal(world, history);
-    ShowUnsavedInTitle(world, history);
+    ShowUnsavedInTitle(world, history, MapRef{});
+    // The empty world says how to begin; whatever the start has to say replaces it.
+    StatusLine(7, kStartHint);
     if (!lock.held) {
       StatusLine(7, LockedText(lock.other));
     } else {

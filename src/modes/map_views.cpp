@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "reports/player_report.h"
 #include "rules/rule_values.h"
+#include "screen/help.h"
 #include "screen/hexmap.h"
 #include "screen/messages.h"
 #include "screen/panel.h"
@@ -203,6 +204,17 @@ void NextMatchCommand(ModeState& s) {
   ShowMatch(s, LastSearch().shown + 1);
 }
 
+// F1: the keys of the mode over the map; F2: the colours by owner over the political map.
+void HelpCommand(ModeState& s) {
+  constexpr std::array<HelpMode, 3> kHelpOf = {HelpMode::Terrain, HelpMode::Political,
+                                               HelpMode::Copy};
+  ShowHelp(s.world, kHelpOf[static_cast<std::size_t>(s.mode)], s.shown.owner);
+}
+
+void OwnerColoursCommand(ModeState& s) {
+  ShowOwnerColours(s.world, s.shown.owner);
+}
+
 void EditCommand(ModeState& s) {
   ObjektPath at = FieldPath(s.shown, s.column, s.row);
   std::uint8_t key = s.key.key;
@@ -212,7 +224,7 @@ void EditCommand(ModeState& s) {
 // Each key carries out at most one command; a key without one does nothing. The editor's
 // keys are known by their character alone, as are the other commands but the cursor keys and
 // the plain "P" and "T" that end a view; the keys of undo and redo are plain control keys.
-constexpr std::array<Command, 36> kCommands = {{
+constexpr std::array<Command, 38> kCommands = {{
     {kScanUp, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
     {kScanDown, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
     {kScanLeft, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
@@ -244,6 +256,9 @@ constexpr std::array<Command, 36> kCommands = {{
     {'/', Mark::Plain, kViews, FindCommand, Redraw::No, Leaves::No},
     {'N', Mark::Plain, kViews, NextMatchCommand, Redraw::No, Leaves::No},
     {'A', Mark::Plain, kCopyMode, RevealAllCommand, Redraw::No, Leaves::No},
+    // F1 and F2 as extended keys only: their scan codes, ";" and "<", stay no commands.
+    {kScanF1, Mark::Extended, kEveryMode, HelpCommand, Redraw::No, Leaves::No},
+    {kScanF2, Mark::Extended, kPoliticalView, OwnerColoursCommand, Redraw::No, Leaves::No},
     {'P', Mark::Plain, kTerrainView | kCopyMode, nullptr, Redraw::No, Leaves::Yes},
     {'T', Mark::Plain, kPoliticalView, nullptr, Redraw::No, Leaves::Yes},
     {'T', Mark::Any, kCopyMode, nullptr, Redraw::No, Leaves::Yes},
@@ -330,6 +345,10 @@ void Said(ModeState& s, std::string_view done, std::string_view nothing,
 
 }  // namespace
 
+bool HasCommand(CursorMode mode, const ViewKey& key) {
+  return Lookup(mode, key) != nullptr;
+}
+
 ViewKey ReadViewKey() {
   ViewKey key;
   key.key = UpperCase(ReadKey());
@@ -380,7 +399,7 @@ std::uint8_t RunCursorMode(World& world, History& history, CursorMode mode, std:
   for (;;) {
     DrawHex(s.column, s.row, S, cursorColour);
     ShowPanel(s);
-    ShowUnsavedInTitle(world, history);
+    ShowUnsavedInTitle(world, history, shown);
     s.key = ReadViewKey();
     RestoreCell(s);
     const Command* command = Lookup(mode, s.key);

@@ -43,6 +43,9 @@ struct ModeState {
   std::string message;     // for line 7 instead of the copy mode's prompt, once
 };
 
+// Whether the key carries out a command of the mode (or ends it).
+bool HasCommand(CursorMode mode, const ViewKey& key);
+
 // Runs a view or the copy mode on the map shown until a leaving key arrives; returns that key.
 std::uint8_t RunCursorMode(World& world, History& history, CursorMode mode, std::int16_t S,
                            MapRef shown);

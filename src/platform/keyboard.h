@@ -29,6 +29,7 @@ constexpr std::uint8_t kScanPgDn = 81;
 constexpr std::uint8_t kScanIns = 82;
 constexpr std::uint8_t kScanDel = 83;
 constexpr std::uint8_t kScanF1 = 59;  // F1..F10 are 59..68
+constexpr std::uint8_t kScanF2 = 60;
 
 // A key that carries no text, by name, and the bytes it arrives as.
 struct NamedKey {

@@ -140,6 +140,27 @@ void DrawText(int x, int y, std::string_view cp437) {
   if (recording == nullptr) BackendTextDrawn(x, y, colour, cp437);
 }
 
+SavedPixels SavePixels(int x, int y, int width, int height) {
+  SavedPixels saved;
+  saved.x = std::clamp(x, 0, kScreenWidth);
+  saved.y = std::clamp(y, 0, kScreenHeight);
+  saved.width = std::clamp(x + width, 0, kScreenWidth) - saved.x;
+  saved.height = std::clamp(y + height, 0, kScreenHeight) - saved.y;
+  if (saved.width <= 0 || saved.height <= 0) return {saved.x, saved.y, 0, 0, {}};
+  for (int row = saved.y; row < saved.y + saved.height; ++row) {
+    const auto from = frame.begin() + row * kScreenWidth + saved.x;
+    saved.pixels.insert(saved.pixels.end(), from, from + saved.width);
+  }
+  return saved;
+}
+
+void RestorePixels(const SavedPixels& saved) {
+  for (int row = 0; row < saved.height; ++row) {
+    const auto from = saved.pixels.begin() + row * saved.width;
+    std::copy(from, from + saved.width, frame.begin() + (saved.y + row) * kScreenWidth + saved.x);
+  }
+}
+
 void ClearScreen() {
   frame.fill(0);
   BackendScreenCleared();

@@ -35,6 +35,16 @@ void DrawCircle(int cx, int cy, int radius);          // midpoint outline
 void DrawText(int x, int y, std::string_view cp437);  // 8 x 8 font, top-left corner at (x, y)
 void ClearScreen();                                   // all pixels colour 0
 
+// A rectangle of the frame as it stands, to be put back pixel for pixel: what a box drawn over
+// the map covered comes back exactly, whatever drew it.
+struct SavedPixels {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+// The part of the rectangle that lies on the screen.
+SavedPixels SavePixels(int x, int y, int width, int height);
+void RestorePixels(const SavedPixels& saved);
+
 // Rows of pixels relative to a point, drawn together in the current colour (a shape worked out
 // once): each row dy below the point, from dx1 to dx2 right of it.
 struct RowSpan {

@@ -14,6 +14,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/text.h"
+#include "screen/help.h"
 
 namespace sl::test {
 
@@ -211,7 +212,8 @@ Replayed ReplayExample(const std::string& script, const std::string& game) {
 std::vector<std::string> Line7(const Replayed& run) {
   std::vector<std::string> texts;
   for (const LogLine& entry : run.log) {
-    if (!entry.clear && !entry.title && entry.x == 5 && entry.y == 469 && !entry.text.empty()) {
+    if (!entry.clear && !entry.title && entry.x == 5 && entry.y == 469 && !entry.text.empty() &&
+        entry.text != Utf8FromCp437(kStartHint)) {
       texts.push_back(entry.text);
     }
   }

@@ -59,7 +59,8 @@ int CellColour(const Replayed& run, int column, int row);
 // Whether a text was drawn at that place at any time in the run.
 bool Drawn(const Replayed& run, int x, int y, const std::string& text);
 bool DrawnStartingWith(const Replayed& run, int x, int y, const std::string& prefix);
-// Every text written on status line 7, in order, the empty ones left out.
+// Every text written on status line 7, in order, the empty ones and the start's hint left out
+// (every start writes it first; its own tests look for it).
 std::vector<std::string> Line7(const Replayed& run);
 std::vector<std::string> Titles(const Replayed& run);
 
