@@ -2,10 +2,8 @@
 // what the run had made; a journal that cannot be written is said and does not end quietly;
 // a second workbench journals apart.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,28 +14,6 @@ namespace {
 
 using namespace test;  // NOLINT: the runs and their helpers
 
-// Runs the runner on the keys given as text, in dir; killed with SIGKILL after the last key
-// when kill is set. The exit status, or 128 + the signal that ended it.
-int RunKeys(const fs::path& dir, const std::string& keys, bool kill) {
-  const fs::path script = dir.parent_path() / (dir.filename().string() + "-keys.txt");
-  WriteBytes(script, keys);
-  const std::string command = std::string(SPIELLEITER_REPLAY) + " --dir '" + dir.string() +
-                              "' --keys '" + script.string() + "'" +
-                              (kill ? " --kill-at-end" : "") + " >/dev/null 2>&1";
-  const int raw = std::system(command.c_str());
-  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-// The files a save of everything writes, with their bytes.
-std::vector<std::string> GameBytes(const fs::path& dir) {
-  std::vector<std::string> bytes;
-  for (const char* name : {"QAMObjek.dat", "QAMSpiel.dat", "Nordmark.dat", "Ostmark.dat"}) {
-    bytes.push_back(fs::exists(dir / name) ? ReadBytes(dir / name) : std::string("(keine)"));
-  }
-  return bytes;
-}
-
 fs::path DemoGame(const std::string& name) {
   const fs::path dir = FreshGameDir(name);
   EXPECT_EQ(ReplayExample("demo.keys", name).status, 0);
@@ -45,11 +21,12 @@ fs::path DemoGame(const std::string& name) {
 }
 
 // A session cut after each of its keys in turn: the run killed there, then "J" at the next
-// start and a save of the world and of the active player's map, gives the very bytes that a
-// run which saved at that key instead writes. The keys end in the Master's terrain view, where
+// start and a save of the world and of every player's map, gives the very bytes that a run
+// which saved at that key instead writes. Cut where nothing was unsaved, nothing is offered
+// and a load of the world gives it all back. The keys end in the Master's terrain view, where
 // the saves begin.
 TEST(Journal, KilledAfterAKeyTheNextStartGivesBackExactlyWhatTheRunHadMade) {
-  const std::string save = "\\S\\";
+  const std::string save = SaveEverythingKeys(5);
   const struct {
     const char* what;
     std::vector<std::string> keys;  // the session, in the pieces after which it is cut
@@ -60,17 +37,21 @@ TEST(Journal, KilledAfterAKeyTheNextStartGivesBackExactlyWhatTheRunHadMade) {
        {"L", "$Cora<Ret>Westmark<Ret>", "?1<Ret>", "CA<Esc><Right>", "<Down>*<Undo><Undo><Redo>"}},
       {"a save in the middle, then more", {"L*", "\\", "<Right>*", "?2<Ret>C<Ret><Esc><Right>"}},
   };
+  const fs::path demo = DemoGame("journal-demo");
   for (const auto& session : sessions) {
     std::string keys;
     for (const std::string& piece : session.keys) {
       keys += piece;
       const std::string at = std::string(session.what) + ", cut after " + piece;
-      const fs::path made = DemoGame("journal-made");
-      ASSERT_EQ(RunKeys(made, keys + save, false), 0) << at;
-      const fs::path killed = DemoGame("journal-killed");
-      ASSERT_EQ(RunKeys(killed, keys, true), 128 + SIGKILL) << at;
-      ASSERT_EQ(RunKeys(killed, "J" + save, false), 0) << at;
-      EXPECT_EQ(GameBytes(killed), GameBytes(made)) << at;
+      const fs::path made = GameDir("journal-made");
+      CopyGame(demo, made);
+      ASSERT_EQ(ReplayKeys(made, keys + save, AtEnd::Stop), 0) << at;
+      const fs::path killed = GameDir("journal-killed");
+      CopyGame(demo, killed);
+      ASSERT_EQ(ReplayKeys(killed, keys, AtEnd::Kill), 128 + SIGKILL) << at;
+      const std::string back = JournalOffersWork(killed) ? "J" : "L";
+      ASSERT_EQ(ReplayKeys(killed, back + save, AtEnd::Stop), 0) << at;
+      EXPECT_EQ(GameFilesDiffer(GameFiles(killed), GameFiles(made)), "") << at;
     }
   }
 }
