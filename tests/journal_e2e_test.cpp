@@ -35,7 +35,9 @@ TEST(Journal, KilledAfterAKeyTheNextStartGivesBackExactlyWhatTheRunHadMade) {
        {"L", "*<Right>**", "<Undo>", "<Undo><Redo>", "<Down>91<Ret>4<Ret>", "75<Ret>"}},
       {"a new player, a chosen one and its map revealed",
        {"L", "$Cora<Ret>Westmark<Ret>", "?1<Ret>", "CA<Esc><Right>", "<Down>*<Undo><Undo><Redo>"}},
-      {"a save in the middle, then more", {"L*", "\\", "<Right>*", "?2<Ret>C<Ret><Esc><Right>"}},
+      // The second save moves the files loaded at the start from the .bak into Sicherung/.
+      {"saves in the middle, then more",
+       {"L*", "\\", "<Right>*", "\\", "<Right>*", "?2<Ret>C<Ret><Esc><Right>"}},
   };
   const fs::path demo = DemoGame("journal-demo");
   for (const auto& session : sessions) {

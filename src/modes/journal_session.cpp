@@ -146,7 +146,9 @@ void OnStep(const World& world, const History& history, const StepNotice& notice
 // Sicherung/ (a later save of the same session replaced it); "" where none holds them.
 std::string FileWithStamp(const FileStamp& stamp) {
   std::vector<std::string> candidates = {DataPath(stamp.name), BackupPath(DataPath(stamp.name))};
-  for (const std::string& copy : DatedCopiesOf(stamp.name)) candidates.push_back(copy);
+  for (const std::string& copy : DatedCopiesOf(stamp.name)) {
+    candidates.push_back(DataPath(std::string(kDatedCopiesFolder) + "/" + copy));
+  }
   for (const std::string& path : candidates) {
     const FileStamp found = StampOf(path);
     if (found.present && found.size == stamp.size && found.hash == stamp.hash) return path;
