@@ -58,6 +58,26 @@ TEST(Journal, KilledAfterAKeyTheNextStartGivesBackExactlyWhatTheRunHadMade) {
   }
 }
 
+// What was unsaved on the map of a player whom no save reaches any more counts no longer, and
+// the journal says so when that leaves nothing unsaved: the next start offers nothing. Klaus
+// is active when the load that brought him is taken back, so a "*" on his map is a step and
+// his map unsaved until another player is chosen (with the list empty, none).
+TEST(Journal, NothingIsOfferedWhereOnlyAMapNoSaveReachesWasUnsaved) {
+  const std::string unreachable = "L?4<Ret><Undo>S*<Esc><Esc>";
+  const struct {
+    const char* what;
+    std::string keys;
+  } cases[] = {
+      {"the step on that map taken back", unreachable + "?1<Ret>\\J<Undo>"},
+      {"the world saved, then another player chosen", unreachable + "\\J?1<Ret>"},
+  };
+  for (const auto& c : cases) {
+    const fs::path dir = DemoGame("journal-nothing-unsaved");
+    ASSERT_EQ(ReplayKeys(dir, c.keys, AtEnd::Kill), 128 + SIGKILL) << c.what;
+    EXPECT_FALSE(JournalOffersWork(dir)) << c.what;
+  }
+}
+
 TEST(Journal, TerminatedWithUnsavedWorkTheNextStartOffersItAndAnyOtherKeyKeepsIt) {
   const fs::path dir = FreshGameDir("journal-offer");
   Replay("save_empty_world.keys", "journal-offer");
