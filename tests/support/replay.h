@@ -54,8 +54,9 @@ int ReplayKeys(const fs::path& dir, const std::string& keys, AtEnd end,
                const fs::path& textLog = {});
 // The keys that save everything, from the Master's terrain view: the world, then each player's
 // map, player 1 to players chosen in turn ("?" with a number beyond the list chooses the first).
-// A question whether to replace a file is answered no, so that a run whose world is not the
-// one of the folder saves nothing over it.
+// The Return after each save answers no to the question whether to replace a file, so that a
+// run whose world is not the one of the folder saves nothing over it, and ends the message of
+// a save refused.
 std::string SaveEverythingKeys(int players);
 // The files that saves write into a game folder, the map files and the player file (every
 // ".dat" at its top), by name, with their bytes.
