@@ -313,6 +313,18 @@ const std::vector<Row>& Rows() {
          const MapRef anna{Player(w, 1)};
          return Step{"Kopie", anna, {SwapFields{anna, {{CellIndex(3, 4), copy}}}}};
        }},
+      {"SwapFields of a copy with an empty ID within its IDs, which no key of the pool gives",
+       [](World& w) {
+         Objekt* copy = AllocateObjekt();
+         InitObjekt(*copy);
+         CopyFull(*w.Master.at(3, 4), *copy, nullptr);
+         // As the editor makes them: apart from the pool, on its loose lists.
+         copy->Ids = ParseIdText("Feld||Ufer|");
+         copy->Inhalt->obj->Ids = ParseIdText("|Burg|");
+         w.pool.loose.insert({copy->Ids, copy->Inhalt->obj->Ids});
+         const MapRef anna{Player(w, 1)};
+         return Step{"Kopie", anna, {SwapFields{anna, {{CellIndex(3, 4), copy}}}}};
+       }},
       {"AddPlayer with a fresh map",
        [](World& w) {
          return Step{
@@ -474,6 +486,8 @@ TEST(StepRecord, EveryCutOfARecordReadsAsNoneAndGivesBackWhatItMade) {
   Objekt* copy = AllocateObjekt();
   InitObjekt(*copy);
   CopyFull(*other.Master.at(7, 7), *copy, nullptr);
+  copy->Ids = ParseIdText("Feld||Ufer|");  // a list that reading makes apart from the pool
+  other.pool.loose.insert(copy->Ids);
   Spieler* dora = NewPlayer(other, "Dora", "Südmark"_cp, true);
   Load load;
   load.source = kSource;

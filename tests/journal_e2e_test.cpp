@@ -2,10 +2,8 @@
 // what the run had made; a journal that cannot be written is said and does not end quietly;
 // a second workbench journals apart.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,28 +14,6 @@ namespace {
 
 using namespace test;  // NOLINT: the runs and their helpers
 
-// Runs the runner on the keys given as text, in dir; killed with SIGKILL after the last key
-// when kill is set. The exit status, or 128 + the signal that ended it.
-int RunKeys(const fs::path& dir, const std::string& keys, bool kill) {
-  const fs::path script = dir.parent_path() / (dir.filename().string() + "-keys.txt");
-  WriteBytes(script, keys);
-  const std::string command = std::string(SPIELLEITER_REPLAY) + " --dir '" + dir.string() +
-                              "' --keys '" + script.string() + "'" +
-                              (kill ? " --kill-at-end" : "") + " >/dev/null 2>&1";
-  const int raw = std::system(command.c_str());
-  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-// The files a save of everything writes, with their bytes.
-std::vector<std::string> GameBytes(const fs::path& dir) {
-  std::vector<std::string> bytes;
-  for (const char* name : {"QAMObjek.dat", "QAMSpiel.dat", "Nordmark.dat", "Ostmark.dat"}) {
-    bytes.push_back(fs::exists(dir / name) ? ReadBytes(dir / name) : std::string("(keine)"));
-  }
-  return bytes;
-}
-
 fs::path DemoGame(const std::string& name) {
   const fs::path dir = FreshGameDir(name);
   EXPECT_EQ(ReplayExample("demo.keys", name).status, 0);
@@ -45,11 +21,12 @@ fs::path DemoGame(const std::string& name) {
 }
 
 // A session cut after each of its keys in turn: the run killed there, then "J" at the next
-// start and a save of the world and of the active player's map, gives the very bytes that a
-// run which saved at that key instead writes. The keys end in the Master's terrain view, where
+// start and a save of the world and of every player's map, gives the very bytes that a run
+// which saved at that key instead writes. Cut where nothing was unsaved, nothing is offered
+// and a load of the world gives it all back. The keys end in the Master's terrain view, where
 // the saves begin.
 TEST(Journal, KilledAfterAKeyTheNextStartGivesBackExactlyWhatTheRunHadMade) {
-  const std::string save = "\\S\\";
+  const std::string save = SaveEverythingKeys(5);
   const struct {
     const char* what;
     std::vector<std::string> keys;  // the session, in the pieces after which it is cut
@@ -58,20 +35,46 @@ TEST(Journal, KilledAfterAKeyTheNextStartGivesBackExactlyWhatTheRunHadMade) {
        {"L", "*<Right>**", "<Undo>", "<Undo><Redo>", "<Down>91<Ret>4<Ret>", "75<Ret>"}},
       {"a new player, a chosen one and its map revealed",
        {"L", "$Cora<Ret>Westmark<Ret>", "?1<Ret>", "CA<Esc><Right>", "<Down>*<Undo><Undo><Redo>"}},
-      {"a save in the middle, then more", {"L*", "\\", "<Right>*", "?2<Ret>C<Ret><Esc><Right>"}},
+      // The second save moves the files loaded at the start from the .bak into Sicherung/.
+      {"saves in the middle, then more",
+       {"L*", "\\", "<Right>*", "\\", "<Right>*", "?2<Ret>C<Ret><Esc><Right>"}},
   };
+  const fs::path demo = DemoGame("journal-demo");
   for (const auto& session : sessions) {
     std::string keys;
     for (const std::string& piece : session.keys) {
       keys += piece;
       const std::string at = std::string(session.what) + ", cut after " + piece;
-      const fs::path made = DemoGame("journal-made");
-      ASSERT_EQ(RunKeys(made, keys + save, false), 0) << at;
-      const fs::path killed = DemoGame("journal-killed");
-      ASSERT_EQ(RunKeys(killed, keys, true), 128 + SIGKILL) << at;
-      ASSERT_EQ(RunKeys(killed, "J" + save, false), 0) << at;
-      EXPECT_EQ(GameBytes(killed), GameBytes(made)) << at;
+      const fs::path made = GameDir("journal-made");
+      CopyGame(demo, made);
+      ASSERT_EQ(ReplayKeys(made, keys + save, AtEnd::Stop), 0) << at;
+      const fs::path killed = GameDir("journal-killed");
+      CopyGame(demo, killed);
+      ASSERT_EQ(ReplayKeys(killed, keys, AtEnd::Kill), 128 + SIGKILL) << at;
+      const std::string back = JournalOffersWork(killed) ? "J" : "L";
+      ASSERT_EQ(ReplayKeys(killed, back + save, AtEnd::Stop), 0) << at;
+      EXPECT_EQ(GameFilesDiffer(GameFiles(killed), GameFiles(made)), "") << at;
     }
+  }
+}
+
+// What was unsaved on the map of a player whom no save reaches any more counts no longer, and
+// the journal says so when that leaves nothing unsaved: the next start offers nothing. Klaus
+// is active when the load that brought him is taken back, so a "*" on his map is a step and
+// his map unsaved until another player is chosen (with the list empty, none).
+TEST(Journal, NothingIsOfferedWhereOnlyAMapNoSaveReachesWasUnsaved) {
+  const std::string unreachable = "L?4<Ret><Undo>S*<Esc><Esc>";
+  const struct {
+    const char* what;
+    std::string keys;
+  } cases[] = {
+      {"the step on that map taken back", unreachable + "?1<Ret>\\J<Undo>"},
+      {"the world saved, then another player chosen", unreachable + "\\J?1<Ret>"},
+  };
+  for (const auto& c : cases) {
+    const fs::path dir = DemoGame("journal-nothing-unsaved");
+    ASSERT_EQ(ReplayKeys(dir, c.keys, AtEnd::Kill), 128 + SIGKILL) << c.what;
+    EXPECT_FALSE(JournalOffersWork(dir)) << c.what;
   }
 }
 
@@ -119,9 +122,9 @@ TEST(Journal, TerminatedWithUnsavedWorkTheNextStartOffersItAndAnyOtherKeyKeepsIt
 TEST(Journal, LoadingWhatAnEarlierSessionSavedLetsItsStepsBeTakenBack) {
   const std::string world = "\\";
   const fs::path once = DemoGame("journal-once");
-  ASSERT_EQ(RunKeys(once, "L*" + world, false), 0);
+  ASSERT_EQ(ReplayKeys(once, "L*" + world, AtEnd::Stop), 0);
   const fs::path twice = DemoGame("journal-twice");
-  ASSERT_EQ(RunKeys(twice, "L*<Right>**" + world, false), 0);
+  ASSERT_EQ(ReplayKeys(twice, "L*<Right>**" + world, AtEnd::Stop), 0);
 
   const Replayed next = ReplayKeys("L<Undo><Undo>" + world, "journal-twice");
   ASSERT_EQ(next.status, 0);
@@ -130,7 +133,7 @@ TEST(Journal, LoadingWhatAnEarlierSessionSavedLetsItsStepsBeTakenBack) {
   EXPECT_TRUE(said[0].starts_with("Mit der Sitzung vom ")) << said[0];
   EXPECT_TRUE(said[0].ends_with(": 3 Schritte rückgängig zu machen")) << said[0];
   EXPECT_EQ(said[1], "Rückgängig: Terrain auf V12");
-  EXPECT_EQ(GameBytes(twice), GameBytes(once));
+  EXPECT_EQ(GameFiles(twice), GameFiles(once));
   EXPECT_EQ(Titles(next)[Titles(next).size() - 2],
             "spielleiter – e2e-journal-twice – Karte: Welt – nicht gespeichert: Welt");
 
@@ -148,7 +151,7 @@ TEST(Journal, LoadingWhatAnEarlierSessionSavedLetsItsStepsBeTakenBack) {
 // Files that were changed after the session saved them are loaded as they are, alone.
 TEST(Journal, FilesChangedSinceTheSessionSavedThemAreLoadedWithoutItsSteps) {
   const fs::path dir = DemoGame("journal-changed");
-  ASSERT_EQ(RunKeys(dir, "L*\\", false), 0);
+  ASSERT_EQ(ReplayKeys(dir, "L*\\", AtEnd::Stop), 0);
   fs::copy_file(dir / "QAMObjek.bak", dir / "QAMObjek.dat", fs::copy_options::overwrite_existing);
   const Replayed next = ReplayKeys("L<Undo>", "journal-changed");
   EXPECT_EQ(Line7(next).back(), "Rückgängig: Laden der Welt")
@@ -159,10 +162,10 @@ TEST(Journal, FilesChangedSinceTheSessionSavedThemAreLoadedWithoutItsSteps) {
 // again by "L" of the files it saved: "J" gives back exactly what it had made.
 TEST(Journal, UnsavedWorkLeftAtTheStartIsOfferedAgainByTheLoad) {
   const fs::path made = DemoGame("journal-made-later");
-  ASSERT_EQ(RunKeys(made, "L*\\\\<Right>*\\", false), 0);
+  ASSERT_EQ(ReplayKeys(made, "L*\\\\<Right>*\\", AtEnd::Stop), 0);
   // Saved twice: the files it loaded are found among the dated copies alone.
   const fs::path dir = DemoGame("journal-left");
-  ASSERT_EQ(RunKeys(dir, "L*\\\\<Right>*", true), 128 + SIGKILL);
+  ASSERT_EQ(ReplayKeys(dir, "L*\\\\<Right>*", AtEnd::Kill), 128 + SIGKILL);
   const Replayed left = ReplayKeys("<Esc>L<Esc>", "journal-left");
   std::vector<std::string> said = Line7(left);
   ASSERT_EQ(said.size(), 4u) << testing::PrintToString(said);
@@ -173,7 +176,7 @@ TEST(Journal, UnsavedWorkLeftAtTheStartIsOfferedAgainByTheLoad) {
   said = Line7(taken);
   ASSERT_GE(said.size(), 4u) << testing::PrintToString(said);
   EXPECT_EQ(said[3], "Zurückgeholt: 1 Schritt");
-  EXPECT_EQ(GameBytes(dir), GameBytes(made));
+  EXPECT_EQ(GameFiles(dir), GameFiles(made));
   // Taken over: neither the start nor the load offers it again.
   EXPECT_EQ(Line7(ReplayKeys("L", "journal-left")).size(), 1u);
 }
@@ -182,10 +185,10 @@ TEST(Journal, UnsavedWorkLeftAtTheStartIsOfferedAgainByTheLoad) {
 // still offers it, and "J" gives back what it had made, from the files it had loaded.
 TEST(Journal, WorkRefusedAtTheStartOutlivesTheNextSessionsSave) {
   const fs::path made = DemoGame("journal-refused-made");
-  ASSERT_EQ(RunKeys(made, "L*\\", false), 0);
+  ASSERT_EQ(ReplayKeys(made, "L*\\", AtEnd::Stop), 0);
   const fs::path dir = DemoGame("journal-refused");
-  ASSERT_EQ(RunKeys(dir, "L*", true), 128 + SIGKILL);
-  ASSERT_EQ(RunKeys(dir, "<Esc>L<Esc><Down><Down>*\\", false), 0);
+  ASSERT_EQ(ReplayKeys(dir, "L*", AtEnd::Kill), 128 + SIGKILL);
+  ASSERT_EQ(ReplayKeys(dir, "<Esc>L<Esc><Down><Down>*\\", AtEnd::Stop), 0);
   ASSERT_NE(ReadBytes(dir / "QAMObjek.dat"), ReadBytes(made / "QAMObjek.dat"));
 
   const Replayed later = ReplayKeys("J\\", "journal-refused");

@@ -82,16 +82,36 @@ std::vector<Objekt*> EveryBelow(Objekt& root) {
   return below;
 }
 
-// The root's children block and the names of those below it that were written nameless.
+// The IDs of an Objekt read from its record as the list written there. The map loader pools a
+// text one AddId for each ID, which drops an empty ID within it ("Feld||Ufer|" gives Feld,
+// Ufer); the editor makes such a list apart from the pool, and so does this.
+void IdsAsWritten(RecordReader& r, Objekt& objekt, std::string_view written) {
+  if (JoinIds(objekt.Ids).view() == written) return;
+  objekt.Ids = ParseIdText(written);
+  r.apart.push_back(objekt.Ids);
+  r.world->pool.loose.insert(objekt.Ids);
+}
+
+// The root's children block, the IDs of those below it as they were written, and the names of
+// those that were written nameless.
 bool ReadBelow(RecordReader& r, Objekt& root, const std::vector<std::size_t>& closingNamed) {
   MapReader reader;
   reader.pool = &r.world->pool;
   reader.bytes = std::span(reinterpret_cast<const std::uint8_t*>(r.bytes.data()), r.bytes.size());
   const StorageResult result = ReadChildren(reader, root);
-  r.bytes.remove_prefix(r.bytes.size() - reader.bytes.size());
+  const std::string_view records = r.bytes.substr(0, r.bytes.size() - reader.bytes.size());
+  r.bytes.remove_prefix(records.size());
   if (!result.ok()) return false;
-  if (closingNamed.empty()) return true;
   const std::vector<Objekt*> below = EveryBelow(root);
+  // The records read, but for the closing ones, are those of the walk below the root.
+  std::size_t next = 0;
+  for (std::size_t at = 0; at + kMapRecordSize <= records.size(); at += kMapRecordSize) {
+    MapRecord record;
+    std::memcpy(record.data(), records.data() + at, record.size());
+    if (IsClosingRecord(record)) continue;
+    if (next == below.size()) return false;
+    IdsAsWritten(r, *below[next++], IdsTextOf(record));
+  }
   for (const std::size_t position : closingNamed) {
     if (position >= below.size() || !below[position]->Name.empty()) return false;
     below[position]->Name = kClosingName;
@@ -128,7 +148,10 @@ void GiveBack(RecordReader& r) {
   r.trees.clear();
   for (Spieler* spieler : r.players) ReleaseSpieler(spieler);
   r.players.clear();
-  for (const IdList list : r.apart) ReleaseList(list);
+  for (const IdList list : r.apart) {
+    r.world->pool.loose.erase(list);
+    ReleaseList(list);
+  }
   r.apart.clear();
   RollBack(r.world->pool, r.mark);
 }
@@ -385,6 +408,7 @@ bool ReadTree(RecordReader& r, Objekt*& root) {
   r.bytes.remove_prefix(record.size());
   if (!RecordIsSound(record)) return false;
   Objekt* made = RecordToObjekt(r.world->pool, record);
+  IdsAsWritten(r, *made, IdsTextOf(record));
   bool read = false;
   try {
     read = ReadBelow(r, *made, closingNamed);

@@ -37,7 +37,9 @@ struct RecordReader {
   PoolMark mark;                 // where the pool ended before the record
   std::vector<Objekt*> trees;    // held by the changes read (not by a player's map)
   std::vector<Spieler*> players;
-  std::vector<IdList> apart;  // lists of SetIds made apart from the pool
+  // Lists made apart from the pool: of SetIds, and of Objekte read whose IDs no key of the
+  // pool gives (read ones are on pool.loose at once, as the editor's are once applied).
+  std::vector<IdList> apart;
   // Lists that trying the changes on the way puts on pool.loose (a SetIds puts there what it
   // swaps in), which were not there before: taken off again with the changes.
   std::vector<IdList> loosened;

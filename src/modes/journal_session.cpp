@@ -156,6 +156,10 @@ void OnStep(const World& world, const History& history, const StepNotice& notice
       ++s.edits;
       break;
   }
+  // Counted as a step of the session like any other: when nothing is unsaved after it (it
+  // changed only the map of a player whom no save reaches any more), the mark that nothing is
+  // unsaved follows it, or the next start would offer the session.
+  s.clean = false;
   NoteIfClean(world, history);
 }
 
@@ -231,7 +235,7 @@ bool ReplayStep(World& world, History& history, const std::string& payload) {
   return true;
 }
 
-bool ReplayChosen(World& world, const std::string& payload) {
+bool ReplayChosen(World& world, const History& history, const std::string& payload) {
   RecordReader r = StartReading(world, payload);
   std::uint8_t any = 0;
   if (!ReadByte(r, any) || any > 1) return false;
@@ -239,7 +243,7 @@ bool ReplayChosen(World& world, const std::string& payload) {
   if (any == 1 && (!ReadPlace(r, chosen) || chosen.owner == nullptr)) return false;
   if (!r.bytes.empty()) return false;
   world.AktiverSpieler = chosen.owner;
-  JournalChosen(world);
+  JournalChosen(world, history);
   return true;
 }
 
@@ -315,7 +319,7 @@ Replayed Replay(World& world, History& history, std::span<const JournalEntry> en
         done = Redo(world, history).has_value();
         break;
       case EntryKind::Chosen:
-        done = ReplayChosen(world, entry.payload);
+        done = ReplayChosen(world, history, entry.payload);
         break;
       case EntryKind::MapGiven:
         done = ReplayMapGiven(world, history, entry.payload);
@@ -517,12 +521,15 @@ std::string SourceOfLoad(const std::vector<std::string>& paths) {
   return StampsPayload(stamps);
 }
 
-void JournalChosen(const World& world) {
+void JournalChosen(const World& world, const History& history) {
   std::string payload;
   RecordWriter w = StartWriting(world, payload);
   WriteByte(w, world.AktiverSpieler != nullptr ? 1 : 0);
   if (world.AktiverSpieler != nullptr) WritePlace(w, MapRef{world.AktiverSpieler});
   Note(EntryKind::Chosen, std::move(payload));
+  // The player who was active may be in no list any more: with another chosen, what was
+  // unsaved on that player's map no longer counts.
+  NoteIfClean(world, history);
 }
 
 void JournalMapGiven(const World& world, const History& history, const Spieler& spieler,

@@ -45,8 +45,9 @@ bool ContinueEarlierSession(World& world, History& history, const std::string& s
 // Empty while no journal is kept.
 std::string SourceOfLoad(const std::vector<std::string>& paths);
 
-// The notes of what changes no file but what the steps after it find.
-void JournalChosen(const World& world);
+// The notes of what changes no file but what the steps after it find. A player chosen in place
+// of one in no list may leave nothing unsaved: the mark that says so follows.
+void JournalChosen(const World& world, const History& history);
 // A player's first map: from the file at path (its stamp), or fresh when path is empty.
 void JournalMapGiven(const World& world, const History& history, const Spieler& spieler,
                      const std::string& path);

@@ -61,7 +61,7 @@ void ChooseActivePlayer(World& world, History& history) {
   StatusLine(6, "Aktiver Spieler>"_cp);
   const std::int16_t n = ReadNumber(136, StatusLineTop(6));
   world.AktiverSpieler = SpielerByNumber(world, n);
-  JournalChosen(world);
+  JournalChosen(world, history);
   if (world.AktiverSpieler != nullptr && !HasSpielfeld(*world.AktiverSpieler)) {
     GiveFirstMap(world, history, *world.AktiverSpieler);
   }

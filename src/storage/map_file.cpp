@@ -187,6 +187,10 @@ Objekt* RecordToObjekt(IdListPool& pool, const MapRecord& record, std::uint64_t*
   return o;
 }
 
+std::string_view IdsTextOf(const MapRecord& record) {
+  return GetText(record, kIds);
+}
+
 bool IsClosingRecord(const MapRecord& record) {
   return GetText(record, kName) == "0Objekt";
 }

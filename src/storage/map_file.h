@@ -37,6 +37,8 @@ bool RecordIsSound(const MapRecord& record);
 // text stored is counted (the caller rings the bell for it).
 Objekt* RecordToObjekt(IdListPool& pool, const MapRecord& record,
                        std::uint64_t* unrebuilt = nullptr);
+// The IDs text a record holds, as it was written.
+std::string_view IdsTextOf(const MapRecord& record);
 // A record named "0Objekt" closes a children block.
 bool IsClosingRecord(const MapRecord& record);
 

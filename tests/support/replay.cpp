@@ -7,14 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "platform/headless/headless.h"
 #include "platform/text.h"
 #include "screen/help.h"
+#include "storage/journal.h"
 
 namespace sl::test {
 
@@ -34,6 +37,16 @@ fs::path FreshGameDir(const std::string& name) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
+}
+
+void CopyGame(const fs::path& from, const fs::path& to) {
+  fs::remove_all(to);
+  fs::create_directories(to.parent_path());
+  if (from.empty()) {
+    fs::create_directories(to);
+  } else {
+    fs::copy(from, to, fs::copy_options::recursive);
+  }
 }
 
 std::string ReadBytes(const fs::path& file) {
@@ -226,6 +239,65 @@ std::vector<std::string> Titles(const Replayed& run) {
     if (entry.title) titles.push_back(entry.text);
   }
   return titles;
+}
+
+int ReplayKeys(const fs::path& dir, const std::string& keys, AtEnd end, const fs::path& textLog) {
+  const fs::path script = dir.parent_path() / (dir.filename().string() + "-keys.txt");
+  WriteBytes(script, keys);
+  const std::string command =
+      std::string(SPIELLEITER_REPLAY) + " --dir '" + dir.string() + "' --keys '" + script.string() +
+      "'" + (end == AtEnd::Kill ? " --kill-at-end" : "") +
+      (textLog.empty() ? std::string() : " --text-log '" + textLog.string() + "'") +
+      " >/dev/null 2>&1";
+  const int raw = std::system(command.c_str());
+  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+std::string SaveEverythingKeys(int players) {
+  std::string keys = "\\<Ret>";
+  for (int n = 1; n <= players; ++n) keys += "?" + std::to_string(n) + "<Ret>S\\<Ret>S";
+  return keys;
+}
+
+std::map<std::string, std::string> GameFiles(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".dat") {
+      files[entry.path().filename().string()] = ReadBytes(entry.path());
+    }
+  }
+  return files;
+}
+
+bool JournalOffersWork(const fs::path& dir) {
+  for (const SessionInfo& session : ListSessions(dir.string())) {
+    if (session.unsavedSteps > 0) return true;
+  }
+  return false;
+}
+
+std::string GameFilesDiffer(const std::map<std::string, std::string>& got,
+                            const std::map<std::string, std::string>& want) {
+  std::set<std::string> names;
+  for (const auto& [name, bytes] : got) names.insert(name);
+  for (const auto& [name, bytes] : want) names.insert(name);
+  std::string said;
+  for (const std::string& name : names) {
+    const auto g = got.find(name);
+    const auto w = want.find(name);
+    if (g == got.end() || w == want.end()) {
+      said += name + (g == got.end() ? ": missing\n" : ": not expected\n");
+      continue;
+    }
+    if (g->second == w->second) continue;
+    const auto at =
+        std::mismatch(g->second.begin(), g->second.end(), w->second.begin(), w->second.end());
+    said += name + ": " + std::to_string(g->second.size()) + " bytes, expected " +
+            std::to_string(w->second.size()) + ", first difference at byte " +
+            std::to_string(at.first - g->second.begin()) + "\n";
+  }
+  return said;
 }
 
 // Runs the runner with its keys from a pipe, a line at a time, and once the line is done,

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ std::string ScriptPath(const std::string& name);
 fs::path GameDir(const std::string& name);
 // A data directory for a game played over several runs, empty at the start.
 fs::path FreshGameDir(const std::string& name);
+// A game folder made anew as a copy of another one (its parent made where missing); empty when
+// from is empty.
+void CopyGame(const fs::path& from, const fs::path& to);
 std::string ReadBytes(const fs::path& file);
 void WriteBytes(const fs::path& file, const std::string& bytes);
 
@@ -43,6 +47,29 @@ Replayed Replay(const std::string& script, const std::string& game = "",
 Replayed ReplayKeys(const std::string& keys, const std::string& game);
 // A script from the examples folder rather than tests/e2e.
 Replayed ReplayExample(const std::string& script, const std::string& game);
+// How a run of the keys ends once they are all read: as a script that runs out, or killed with
+// SIGKILL at once (the runner's --kill-at-end).
+enum class AtEnd { Stop, Kill };
+// Runs the runner on the keys given as text, in dir (the keys in a file beside it), with its
+// text log in textLog when one is named. The exit status, or 128 + the signal that ended it.
+int ReplayKeys(const fs::path& dir, const std::string& keys, AtEnd end,
+               const fs::path& textLog = {});
+// The keys that save everything, from the Master's terrain view: the world, then each player's
+// map, player 1 to players chosen in turn ("?" with a number beyond the list chooses the first).
+// The Return after each save answers no to the question whether to replace a file, so that a
+// run whose world is not the one of the folder saves nothing over it, and ends the message of
+// a save refused.
+std::string SaveEverythingKeys(int players);
+// The files that saves write into a game folder, the map files and the player file (every
+// ".dat" at its top), by name, with their bytes.
+std::map<std::string, std::string> GameFiles(const fs::path& dir);
+// Whether the game folder's journal holds a session with unsaved steps, which the next start
+// offers to give back.
+bool JournalOffersWork(const fs::path& dir);
+// Where two sets of GameFiles differ, one line for each file ("" when they are the same).
+std::string GameFilesDiffer(const std::map<std::string, std::string>& got,
+                            const std::map<std::string, std::string>& want);
+
 // Runs the runner with its keys from a pipe, a line at a time, and once the line is done,
 // sends it a signal; gives the exit status.
 int ReplayUntilSignal(const fs::path& dir, const std::string& line, int signal,
