@@ -27,6 +27,8 @@ namespace {
 // The world (and history) these tests build and work on.
 World& world = test::TestWorld();
 History& history = test::TestHistory();
+// What the modes keep from run to run, as the mode loop keeps it.
+ModeMemory memory;
 
 using test::MasterFeld;
 using test::Put;
@@ -322,7 +324,7 @@ TEST_F(CopyModeTest, ReturnCopiesTheFieldWholeAndRevealsFCopiesItAlone) {
   Put(Known(21, 12), {"Wahlding"}, {.Name = "Notiz"});  // the game master's own note: gone
 
   test::Keys("<Ret>t");
-  EXPECT_EQ(CopyMode(world, history, kCellSize, MapRef{}), 'T');
+  EXPECT_EQ(CopyMode(world, history, memory, kCellSize, MapRef{}), 'T');
   // The cursor's field with everything: the troop in the Burg, the other's person, values.
   EXPECT_EQ(DumpField(Known(21, 12)), DumpField(here));
   // The neighbour with its Burg; the Burg's contents are never part of it.
@@ -335,7 +337,7 @@ TEST_F(CopyModeTest, ReturnCopiesTheFieldWholeAndRevealsFCopiesItAlone) {
   world.AktiverSpieler = anna;
   AllTerrain(2);
   test::Keys("<Down>F<Esc>");
-  EXPECT_EQ(CopyMode(world, history, kCellSize, MapRef{}), kEsc);
+  EXPECT_EQ(CopyMode(world, history, memory, kCellSize, MapRef{}), kEsc);
   EXPECT_EQ(Known(21, 13).Typ, 2);
   EXPECT_EQ(Known(21, 12).Typ, 0);  // no neighbour changes
   EXPECT_EQ(Known(21, 14).Typ, 0);
@@ -358,7 +360,7 @@ TEST_F(CopyModeTest, TheModeShowsTheMasterAndEndsOnItsLeavingKeysOnly) {
   for (const auto& c : cases) {
     ClearTextLog();
     test::Keys(c.keys);
-    EXPECT_EQ(CopyMode(world, history, kCellSize, MapRef{anna}), c.returned) << c.keys;
+    EXPECT_EQ(CopyMode(world, history, memory, kCellSize, MapRef{anna}), c.returned) << c.keys;
   }
   EXPECT_TRUE(test::WasDrawn(5, 379, "1) Name : Quelle    2) Pos : U12    4) Besitz :herrenlos"));
   EXPECT_TRUE(test::WasDrawn(5, 454, "Copy-Mode: Master -> Nordmark"));
@@ -382,9 +384,18 @@ TEST_F(CopyModeTest, RevealAllEqualsAReturnOnEveryFieldOfThePlayersObjekteAndIsO
       std::mt19937 random(seed);
       RandomWorld(random, *anna);
       before = MapFileBytes(world, anna->spielfeld);
-      ModeState state{
-          world, history, CursorMode::Copy, kCellSize, MapRef{}, kStartColumn, kStartRow, {}, false,
-          0,     {}};
+      ModeState state{world,
+                      history,
+                      memory,
+                      CursorMode::Copy,
+                      kCellSize,
+                      MapRef{},
+                      kStartColumn,
+                      kStartRow,
+                      {},
+                      false,
+                      0,
+                      {}};
       if (way == 0) {
         RevealAllCommand(state);
         EXPECT_EQ(history.done.size(), 1u) << "seed " << seed;

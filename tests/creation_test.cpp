@@ -262,7 +262,9 @@ TEST_F(NewSpieler, ARealmThatCannotNameFilesOfItsOwnIsAskedForAgain) {
     } else {
       ASSERT_EQ(players.size(), 2u) << c.keys;
       EXPECT_EQ(players[1]->Reich, c.reich) << c.keys;
-      EXPECT_EQ(test::LastTextAt(5, Top(7)), "") << c.keys;  // the refusal gone once it is taken
+      // The refusal gives way to the word about the player added.
+      EXPECT_EQ(test::LastTextAt(5, Top(7)), "Spieler 2: " + std::string(c.reich) + " (Besitzer 2)")
+          << c.keys;
     }
   }
 }
@@ -275,6 +277,7 @@ TEST_F(NewSpieler, AnEmptyNameAddsNothingAndAsksForNoRealm) {
     EXPECT_EQ(world.SpielerList, nullptr) << keys;
     EXPECT_EQ(ScriptedKeysLeft(), 0u) << keys;
     EXPECT_FALSE(test::WasDrawn(5, Top(3), "Reich>")) << keys;
+    EXPECT_EQ(test::LastTextAt(5, Top(7)), "Kein Spieler hinzugef\x81gt") << keys;
   }
   EXPECT_EQ(StoreTotalFree(), freeBefore);
 }
@@ -299,15 +302,36 @@ TEST_F(NewSpieler, TheThirdPlayerAddedIsNumberThreeAndTheActivePlayerStays) {
   EXPECT_EQ(OwnerLabel(world, 4), "Sued");
 }
 
+// The word after a new player: its number for "?" and the owner number of its realm, which
+// is a byte: the 256th player has none.
+TEST_F(NewSpieler, TheWordAfterANewPlayerSaysItsNumberAndOwnerNumber) {
+  const struct {
+    int before;  // players there already
+    const char* said;
+  } cases[] = {
+      {0, "Spieler 1: West (Besitzer 1)"},
+      {4, "Spieler 5: West (Besitzer 5)"},
+      {254, "Spieler 255: West (Besitzer 255)"},
+      {255, "Spieler 256: West (ohne Besitzernummer)"},
+  };
+  for (const auto& c : cases) {
+    test::FreshWorld();
+    for (int i = 0; i < c.before; ++i) test::AddPlayer("P", "R" + std::to_string(i));
+    Add("Wilma<Ret>West<Ret>");
+    EXPECT_EQ(test::LastTextAt(5, Top(7)), c.said) << c.before;
+  }
+}
+
 TEST_F(NewSpieler, TheDialogueClearsTheLinesAndReadsAtFortyFiveAndFiftyFive) {
   Add("Al<Ret>Ost<Ret>");
   std::vector<std::string> expected = Cleared();
-  for (const std::string& entry : {Entry(5, 1, "Neuen Spieler hinzufügen"_cp), Entry(5, 2, "Name>"),
-                                   Entry(45, 2, "A"), Entry(55, 2, "l"), Entry(5, 3, "Reich>"),
-                                   Entry(55, 3, "O"), Entry(65, 3, "s"), Entry(75, 3, "t")}) {
+  for (const std::string& entry :
+       {Entry(5, 1, "Neuen Spieler hinzufügen"_cp), Entry(5, 2, "Name>"), Entry(45, 2, "A"),
+        Entry(55, 2, "l"), Entry(5, 3, "Reich>"), Entry(55, 3, "O"), Entry(65, 3, "s"),
+        Entry(75, 3, "t"), Entry(5, 7, "Spieler 1: Ost (Besitzer 1)")}) {
     expected.push_back(entry);
   }
-  EXPECT_EQ(LogFrom(0), expected);  // nothing is cleared at the end
+  EXPECT_EQ(LogFrom(0), expected);  // nothing is cleared at the end, the word is said
   ASSERT_NE(world.SpielerList, nullptr);
   EXPECT_EQ(world.SpielerList->Reich, "Ost");
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -91,10 +92,12 @@ TEST(EndToEnd, LeavingKeysSwitchBetweenTheTerrainAndThePoliticalView) {
   EXPECT_EQ(run.frame[static_cast<std::size_t>(12 * 14 + 1) * kScreenWidth + 19 * 14 + 4], 0);
 }
 
-TEST(EndToEnd, EscThenLowerCaseJStartsOverInTheTerrainView) {
+TEST(EndToEnd, EscThenLowerCaseJEndsTheProgramAsCapitalJDoes) {
   const Replayed run = Replay("esc_then_lower_j.keys");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(PositionsShown(run), (std::vector<std::string>{"U12", "V12", "U12", "V12", "W12"}));
+  // Esc asks on line 7; the keys after "j" are never read.
+  EXPECT_EQ(Line7(run), std::vector<std::string>{"Ende mit J, weiter mit jeder anderen Taste"});
+  EXPECT_EQ(PositionsShown(run), (std::vector<std::string>{"U12", "V12"}));
 }
 
 TEST(EndToEnd, EscThenJEndsTheProgram) {
@@ -313,8 +316,9 @@ TEST(EndToEnd, UndoAndRedoSayWhatTheyDidAndTheTitleWhatIsUnsaved) {
   const Replayed run = Replay("undo_redo.keys");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Line7(run),
-            (std::vector<std::string>{"Rückgängig: Terrain auf U12", "Nichts rückgängig zu machen",
-                                      "Wiederholt: Terrain auf U12", "Nichts zu wiederholen"}));
+            (std::vector<std::string>{"Terrain auf U12: Wasser", "Rückgängig: Terrain auf U12",
+                                      "Nichts rückgängig zu machen", "Wiederholt: Terrain auf U12",
+                                      "Nichts zu wiederholen"}));
   EXPECT_EQ(CellColour(run, 21, 12), 1);  // water again, once the cursor has moved on
   // Undone back to the start counts as saved; done again, it is not.
   EXPECT_EQ(Titles(run),
@@ -331,19 +335,24 @@ TEST(EndToEnd, UndoWorksInEveryModeAndSaysWhenTheStepWasOnAnotherMap) {
   // back once more; "p", and the last "*" on the Master is taken back from there.
   const Replayed run = Replay("undo_everywhere.keys");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(Line7(run), (std::vector<std::string>{
-                            "Feld kopieren mit <Return>", "Feld kopieren mit <Return>",
-                            "Rückgängig: Kopie nach Nordmark auf U12 (in der Karte von Nordmark)",
-                            "Wiederholt: Kopie nach Nordmark auf U12 (in der Karte von Nordmark)",
-                            "Rückgängig: Kopie nach Nordmark auf U12",
-                            "Rückgängig: Terrain auf U12 (im Master)"}));
+  std::vector<std::string> said = Line7(run);
+  // Before the copy mode: the words of "$" and of every "*".
+  said.erase(said.begin(), std::find(said.begin(), said.end(), "Feld kopieren mit <Return>"));
+  EXPECT_EQ(
+      said,
+      (std::vector<std::string>{
+          "Feld kopieren mit <Return>", "Kopiert nach Nordmark: U12, 90 Felder aufgedeckt",
+          "Rückgängig: Kopie nach Nordmark auf U12 (in der Karte von Nordmark)",
+          "Wiederholt: Kopie nach Nordmark auf U12 (in der Karte von Nordmark)",
+          "Rückgängig: Kopie nach Nordmark auf U12", "Rückgängig: Terrain auf U12 (im Master)"}));
   // The player's map on screen, in the political view: U12 unknown again, black.
   EXPECT_EQ(CellColour(run, 21, 13), 0);
 }
 
 TEST(EndToEnd, ANumberNameOfABlockIsTakenBackInOneStep) {
   const Replayed run = Replay("undo_block_name.keys");
-  EXPECT_EQ(Line7(run), std::vector<std::string>{"Rückgängig: Namen ab U12"});
+  EXPECT_EQ(Line7(run),
+            (std::vector<std::string>{"Namen ab U12: 7.01 bis 7.48", "Rückgängig: Namen ab U12"}));
   // U13, one of the block, shows its old name again at once.
   EXPECT_EQ(Panel(run)[0], "1) Name : unbenannt    2) Pos : U13    4) Besitz :herrenlos");
 }
@@ -351,16 +360,30 @@ TEST(EndToEnd, ANumberNameOfABlockIsTakenBackInOneStep) {
 TEST(EndToEnd, EndingWithUnsavedWorkAsksFirst) {
   const std::string question =
       "Nicht gespeichert: Welt. Ende mit J, weiter mit jeder anderen Taste";
-  // Esc and "J": the question; "x" goes on in the terrain view; then "J" ends.
-  const Replayed esc = Replay("quit_question.keys");
-  EXPECT_EQ(esc.status, 0);
-  EXPECT_EQ(Line7(esc), (std::vector<std::string>{question, question}));
-  EXPECT_EQ(PositionsShown(esc), (std::vector<std::string>{"U12", "V12"}));
+  const std::string esc = "Ende mit J, weiter mit jeder anderen Taste";
+  const std::string star = "Terrain auf U12: Wasser";
+  // Esc asks, "J" brings the question; "x" goes on in the terrain view, and the question is
+  // gone; then Esc, "J" and "J" end.
+  const Replayed quit = Replay("quit_question.keys");
+  EXPECT_EQ(quit.status, 0);
+  EXPECT_EQ(Line7(quit), (std::vector<std::string>{star, esc, question, esc, question}));
+  EXPECT_EQ(PositionsShown(quit), (std::vector<std::string>{"U12", "V12"}));
+  const auto asked = std::find_if(quit.log.begin(), quit.log.end(), [&](const LogLine& l) {
+    return l.x == 5 && l.y == 469 && l.text == question;
+  });
+  ASSERT_NE(asked, quit.log.end());
+  EXPECT_EQ(std::next(asked)->text, "") << "the answered question is cleared at once";
   // The window's close button asks the same.
   const Replayed close = Replay("close_question.keys");
   EXPECT_EQ(close.status, 0);
-  EXPECT_EQ(Line7(close), (std::vector<std::string>{question, question}));
+  EXPECT_EQ(Line7(close), (std::vector<std::string>{star, question, question}));
   EXPECT_EQ(PositionsShown(close), (std::vector<std::string>{"U12", "V12"}));
+  // Asked to close again while the question stands, the workbench ends: the keys after are
+  // never read.
+  const Replayed closedAgain = Replay("close_during_question.keys");
+  EXPECT_EQ(closedAgain.status, 0);
+  EXPECT_EQ(Line7(closedAgain), (std::vector<std::string>{star, esc, question}));
+  EXPECT_EQ(PositionsShown(closedAgain), std::vector<std::string>{"U12"});
   // With nothing unsaved it ends at once.
   const Replayed atOnce = Replay("close_at_once.keys");
   EXPECT_EQ(atOnce.status, 0);
@@ -380,7 +403,8 @@ TEST(EndToEnd, ASaveOverFilesNeverReadInThisRunAsksFirst) {
   EXPECT_EQ(ReadBytes(dir / "QAMObjek.dat"), saved);
   // After "L" the save asks nothing.
   const Replayed loaded = Replay("load_then_save.keys", "save-asks");
-  EXPECT_TRUE(Line7(loaded).empty());
+  EXPECT_EQ(Line7(loaded), (std::vector<std::string>{"Geladen: QAMObjek.dat, QAMSpiel.dat",
+                                                     "Gespeichert: QAMObjek.dat, QAMSpiel.dat"}));
   EXPECT_EQ(ReadBytes(dir / "QAMObjek.dat"), saved);
   // "J" replaces the file with the empty world, and keeps the old one as the backup.
   Replay("save_asked_yes.keys", "save-asks");
@@ -393,7 +417,8 @@ TEST(EndToEnd, TakingBackALoadBringsBackTheWorldAsItWas) {
   Replay("save_terrain.keys", "undo-load");
   const Replayed run = Replay("undo_load.keys", "undo-load");
   EXPECT_EQ(Line7(run),
-            (std::vector<std::string>{"Rückgängig: Laden der Welt", "Wiederholt: Laden der Welt"}));
+            (std::vector<std::string>{"Geladen: QAMObjek.dat, QAMSpiel.dat",
+                                      "Rückgängig: Laden der Welt", "Wiederholt: Laden der Welt"}));
   EXPECT_TRUE(DrawnStartingWith(run, 5, 439, "5) Typ         : Terra Inkognita"));
   EXPECT_EQ(CellColour(run, 22, 12), 15);  // the cursor at V12, the loaded world shown again
   EXPECT_EQ(CellColour(run, 21, 12), 2);   // Tiefland-Wald
@@ -414,7 +439,8 @@ TEST(EndToEnd, ThePlayerChosenFirstGetsTheMapFromItsFile) {
   fs::remove_all(dir / "Journal");
 
   const Replayed run = Replay("first_choice_loads.keys", "first-choice");
-  EXPECT_EQ(Line7(run), std::vector<std::string>{"Nordmark.dat geladen"});
+  EXPECT_EQ(Line7(run), (std::vector<std::string>{"Geladen: QAMObjek.dat, QAMSpiel.dat",
+                                                  "Nordmark.dat geladen"}));
   EXPECT_EQ(CellColour(run, 21, 12), 1);  // the player view shows the map of the file
 }
 
@@ -434,7 +460,8 @@ TEST(EndToEnd, RecoveryCopiesOfAnEarlierVersionAreOfferedOnce) {
 
   const Replayed run = Replay("recovery_restore.keys", "recovery");
   EXPECT_EQ(Line7(run), (std::vector<std::string>{"Rettungskopie von Welt da: zurückholen mit J",
-                                                  "Zurückgeholt: Welt, noch nicht gespeichert"}));
+                                                  "Zurückgeholt: Welt, noch nicht gespeichert",
+                                                  "Gespeichert: QAMObjek.dat, QAMSpiel.dat"}));
   EXPECT_EQ(Titles(run).back(), "spielleiter – e2e-recovery – Karte: Welt");
   EXPECT_FALSE(fs::exists(dir / "Rettung"));
   EXPECT_EQ(ReadBytes(dir / "QAMObjek.dat"), water);
@@ -474,6 +501,201 @@ TEST(EndToEnd, RevealAllShowsTheRealmWhatItsObjekteSeeInOneStep) {
   EXPECT_NE(said[said.size() - 2].find(" Felder aufgedeckt, von "), std::string::npos)
       << said[said.size() - 2];
   EXPECT_EQ(said.back(), "Rückgängig: Aufdecken für Nordmark (in der Karte von Nordmark)");
+}
+
+// A word after every command ------------------------------------------------------------------
+
+// Every command that changes something or writes a file says so on line 7, in a few words; so
+// do the commands that find nothing to do.
+TEST(EndToEnd, EveryCommandThatChangesSomethingOrWritesAFileSaysSoOnLineSeven) {
+  const std::string anna = "$Anna<Ret>Nordmark<Ret>?1<Ret>";
+  const struct {
+    std::string keys;
+    std::string said;  // the last text on line 7
+  } cases[] = {
+      // The views.
+      {"*", "Terrain auf U12: Wasser"},
+      {"$Anna<Ret>Nordmark<Ret>$Bert<Ret>Ostmark<Ret>$Cora<Ret>Südmark<Ret>$Klaus<Ret>Piraten<Ret>"
+       "$Wilma<Ret>Westmark<Ret>",
+       "Spieler 5: Westmark (Besitzer 5)"},
+      {"$<Ret>", "Kein Spieler hinzugefügt"},
+      {"$Anna<Ret><Esc>", "Kein Spieler hinzugefügt"},
+      {"**&", "Bevölkerung für 1 Feld"},
+      {"&", "Bevölkerung für kein Feld: jedes hat eine oder trägt keine"},
+      {"\\", "Gespeichert: QAMObjek.dat, QAMSpiel.dat"},
+      {"\\L", "Geladen: QAMObjek.dat, QAMSpiel.dat"},
+      {anna + "s\\", "Gespeichert: Nordmark.dat"},
+      {anna + "s\\L", "Geladen: Nordmark.dat"},
+      {anna + "!", "Auswertung geschrieben: Nordmark.TXT"},
+      {"R<Ret><Ret>", "Statistik geschrieben: Statisti.txt"},
+      {"*<Undo>", "Rückgängig: Terrain auf U12"},
+      {"GZZ99<Ret>", "Keine Position: \"ZZ99\" (so: U12, hh5 oder 21,12)"},
+      {"pGZZ99<Ret>", "Keine Position: \"ZZ99\" (so: U12, hh5 oder 21,12)"},
+      // The copy mode: on Terra Inkognita the six neighbours are seen.
+      {anna + "C<Ret>", "Kopiert nach Nordmark: U12, 6 Felder aufgedeckt"},
+      {anna + "CF", "Kopiert nach Nordmark: U12"},
+      {anna + "CA", "Nordmark besitzt nichts im Master: nichts aufgedeckt"},
+      {anna + "CGZZ99<Ret>", "Keine Position: \"ZZ99\" (so: U12, hh5 oder 21,12)"},
+      // The editor and the creation menu.
+      {"1Burg<Ret>", "Name auf U12: Burg"},
+      {"17<Ret>", "Namen ab U12: 7.01 bis 7.48"},
+      {"92<Ret>2<Ret>31<Ret>21<Ret><Ret>", "Bewegt von U12 nach U11"},
+      {"$Anna<Ret>Nordmark<Ret>41<Ret>", "Besitz auf U12: 1 (Nordmark)"},
+      {"45<Ret>", "Besitz auf U12: 5"},
+      {"55<Ret>", "Typ auf U12: 5"},
+      {"6250<Ret>", "Anzahl auf U12: 250"},
+      {"75<Ret>", "Wert auf U12: 5"},
+      {"81<Ret>Elite<Ret><Ret>", "ID vorne auf U12: Elite"},
+      {"82<Ret>Elite<Ret><Ret>", "ID hinten auf U12: Elite"},
+      {"83<Ret><Ret>", "Keine ID hinzugefügt"},
+      {"91<Ret>4<Ret>", "Neues Objekt auf U12: Burg"},
+      {"9<Esc>", "Nichts hinzugefügt"},
+      {"91<Ret>4<Ret>31<Ret>@<Ret>", "*** Objekt zerstört ***"},
+      {"@<Ret>", "*** Objekt unzerstörbar ***"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string game = "words-" + std::to_string(n++);
+    FreshGameDir(game);
+    const Replayed run = ReplayKeys(c.keys, game);
+    EXPECT_EQ(run.status, 0) << c.keys;
+    const std::vector<std::string> said = Line7(run);
+    EXPECT_EQ(said.empty() ? "" : said.back(), c.said) << c.keys;
+  }
+}
+
+// "A" for a realm that owns nothing but a troop on a field of nobody's: the troop's field is
+// copied whole and seen around, as a Return there would, and line 7 says how much.
+TEST(EndToEnd, RevealAllFromARealmThatOwnsOnlyATroopOnAMasterlessField) {
+  const fs::path dir = FreshGameDir("reveal-troop");
+  const Replayed run = Replay("reveal_troop.keys", "reveal-troop");
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> said = Line7(run);
+  ASSERT_GE(said.size(), 2u);
+  // W12 itself, its six neighbours and the eleven fields beyond that the five of Terra
+  // Inkognita among them (lower than the Tiefland's sight) let it see.
+  EXPECT_EQ(said[said.size() - 2], "18 Felder aufgedeckt, von 1 Feld aus");
+  EXPECT_EQ(said.back(), "Gespeichert: Westmark.dat");
+  const auto lines = MapLines(ReadBytes(dir / "Westmark.dat"));
+  // W12, Tiefland of nobody's, with the troop of owner 5 and the others' person on it.
+  EXPECT_EQ(FieldLines(lines, 23, 12),
+            (std::vector<std::string>{"0 23,12 2 [Feld|] 0/0 0 unbenannt",
+                                      "1 23,12 2 [Krieger|Truppe|] 0/0 5 unbenannt",
+                                      "1 23,12 11 [Spion|Person|Truppe|] 0/0 0 unbenannt"}));
+  // V12, Tiefland with a person of nobody's: seen from W12, without the person.
+  EXPECT_EQ(FieldLines(lines, 22, 12),
+            (std::vector<std::string>{"0 22,12 2 [Feld|] 0/0 0 unbenannt"}));
+  // Far off, nothing.
+  EXPECT_EQ(FieldLines(lines, 5, 5), (std::vector<std::string>{"0 5,5 0 [Feld|] 0/0 0 unbenannt"}));
+}
+
+// A question too long for line 7 names as many as it can, then counts.
+TEST(EndToEnd, TheUnsavedQuestionFitsLineSevenHoweverManyMapsAreUnsaved) {
+  const struct {
+    std::vector<std::string> realms;
+    std::string asked;
+  } cases[] = {
+      {{"Nordmark"},
+       "Nicht gespeichert: Welt, Nordmark. Ende mit J, weiter mit jeder anderen Taste"},
+      {{"Nordmark", "Ostmark", "Südmark", "Westmark"},
+       "Nicht gespeichert: Welt, Nordmark, Ostmark, Südmark, Westmark. Ende mit J"},
+      {{"Nordmarkenreich", "Ostmarkenreich", "Südmarkenreich", "Westmarkenreich"},
+       "Nicht gespeichert: Welt und 4 Karten. Ende mit J"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    // Each realm joins, is chosen and gets a "*" on its own map.
+    std::string keys;
+    for (std::size_t i = 0; i < c.realms.size(); ++i) {
+      keys += "$Hein<Ret>" + c.realms[i] + "<Ret>?" + std::to_string(i + 1) + "<Ret>s*s";
+    }
+    const std::string game = "many-unsaved-" + std::to_string(n++);
+    FreshGameDir(game);
+    const Replayed run = ReplayKeys(keys + "<Esc>Jx<Esc>JJ", game);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> said = Line7(run);
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said.back(), c.asked);
+    EXPECT_LE(Cp437FromUtf8(c.asked)->size(), 78u);
+  }
+}
+
+// "j" answers as "J" wherever "J" is the answer.
+TEST(EndToEnd, EveryQuestionAnsweredWithJTakesALowerCaseJ) {
+  // The end with unsaved work.
+  FreshGameDir("j-end");
+  const Replayed end = ReplayKeys("*<Esc>jj<Right>", "j-end");
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(PositionsShown(end), std::vector<std::string>{"U12"});
+
+  // The save over a file this run never read.
+  const fs::path dir = FreshGameDir("j-files");
+  ReplayKeys("\\", "j-files");
+  const std::string empty = ReadBytes(dir / "QAMObjek.dat");
+  const Replayed replaced = ReplayKeys("*\\j", "j-files");
+  EXPECT_EQ(Line7(replaced).back(), "Gespeichert: QAMObjek.dat, QAMSpiel.dat");
+  EXPECT_NE(ReadBytes(dir / "QAMObjek.dat"), empty);
+
+  // The load over unsaved work it could not give back (the history off).
+  WriteBytes(dir / "load.keys", "**Lj");
+  const Replayed loaded = Replay((dir / "load.keys").string(), "j-files", "SPIELLEITER_UNDO_MIB=0");
+  EXPECT_EQ(Line7(loaded),
+            (std::vector<std::string>{"Terrain auf U12: Wasser", "Terrain auf U12: Tiefland",
+                                      "Nicht gespeichert: Welt. Trotzdem laden mit J",
+                                      "Geladen: QAMObjek.dat, QAMSpiel.dat"}));
+
+  // The unsaved work a session left in the journal.
+  EXPECT_EQ(ReplayUntilSignal(dir, "*", SIGTERM), 0);
+  const Replayed restored = ReplayKeys("j", "j-files");
+  ASSERT_EQ(Line7(restored).size(), 2u);
+  EXPECT_EQ(Line7(restored)[1], "Zurückgeholt: 1 Schritt");
+
+  // Recovery copies of an earlier version.
+  const fs::path kept = FreshGameDir("j-recovery");
+  ReplayKeys("*\\", "j-recovery");
+  fs::create_directory(kept / "Rettung");
+  fs::copy_file(kept / "QAMObjek.dat", kept / "Rettung" / "QAMObjek.dat");
+  fs::copy_file(kept / "QAMSpiel.dat", kept / "Rettung" / "QAMSpiel.dat");
+  fs::remove_all(kept / "Journal");
+  const Replayed recovered = ReplayKeys("j", "j-recovery");
+  EXPECT_EQ(Line7(recovered).back(), "Zurückgeholt: Welt, noch nicht gespeichert");
+}
+
+// Waits show that they wait ------------------------------------------------------------------
+
+// The colours in which the wait marker at the end of line 7 was drawn, in order.
+std::vector<int> MarkerColours(const Replayed& run) {
+  std::vector<int> colours;
+  for (std::size_t i = 0; i + 1 < run.log.size(); ++i) {
+    const LogLine& arrow = run.log[i];
+    const LogLine& corner = run.log[i + 1];
+    if (arrow.x == 632 && arrow.y == 470 && arrow.text == "←" && corner.x == 635 &&
+        corner.y == 469 && corner.text == "┘" && corner.colour == arrow.colour) {
+      colours.push_back(arrow.colour);
+    }
+  }
+  return colours;
+}
+
+// After "*** Objekt zerstört ***" the workbench waits for Return or Esc: the marker shows it,
+// every other key (an arrow, "*", Ctrl+Z) flashes it and is taken, and Return goes on.
+TEST(EndToEnd, AWaitShowsItsMarkerAndFlashesItForEveryKeyThatDoesNotGoOn) {
+  const Replayed run = Replay("wait_marker.keys");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(MarkerColours(run), (std::vector<int>{15, 12, 15, 12, 15, 12, 15, 0}));
+  EXPECT_EQ(Line7(run).back(), "*** Objekt zerstört ***");
+  // The keys were taken: back on U12 after the wait it is still Terra Inkognita and the Burg
+  // stays destroyed; the cursor moved only after the wait.
+  const auto panel = Panel(run);
+  EXPECT_EQ(panel[1], "3) Inhalt      : ");
+  EXPECT_EQ(panel[4].rfind("5) Typ         : Terra Inkognita", 0), 0u) << panel[4];
+  EXPECT_EQ(PositionsShown(run), (std::vector<std::string>{"U12", "V12", "U12"}));
+  // The marker's pixels are gone once the wait is over.
+  for (int y = 469; y <= 479; ++y) {
+    for (int x = 632; x <= 639; ++x) {
+      EXPECT_EQ(run.frame[static_cast<std::size_t>(y * kScreenWidth + x)], 0) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace

@@ -288,7 +288,9 @@ TEST_F(Editor, AFieldStaysWhereItIsAndTheMessageWaitsForReturnOrEsc) {
   for (const char* keys : {"2<Ret>", "x<Esc>"}) {
     ClearTextLog();
     Edit(feld, '2', keys);
-    EXPECT_EQ(LogFrom(0), std::vector<std::string>{Entry(5, 2, "2) Das Feld bleibt wo es ist!")});
+    std::vector<std::string> expected{Entry(5, 2, "2) Das Feld bleibt wo es ist!")};
+    for (const std::string& entry : test::WaitEntries(1)) expected.push_back(entry);
+    EXPECT_EQ(LogFrom(0), expected);
     EXPECT_EQ(ScriptedKeysLeft(), 0u) << keys;
   }
   EXPECT_EQ(world.Master.at(10, 5), &feld);
@@ -619,8 +621,11 @@ TEST_F(Editor, TheIdMenuClearsTheLinesAndAsksOnLineFive) {
                                          Entry(104, 5, "2"),
                                          Entry(5, 5, "Neue ID>"),
                                          Entry(104, 5, "A"),
-                                         Entry(114, 5, "b")};
+                                         Entry(114, 5, "b"),
+                                         Entry(5, 7, "ID hinten auf J5: Ab")};
   expected.insert(expected.end(), menu.begin(), menu.end());
+  const std::vector<std::string> waited = test::WaitEntries(0);
+  expected.insert(expected.end(), waited.begin(), waited.end());
   EXPECT_EQ(LogFrom(0), expected);
 }
 
@@ -706,7 +711,11 @@ TEST_F(Editor, AFieldIsIndestructibleAndTheKeyStillBecomesReturn) {
   for (const char* keys : {"<Ret>", "x<Esc>"}) {
     ClearTextLog();
     EXPECT_EQ(Edit(feld, '@', keys), kReturn) << keys;
-    EXPECT_EQ(LogFrom(0), std::vector<std::string>{Entry(5, 7, "*** Objekt unzerstörbar ***"_cp)});
+    std::vector<std::string> expected{Entry(5, 7, "*** Objekt unzerstörbar ***"_cp)};
+    for (const std::string& entry : test::WaitEntries(keys[0] == 'x' ? 1 : 0)) {
+      expected.push_back(entry);
+    }
+    EXPECT_EQ(LogFrom(0), expected);
     EXPECT_EQ(ScriptedKeysLeft(), 0u) << keys;
   }
   EXPECT_EQ(world.Master.at(10, 5), &feld);
@@ -735,7 +744,11 @@ TEST_F(Editor, DestroyingTakesOutTheObjektWithItsSubtreeAndTheKeyBecomesReturn) 
     EXPECT_LT(StoreTotalFree(), freeBefore) << keys;
     ClearHistory(world, history);
     EXPECT_EQ(StoreTotalFree(), freeBefore) << keys;
-    EXPECT_EQ(LogFrom(0), std::vector<std::string>{Entry(5, 7, "*** Objekt zerstört ***"_cp)});
+    std::vector<std::string> expected{Entry(5, 7, "*** Objekt zerstört ***"_cp)};
+    for (const std::string& entry : test::WaitEntries(keys[0] == 'x' ? 1 : 0)) {
+      expected.push_back(entry);
+    }
+    EXPECT_EQ(LogFrom(0), expected);
     EXPECT_EQ(ScriptedKeysLeft(), 0u) << keys;
   }
 }

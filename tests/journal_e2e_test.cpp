@@ -99,8 +99,9 @@ TEST(Journal, TerminatedWithUnsavedWorkTheNextStartOffersItAndAnyOtherKeyKeepsIt
   // have: that world was never loaded from the folder).
   const Replayed run = Replay("journal_restore.keys", "journal-offer");
   said = Line7(run);
-  ASSERT_EQ(said.size(), 3u) << testing::PrintToString(said);
+  ASSERT_EQ(said.size(), 4u) << testing::PrintToString(said);
   EXPECT_EQ(said[2], "QAMObjek.dat wurde nicht geladen: ersetzen mit J");
+  EXPECT_EQ(said[3], "Gespeichert: QAMObjek.dat, QAMSpiel.dat");
   EXPECT_TRUE(said[0].starts_with("Ungespeicherte Arbeit vom ")) << said[0];
   EXPECT_EQ(said[1], "Zurückgeholt: 1 Schritt");
   EXPECT_TRUE(DrawnStartingWith(run, 5, 439, "5) Typ         : Wasser"));
@@ -207,9 +208,10 @@ TEST(Journal, AJournalThatCannotBeWrittenIsSaidAndTheEndIsNotQuiet) {
   Replay("save_empty_world.keys", "journal-blocked");
   WriteBytes(dir / "Journal", "meine Notizen");
   const Replayed run = Replay("star.keys", "journal-blocked");
-  EXPECT_EQ(Line7(run), std::vector<std::string>{
-                            "Journal gestört: Journal ist kein Ordner, Schritte nicht auf der "
-                            "Platte"});
+  // Said again after the word of the "*" that met it: the warning is what stays on line 7.
+  const std::string warning =
+      "Journal gestört: Journal ist kein Ordner, Schritte nicht auf der Platte";
+  EXPECT_EQ(Line7(run), (std::vector<std::string>{warning, warning}));
   EXPECT_TRUE(Titles(run).back().ends_with(" – Journal gestört: Journal ist kein Ordner"))
       << Titles(run).back();
   EXPECT_EQ(ReplayUntilSignal(dir, "*", SIGTERM), 3);

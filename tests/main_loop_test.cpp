@@ -16,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
+#include "screen/shell.h"
 #include "storage/map_file.h"
 #include "storage/player_file.h"
 #include "support/world_builder.h"
@@ -26,6 +27,8 @@ namespace {
 // The world (and history) these tests build and work on.
 World& world = test::TestWorld();
 History& history = test::TestHistory();
+// What the modes keep from run to run, as the mode loop keeps it.
+ModeMemory memory;
 
 using test::Keys;
 
@@ -47,19 +50,19 @@ TEST_F(MainLoop, ModesHandOverToTheNextModeKey) {
   };
   for (const auto& c : cases) {
     Keys(c.keys);
-    EXPECT_EQ(RunMode(world, history, c.mode, shown), c.next) << c.mode;
+    EXPECT_EQ(RunMode(world, history, memory, c.mode, shown), c.next) << c.mode;
   }
 }
 
 TEST_F(MainLoop, SSwitchesThePlayerViewOnlyWithAnActivePlayer) {
   ShownMap shown = ShownMap::Master;
-  RunMode(world, history, 'S', shown);
+  RunMode(world, history, memory, 'S', shown);
   EXPECT_EQ(shown, ShownMap::Master);
 
   world.AktiverSpieler = &test::AddPlayer("Anna", "Nordmark");
-  RunMode(world, history, 'S', shown);
+  RunMode(world, history, memory, 'S', shown);
   EXPECT_EQ(shown, ShownMap::ActivePlayer);
-  RunMode(world, history, 'S', shown);
+  RunMode(world, history, memory, 'S', shown);
   EXPECT_EQ(shown, ShownMap::Master);
 }
 
@@ -68,35 +71,48 @@ TEST_F(MainLoop, ThePlayerViewShowsTheActivePlayersSpielfeld) {
   world.AktiverSpieler = &player;
   ShownMap shown = ShownMap::ActivePlayer;
   Keys("*p");
-  RunMode(world, history, 'T', shown);
+  RunMode(world, history, memory, 'T', shown);
   EXPECT_EQ(player.spielfeld.at(21, 12)->Typ, 1);
   EXPECT_EQ(test::MasterFeld(21, 12).Typ, 0);
 
   // Without an active player the view falls back to the Master.
   world.AktiverSpieler = nullptr;
   Keys("*p");
-  RunMode(world, history, 'T', shown);
+  RunMode(world, history, memory, 'T', shown);
   EXPECT_EQ(shown, ShownMap::Master);
   EXPECT_EQ(test::MasterFeld(21, 12).Typ, 1);
 }
 
-TEST_F(MainLoop, EscThenAnyKeyButCapitalJStartsOverInTheMastersTerrainView) {
+TEST_F(MainLoop, EscThenAnyKeyButJStartsOverInTheMastersTerrainView) {
   Spieler& player = test::AddPlayer("Anna", "Nordmark");
   world.AktiverSpieler = &player;
-  // Into the player view, Esc, "j": back in the Master's terrain view, where "*" changes the
+  // Into the player view, Esc, "x": back in the Master's terrain view, where "*" changes the
   // Master; then Esc and "J" end the loop.
   // The change is unsaved: the end asks once more, and "J" ends.
-  Keys("s<Esc>j*<Esc>JJ");
+  ClearTextLog();
+  Keys("s<Esc>x*<Esc>JJ");
   RunModeLoop(world, history);
   EXPECT_EQ(test::MasterFeld(21, 12).Typ, 1);
   EXPECT_EQ(player.spielfeld.at(21, 12)->Typ, 0);
   EXPECT_EQ(ScriptedKeysLeft(), 0u);
+  // Esc asks on line 7, and the question goes once it is answered.
+  const std::vector<std::string> log = test::LogFrom(0);
+  const std::string asked = test::LogEntry(5, 7, "Ende mit J, weiter mit jeder anderen Taste");
+  const auto question = std::find(log.begin(), log.end(), asked);
+  ASSERT_NE(question, log.end());
+  EXPECT_NE(std::find(question, log.end(), test::LogEntry(5, 7, "")), log.end());
+
+  // "j" ends as "J" does, after Esc and at the question about the unsaved work alike.
+  Keys("*<Esc>jj<Right>");
+  RunModeLoop(world, history);
+  EXPECT_EQ(test::MasterFeld(21, 12).Typ, 2);
+  EXPECT_EQ(ScriptedKeysLeft(), 2u);  // the Right is never read
 
   // The player view is switched on, but Esc and an extended key start over in the Master.
   Keys("s*<Esc><Down>*<Esc>JJ");
   RunModeLoop(world, history);
   EXPECT_EQ(player.spielfeld.at(21, 12)->Typ, 1);
-  EXPECT_EQ(test::MasterFeld(21, 12).Typ, 2);
+  EXPECT_EQ(test::MasterFeld(21, 12).Typ, 3);
 }
 
 TEST_F(MainLoop, TheWorkbenchStartsWithAFreshWorldOfItsOwnAndEndsWithStatusZero) {
@@ -127,13 +143,13 @@ class StorageModes : public testing::Test {
 TEST_F(StorageModes, BackslashSavesTheMasterWithThePlayersAndLLoadsBothBack) {
   test::AddPlayer("Anna", "Nordmark");
   test::MasterFeld(3, 3).Typ = 6;
-  EXPECT_EQ(RunMode(world, history, '\\', shown), 'T');
+  EXPECT_EQ(RunMode(world, history, memory, '\\', shown), 'T');
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"QAMObjek.dat", "QAMSpiel.dat"}));
   EXPECT_EQ(dir.Read("QAMSpiel.dat").size(), 50u);
 
   test::FreshWorld();
   Keys("p");  // the terrain view that follows is not part of this mode; "L" returns at once
-  EXPECT_EQ(RunMode(world, history, 'L', shown), 'T');
+  EXPECT_EQ(RunMode(world, history, memory, 'L', shown), 'T');
   EXPECT_EQ(test::MasterFeld(3, 3).Typ, 6);
   ASSERT_NE(world.SpielerList, nullptr);
   EXPECT_EQ(world.SpielerList->Reich, "Nordmark");
@@ -151,7 +167,7 @@ TEST_F(StorageModes, BackslashIsRefusedWhileAFileOfTheGameMastersHasTheMarkersNa
   dir.Write(".spielleiter-commit", "meine Notizen");
   test::MasterFeld(3, 3).Typ = 6;
   Keys("J<Ret>");  // the world was not read in this run: replaced on "J"
-  RunMode(world, history, '\\', shown);
+  RunMode(world, history, memory, '\\', shown);
   EXPECT_TRUE(test::WasDrawn(
       5, 469, "Nichts gespeichert: .spielleiter-commit ist eine fremde Datei, bitte wegräumen"_cp));
   EXPECT_EQ(ScriptedKeysLeft(), 0u);
@@ -168,7 +184,7 @@ TEST_F(StorageModes, LRingsTheBellOnceForEveryIdsTextThatDoesNotComeBack) {
   ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   ASSERT_TRUE(SavePlayers(world).ok());
   testing::internal::CaptureStdout();
-  RunMode(world, history, 'L', shown);
+  RunMode(world, history, memory, 'L', shown);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a\a");
 }
 
@@ -178,7 +194,7 @@ TEST_F(StorageModes, LoadingNothingUnlessBothFilesAreWhole) {
   test::MasterFeld(3, 3).Typ = 6;
   const auto cells = world.Master.cells;
   Keys("x<Ret>");  // the message waits for Return or Esc
-  RunMode(world, history, 'L', shown);
+  RunMode(world, history, memory, 'L', shown);
   EXPECT_EQ(world.Master.cells, cells);
   EXPECT_EQ(test::MasterFeld(3, 3).Typ, 6);
   EXPECT_EQ(world.SpielerList, &anna);
@@ -193,10 +209,10 @@ TEST_F(StorageModes, ThePlayerViewSavesAndLoadsOnlyThePlayersOwnMap) {
   world.AktiverSpieler = &anna;
   shown = ShownMap::ActivePlayer;
   anna.spielfeld.at(2, 2)->Typ = 3;
-  RunMode(world, history, '\\', shown);
+  RunMode(world, history, memory, '\\', shown);
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"Nordmark.dat"}));
   anna.spielfeld.at(2, 2)->Typ = 0;
-  RunMode(world, history, 'L', shown);
+  RunMode(world, history, memory, 'L', shown);
   EXPECT_EQ(anna.spielfeld.at(2, 2)->Typ, 3);
   EXPECT_EQ(test::MasterFeld(2, 2).Typ, 0);
   EXPECT_FALSE(test::WasDrawn(5, 379, "Objekte geladen"));
@@ -245,13 +261,13 @@ TEST_F(StorageModes, AThousandLoadsWithTheHistoryOffLeaveTheStoreAsTheFirstDid) 
     }
     dir.Write("QAMObjek.dat", numbered);
     shown = ShownMap::Master;
-    RunMode(world, history, 'L', shown);
+    RunMode(world, history, memory, 'L', shown);
     // Anna of the new list, with her map from its file, as the player view gives it.
     world.AktiverSpieler = world.SpielerList;
     while (world.AktiverSpieler->Reich != "Nordmark")
       world.AktiverSpieler = world.AktiverSpieler->next;
     shown = ShownMap::ActivePlayer;
-    RunMode(world, history, 'L', shown);
+    RunMode(world, history, memory, 'L', shown);
     ReleaseRetiredPlayers(world, history);  // as the mode loop does between the modes
   };
   loadBoth(0);
@@ -259,8 +275,11 @@ TEST_F(StorageModes, AThousandLoadsWithTheHistoryOffLeaveTheStoreAsTheFirstDid) 
   const std::size_t free = StoreTotalFree();
   const std::size_t largest = StoreLargestFree();
   const std::size_t carved = StoreCarved();
+  // What the loads say on the status lines is no memory of the world: the log keeps none of it.
+  KeepTextLog(false);
   [[maybe_unused]] const std::size_t resident = ResidentBytes();
   for (int n = 2; n < 1000; ++n) loadBoth(n);
+  KeepTextLog(true);
   EXPECT_EQ(StoreTotalFree(), free);
   EXPECT_EQ(StoreLargestFree(), largest);
   EXPECT_EQ(StoreCarved(), carved);
@@ -302,7 +321,7 @@ TEST_F(StorageModes, ALoadThatCouldNotBeTakenBackAsksBeforeItReplacesUnsavedWork
     bool loaded;
   } cases[] = {
       {"history off, unsaved, J", 0, false, true, "J", true, true},
-      {"history off, unsaved, j (only a capital J loads)", 0, false, true, "j", true, false},
+      {"history off, unsaved, j (as J)", 0, false, true, "j", true, true},
       {"history off, unsaved, another key", 0, false, true, "n", true, false},
       {"history off, saved", 0, false, false, "", false, true},
       {"within the budget, unsaved", 256u << 20, false, true, "", false, true},
@@ -326,7 +345,7 @@ TEST_F(StorageModes, ALoadThatCouldNotBeTakenBackAsksBeforeItReplacesUnsavedWork
     }
     const std::size_t from = test::LogFrom(0).size();
     Keys(c.keys);
-    RunMode(world, history, 'L', shown);
+    RunMode(world, history, memory, 'L', shown);
     EXPECT_EQ(ScriptedKeysLeft(), 0u);
     EXPECT_EQ(DrawnSince(from, c.playerView ? askMap : askWorld), c.asked);
     EXPECT_EQ(DrawnSince(from, "Nichts geladen"), c.asked && !c.loaded);
@@ -339,13 +358,13 @@ TEST_F(StorageModes, ALoadThatCouldNotBeTakenBackAsksBeforeItReplacesUnsavedWork
 TEST_F(StorageModes, TakingBackPastTheBudgetSaysThatOlderStepsAreGone) {
   history.budget = 0;
   Keys("*<Undo>p");
-  RunMode(world, history, 'T', shown);
+  RunMode(world, history, memory, 'T', shown);
   EXPECT_TRUE(DrawnSince(0, "Ältere Schritte nicht mehr rückgängig zu machen: Speichergrenze"_cp));
   history.budget = 256u << 20;
   ClearHistory(world, history);
   const std::size_t from = test::LogFrom(0).size();
   Keys("<Undo>p");
-  RunMode(world, history, 'T', shown);
+  RunMode(world, history, memory, 'T', shown);
   EXPECT_TRUE(DrawnSince(from, "Nichts rückgängig zu machen"_cp));
 }
 
@@ -371,9 +390,10 @@ TEST_F(StorageModes, ARealmThatCannotNameFilesOfItsOwnGetsNoFile) {
     for (const std::uint8_t mode : {'\\', 'L'}) {
       Keys("<Esc>");
       ClearTextLog();
-      RunMode(world, history, mode, shown);
+      RunMode(world, history, memory, mode, shown);
+      // As line 7 holds it: the text about "../Piraten" with "gespeichert" is one too long.
       EXPECT_TRUE(test::WasDrawn(
-          5, 469, said + (mode == 'L' ? ", nichts geladen" : ", nichts gespeichert")))
+          5, 469, FitLine7(said + (mode == 'L' ? ", nichts geladen" : ", nichts gespeichert"))))
           << c.reich << " " << mode;
     }
     EXPECT_TRUE(dir.Files().empty()) << c.reich;

@@ -53,7 +53,9 @@ TEST(Safety, ARealmNamedLikeAGameFileIsRefusedWhereItIsTypedAndGetsNoFileWhereIt
   const Replayed typed = Replay("realm_refused.keys", "realm-refused");
   EXPECT_EQ(typed.status, 0);
   EXPECT_EQ(Line7(typed),
-            std::vector<std::string>{"Reich \"qamobjek\" hieße wie QAMObjek.dat des Spiels"});
+            (std::vector<std::string>{"Reich \"qamobjek\" hieße wie QAMObjek.dat des Spiels",
+                                      "Spieler 1: Nordmark (Besitzer 1)", "Terrain auf U12: Wasser",
+                                      "Gespeichert: Nordmark.dat"}));
   EXPECT_TRUE(fs::exists(dir / "Nordmark.dat"));  // asked again: Nordmark, and saved as such
   EXPECT_FALSE(fs::exists(dir / "QAMObjek.dat"));
 
@@ -66,8 +68,10 @@ TEST(Safety, ARealmNamedLikeAGameFileIsRefusedWhereItIsTypedAndGetsNoFileWhereIt
   const Replayed loaded = Replay("realm_from_file.keys", "realm-from-file");
   EXPECT_EQ(loaded.status, 0);
   EXPECT_EQ(Line7(loaded), (std::vector<std::string>{
+                               "Geladen: QAMObjek.dat, QAMSpiel.dat",
                                "Reich \"QAMObjek\" hieße wie QAMObjek.dat des Spiels, nichts "
                                "geladen",
+                               "Terrain auf U12: Wasser",
                                "Reich \"QAMObjek\" hieße wie QAMObjek.dat des Spiels, nichts "
                                "gespeichert"}));
   EXPECT_EQ(ReadBytes(game / "QAMObjek.dat"), world);
@@ -77,10 +81,12 @@ TEST(Safety, ARealmNamedLikeAGameFileIsRefusedWhereItIsTypedAndGetsNoFileWhereIt
   WriteBytes(game / "QAMSpiel.dat", PlayerFile({"Ostmark."}));
   WriteBytes(game / "Ostmark.dat", "die Karte von Ostmark");
   const Replayed dotted = Replay("realm_from_file.keys", "realm-from-file");
-  const std::string why =
-      "Reich \"Ostmark.\" endet mit Leerzeichen oder Punkt, das fiele im Dateinamen weg";
+  // Too long for line 7: what came of it stays, the reason before it is cut.
+  const std::string why = "Reich \"Ostmark.\" endet mit Leerzeichen oder Punkt, das ";
   EXPECT_EQ(Line7(dotted),
-            (std::vector<std::string>{why + ", nichts geladen", why + ", nichts gespeichert"}));
+            (std::vector<std::string>{"Geladen: QAMObjek.dat, QAMSpiel.dat",
+                                      why + "fiel..., nichts geladen", "Terrain auf U12: Wasser",
+                                      why + "..., nichts gespeichert"}));
   EXPECT_EQ(ReadBytes(game / "Ostmark.dat"), "die Karte von Ostmark");
   EXPECT_FALSE(fs::exists(game / "Ostmark..dat"));
 }
@@ -120,8 +126,9 @@ TEST(Safety, ALoadTheStoreCannotHoldLeavesTheWorldAsItWasAndSaysHowToRaiseTheSto
   // "*" makes U12 water; "L" cannot be held by a store of 4 MiB; the work goes on.
   const Replayed run = Replay("store_full.keys", "store-full", "SPIELLEITER_STORE_MIB=4");
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(Line7(run), std::vector<std::string>{"QAMObjek.dat nicht geladen: Objektspeicher "
-                                                 "voll (4 MiB): SPIELLEITER_STORE_MIB"});
+  EXPECT_EQ(Line7(run), (std::vector<std::string>{"Terrain auf U12: Wasser",
+                                                  "QAMObjek.dat nicht geladen: Objektspeicher "
+                                                  "voll (4 MiB): SPIELLEITER_STORE_MIB"}));
   EXPECT_EQ(CellColour(run, 21, 12), 1);  // the edit is still there
 }
 
@@ -177,9 +184,10 @@ TEST(Safety, AFileThatIsNoFileIsRefusedAndNeverMovedAside) {
   const fs::path bak = FreshGameDir("folder-bak");
   fs::create_directory(bak / "QAMObjek.bak");
   const Replayed twice = Replay("save_twice.keys", "folder-bak");
-  EXPECT_EQ(Line7(twice), std::vector<std::string>{
+  EXPECT_EQ(Line7(twice), (std::vector<std::string>{
+                              "Gespeichert: QAMObjek.dat, QAMSpiel.dat",
                               "Gespeichert, aber QAMObjek.bak ist keine Datei und bleibt, wie es "
-                              "ist"});
+                              "ist"}));
   EXPECT_TRUE(fs::is_regular_file(bak / "QAMObjek.dat"));
   EXPECT_TRUE(fs::is_directory(bak / "QAMObjek.bak"));
 }
@@ -207,10 +215,10 @@ TEST(Safety, ASecondWorkbenchOnTheFolderSaysWhoHoldsItAndSavesNothing) {
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
   const std::string by = "Ordner wird von Prozess " + std::to_string(::getpid()) + " benutzt: ";
   const Replayed run = Replay("save_refused.keys", "held");
-  // At the start, and at "\" with what was not saved.
+  // At the start, and at "\" with what was not saved: the world, as both names would not fit
+  // on line 7.
   EXPECT_EQ(Line7(run),
-            (std::vector<std::string>{by + "Speichern gesperrt",
-                                      by + "QAMObjek.dat und QAMSpiel.dat nicht gespeichert"}));
+            (std::vector<std::string>{by + "Speichern gesperrt", by + "Welt nicht gespeichert"}));
   EXPECT_FALSE(fs::exists(dir / "QAMObjek.dat"));
   ::close(held);
   // Once the folder is free, the same run saves.
@@ -230,9 +238,10 @@ TEST(Safety, ALockedOutWorkbenchWritesNoReportAndSaysWhichNot) {
   const std::string by = "Ordner wird von Prozess " + std::to_string(::getpid()) + " benutzt: ";
   const Replayed run = Replay("locked_reports.keys", "held-reports");
   ::close(held);
-  EXPECT_EQ(Line7(run), (std::vector<std::string>{by + "Speichern gesperrt",
-                                                  by + "Nordmark.TXT nicht geschrieben",
-                                                  by + "Statisti.txt nicht geschrieben"}));
+  EXPECT_EQ(Line7(run),
+            (std::vector<std::string>{
+                by + "Speichern gesperrt", "Geladen: QAMObjek.dat, QAMSpiel.dat",
+                by + "Nordmark.TXT nicht geschrieben", by + "Statisti.txt nicht geschrieben"}));
   EXPECT_FALSE(fs::exists(dir / "Nordmark.TXT"));
   EXPECT_FALSE(fs::exists(dir / "Statisti.txt"));
   Replay("locked_reports.keys", "held-reports");
@@ -251,9 +260,10 @@ TEST(Safety, AFolderOfTheWorkbenchThatIsALinkOrAFileIsNeverWrittenThrough) {
   Replay("save_empty_world.keys", "kept-links");
   fs::create_directory_symlink(elsewhere, dir / "Sicherung");
   const Replayed saved = Replay("load_then_save.keys", "kept-links");
-  EXPECT_EQ(Line7(saved), std::vector<std::string>{
+  EXPECT_EQ(Line7(saved), (std::vector<std::string>{
+                              "Geladen: QAMObjek.dat, QAMSpiel.dat",
                               "Gespeichert, aber Sicherung ist ein Verweis, kein Ordner: bitte "
-                              "wegräumen"});
+                              "wegräumen"}));
   EXPECT_EQ(FileNamesIn(elsewhere), std::vector<std::string>{"QAMObjek.dat"});
 
   // Told to end with unsaved work, the recovery copies are not written through a link.
@@ -290,8 +300,9 @@ TEST(Safety, ASaveKeepsTheFilesModeRefusesAReadOnlyFileAndFollowsALink) {
             (std::vector<std::string>{"QAMObjek.dat wurde nicht geladen: ersetzen mit J",
                                       "Nichts gespeichert"}));
   const Replayed asked = Replay("load_then_save.keys", "modes");  // loaded: no question
-  EXPECT_EQ(Line7(asked), std::vector<std::string>{
-                              "QAMObjek.dat nicht gespeichert: schreibgeschützt (Fehler 5)"});
+  EXPECT_EQ(Line7(asked), (std::vector<std::string>{
+                              "Geladen: QAMObjek.dat, QAMSpiel.dat",
+                              "QAMObjek.dat nicht gespeichert: schreibgeschützt (Fehler 5)"}));
   EXPECT_EQ(ReadBytes(map), before);
   fs::permissions(map, fs::perms::owner_all);
 

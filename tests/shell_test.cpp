@@ -83,11 +83,43 @@ TEST(StatusLine, WritesItsTextInWhiteAtFiveFromTheLineTop) {
 TEST(StatusLine, TextOfTwoHundredFiftyFiveCharactersIsClippedAtTheRightEdge) {
   test::FreshWorld();
   FillScreen(9);
-  StatusLine(7, std::string(255, 'X'));
-  EXPECT_TRUE(CellShows(5 + 78 * 8, 469, 'X'));  // the last character that fits whole
-  EXPECT_TRUE(RowIs(468, 9));
-  EXPECT_EQ(PixelAt(0, 469), 0);  // nothing wrapped into the margin
+  StatusLine(6, std::string(255, 'X'));
+  EXPECT_TRUE(CellShows(5 + 78 * 8, 454, 'X'));  // the last character that fits whole
+  EXPECT_TRUE(RowIs(453, 9));
+  EXPECT_EQ(PixelAt(0, 454), 0);  // nothing wrapped into the margin
   EXPECT_EQ(TextLog().back().text.size(), 255u);
+}
+
+// Line 7 holds 78 columns, and the wait marker right of them: a longer text is cut there, the
+// cut said by "..."; a short last clause, which says what came of it, stays whole.
+TEST(StatusLine, LineSevenCutsATextThatWouldRunIntoTheWaitMarker) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"", ""},
+      {std::string(78, 'X'), std::string(78, 'X')},
+      {std::string(79, 'X'), std::string(75, 'X') + "..."},
+      {std::string(255, 'X'), std::string(75, 'X') + "..."},
+      {std::string(70, 'A') + ", nichts geladen", std::string(59, 'A') + "..., nichts geladen"},
+      {std::string(70, 'D') + " (Fehler 101)", std::string(62, 'D') + "... (Fehler 101)"},
+      {std::string(30, 'B') + ": " + std::string(39, 'C') + ", " + std::string(20, 'E'),
+       std::string(30, 'B') + ": " + std::string(21, 'C') + "..., " + std::string(20, 'E')},
+      // A last clause of more than half the line is cut at the end.
+      {std::string(30, 'B') + ": " + std::string(50, 'C'),
+       std::string(30, 'B') + ": " + std::string(43, 'C') + "..."},
+  };
+  for (const auto& c : cases) {
+    test::FreshWorld();
+    FillScreen(9);
+    StatusLine(7, c.text);
+    EXPECT_EQ(TextLog().back().text, c.shown) << c.text;
+    EXPECT_LE(c.shown.size(), kLine7Columns);
+    EXPECT_TRUE(CellShows(WaitMarkerX(), 469, ' ')) << c.text;  // the marker's place is free
+  }
+  EXPECT_TRUE(FitsLine7(std::string(78, 'X')));
+  EXPECT_FALSE(FitsLine7(std::string(79, 'X')));
+  EXPECT_EQ(FitLine7(std::string(78, 'X')), std::string(78, 'X'));
 }
 
 TEST(ClearStatusLines, ClearsLinesOneToSevenLeavesTheGapsAndReachesLineEightOffScreen) {
@@ -258,9 +290,57 @@ TEST(WaitKey, ReadsUntilReturnOrEscAndNoFurther) {
   test::Keys("J<Esc>x");
   WaitKey();
   EXPECT_EQ(ScriptedKeysLeft(), 1u);
-  EXPECT_TRUE(TextLog().empty());
   test::Keys("jn");
   EXPECT_THROW(WaitKey(), ProgramEnd);
+}
+
+// The colours the wait marker was drawn in, in order, one for each drawing of both its parts.
+std::vector<int> MarkerColours() {
+  std::vector<int> colours;
+  const std::vector<TextLogEntry>& log = TextLog();
+  for (std::size_t i = 0; i + 1 < log.size(); ++i) {
+    if (log[i].x == WaitMarkerX() && log[i].y == StatusLineTop(7) + 1 && log[i].text == "\x1b" &&
+        log[i + 1].x == WaitMarkerX() + 3 && log[i + 1].y == StatusLineTop(7) &&
+        log[i + 1].text == "\xd9" && log[i + 1].colour == log[i].colour) {
+      colours.push_back(log[i].colour);
+    }
+  }
+  return colours;
+}
+
+// The wait shows itself: the marker in white at the end of line 7 while it waits, a flash in
+// light red and back for every key that does not end it (an extended key once), black when
+// it ends.
+TEST(WaitKey, TheMarkerShowsTheWaitFlashesForEveryOtherKeyAndGoesAtTheEnd) {
+  const struct {
+    const char* keys;
+    std::vector<int> colours;
+  } cases[] = {
+      {"<Ret>", {15, 0}},
+      {"<Esc>", {15, 0}},
+      {"x<Ret>", {15, 12, 15, 0}},
+      {"<Right><Undo>*<Esc>", {15, 12, 15, 12, 15, 12, 15, 0}},
+  };
+  for (const auto& c : cases) {
+    test::FreshWorld();
+    test::Keys(c.keys);
+    WaitKey();
+    EXPECT_EQ(MarkerColours(), c.colours) << c.keys;
+    EXPECT_EQ(TextLog().size(), 2 * c.colours.size()) << c.keys;  // nothing else is drawn
+    EXPECT_TRUE(CellShows(WaitMarkerX(), 469, ' ')) << c.keys;
+  }
+  // Waiting, with a text of the whole width of line 7 beside it: the marker's pixels are
+  // white, and the text is whole.
+  test::FreshWorld();
+  StatusLine(7, std::string(78, 'X'));
+  test::Keys("x");
+  EXPECT_THROW(WaitKey(), ProgramEnd);
+  EXPECT_TRUE(CellShows(5 + 77 * 8, 469, 'X'));
+  int lit = 0;
+  for (int y = 469; y <= 479; ++y) {
+    for (int x = WaitMarkerX(); x <= MaxX(); ++x) lit += PixelAt(x, y) == 15 ? 1 : 0;
+  }
+  EXPECT_GT(lit, 10);
 }
 
 }  // namespace

@@ -59,6 +59,13 @@ TextLogEntry Drawn(int y, const std::string& text) {
   return entry;
 }
 
+// The wait marker at the end of line 7 drawn in a colour: white while a page waits, light red
+// for a flash, black when the wait is over.
+void Marker(std::vector<TextLogEntry>& log, int colour) {
+  log.push_back({WaitMarkerX(), StatusLineTop(7) + 1, colour, "\x1b", false, false});
+  log.push_back({WaitMarkerX() + 3, StatusLineTop(7), colour, "\xd9", false, false});
+}
+
 class Statistics : public ::testing::Test {
  protected:
   void SetUp() override { test::FreshWorld(); }
@@ -150,11 +157,11 @@ TEST_F(Statistics, WithoutPlayersOnlyTheMaximumAndMinimumLinesAllZero) {
   test::Keys("<Ret><Ret>");
   ShowStatistics(world);
   std::vector<TextLogEntry> drawn = TextLog();
-  ASSERT_EQ(drawn.size(), 9u);
+  ASSERT_EQ(drawn.size(), 17u);  // with the marker of each wait, drawn and taken away
   EXPECT_TRUE(drawn[0].clear);
-  EXPECT_TRUE(drawn[1].clear);  // the first page stayed empty
-  for (std::size_t n = 0; n < 6; ++n) EXPECT_EQ(drawn[2 + n].text, expected[n]);
-  EXPECT_TRUE(drawn[8].clear);
+  EXPECT_TRUE(drawn[5].clear);  // the first page stayed empty
+  for (std::size_t n = 0; n < 6; ++n) EXPECT_EQ(drawn[6 + n].text, expected[n]);
+  EXPECT_TRUE(drawn[16].clear);
   EXPECT_EQ(dir.Read("Statisti.txt"), FileBytes(expected));
 }
 
@@ -164,14 +171,32 @@ TEST_F(Statistics, TwoPagesOnTheScreenEachWaitingThenTheScreenCleared) {
   const std::vector<std::string> lines = StatisticsLines(TallyAll(world));
   // The player blocks from y 45 on, 45 pixels apart; then the maximum at y 0 and the minimum
   // at y 45, every line at x 5 in colour 14.
+  // Each page waits with the marker at the end of line 7.
   const int ys[] = {45, 60, 75, 90, 105, 120, 135, 150, 165, 0, 15, 30, 45, 60, 75};
-  std::vector<TextLogEntry> expected;
-  expected.push_back(Cleared());
-  for (std::size_t n = 0; n < lines.size(); ++n) {
-    if (n == 9) expected.push_back(Cleared());
-    expected.push_back(Drawn(ys[n], lines[n]));
-  }
-  expected.push_back(Cleared());
+  std::vector<TextLogEntry> firstPage{Cleared()};
+  for (std::size_t n = 0; n < 9; ++n) firstPage.push_back(Drawn(ys[n], lines[n]));
+  Marker(firstPage, 15);
+  std::vector<TextLogEntry> secondPage{Cleared()};
+  for (std::size_t n = 9; n < lines.size(); ++n) secondPage.push_back(Drawn(ys[n], lines[n]));
+  Marker(secondPage, 15);
+  // The pages with the keys flashed before each wait ends, and the marker taken away.
+  const auto pages = [&](int othersOnFirst, int othersOnSecond, bool ended) {
+    std::vector<TextLogEntry> log = firstPage;
+    for (int i = 0; i < othersOnFirst; ++i) {
+      Marker(log, 12);
+      Marker(log, 15);
+    }
+    Marker(log, 0);
+    log.insert(log.end(), secondPage.begin(), secondPage.end());
+    if (!ended) return log;
+    for (int i = 0; i < othersOnSecond; ++i) {
+      Marker(log, 12);
+      Marker(log, 15);
+    }
+    Marker(log, 0);
+    log.push_back(Cleared());
+    return log;
+  };
 
   const auto same = [](const std::vector<TextLogEntry>& got,
                        const std::vector<TextLogEntry>& want) {
@@ -189,21 +214,21 @@ TEST_F(Statistics, TwoPagesOnTheScreenEachWaitingThenTheScreenCleared) {
 
   // No key: the first page waits, and nothing is written.
   EXPECT_THROW(ShowStatistics(world), ProgramEnd);
-  same(TextLog(), {expected.begin(), expected.begin() + 10});
+  same(TextLog(), firstPage);
   EXPECT_EQ(dir.Files(), std::vector<std::string>{}) << "no temporary file stays behind";
 
   // One key: the second page waits, with the file already complete.
   ClearTextLog();
   test::Keys("<Ret>");
   EXPECT_THROW(ShowStatistics(world), ProgramEnd);
-  same(TextLog(), {expected.begin(), expected.end() - 1});
+  same(TextLog(), pages(0, 0, false));
   EXPECT_EQ(dir.Read("Statisti.txt"), FileBytes(lines));
 
-  // Other keys do not end a wait; Esc does as well as Return.
+  // Other keys do not end a wait, and each flashes the marker; Esc ends it as well as Return.
   ClearTextLog();
   test::Keys("x <Esc>j<Ret>");
   ShowStatistics(world);
-  same(TextLog(), expected);
+  same(TextLog(), pages(2, 1, true));
   EXPECT_EQ(ScriptedKeysLeft(), 0u);
 }
 

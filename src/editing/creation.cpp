@@ -15,6 +15,8 @@ namespace sl {
 namespace {
 
 constexpr int kMenuInputX = 10;  // the number after ">" on line 7
+constexpr std::string_view kNobodyAdded = "Kein Spieler hinzugefügt"_cp;
+constexpr std::size_t kLargestOwner = 255;  // an owner number is a byte
 
 Objekt* Make(World& world, std::int16_t typ, std::initializer_list<std::string_view> ids,
              std::int16_t wert, std::int16_t anzahl) {
@@ -88,17 +90,19 @@ void AddSpieler(World& world, History& history) {
   StatusLine(1, "Neuen Spieler hinzufügen"_cp);
   StatusLine(2, "Name>");
   const NameText name = ReadText(45, StatusLineTop(2)).value_or(NameText{});
-  if (name.empty()) return;
+  if (name.empty()) {
+    StatusLine(7, std::string(kNobodyAdded));
+    return;
+  }
   // A realm names the player's files: one that would name the game's files or another
   // player's, or none, is refused with the reason and asked for again; Esc adds nobody.
   NameText reich;
-  bool refused = false;
   for (;;) {
     StatusLine(3, "Reich>");
     std::string dropped;
     const std::optional<NameText> typed = ReadText(55, StatusLineTop(3), &dropped);
     if (!typed) {
-      StatusLine(7, std::string("Kein Spieler hinzugefügt"_cp));
+      StatusLine(7, std::string(kNobodyAdded));
       return;
     }
     RealmCheck check = CheckRealm(world, nullptr, typed->view());
@@ -111,14 +115,18 @@ void AddSpieler(World& world, History& history) {
       break;
     }
     StatusLine(7, RealmText(check, typed->view()));
-    refused = true;
   }
-  if (refused) StatusLine(7, {});
   Spieler* spieler = AllocateSpieler();
   spieler->Name = name;
   spieler->Reich = reich;
   NewSpielfeld(world, spieler->spielfeld);
   Record(world, history, "Neuer Spieler " + reich.str(), MapRef{}, {AddPlayer{spieler, false}});
+  // The number "?" chooses the player by, and the owner number of the realm's Objekte.
+  std::size_t number = 0;
+  for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) ++number;
+  const std::string owner = number <= kLargestOwner ? "Besitzer " + std::to_string(number)
+                                                    : std::string("ohne Besitzernummer");
+  StatusLine(7, "Spieler " + std::to_string(number) + ": " + reich.str() + " (" + owner + ")");
 }
 
 }  // namespace sl

@@ -52,6 +52,7 @@ void RenameCommand(World& world, History& history, const ObjektPath& at) {
   Rename change;
   if (typed) change.names.push_back({at, name});
   bool block = false;
+  const std::size_t firstOfBlock = change.names.size();
   if (objekt.parent == nullptr && NamesANumberOtherThanZero(name.view())) {
     block = true;
     for (const BlockName& field : BlockNames(objekt.x, objekt.y, name.view())) {
@@ -71,7 +72,12 @@ void RenameCommand(World& world, History& history, const ObjektPath& at) {
   }
   if (!changes) return;
   const std::string what = block ? "Namen ab " + PositionLabel(at.x, at.y) : "Name" + At(at);
+  const std::string said = block && firstOfBlock < change.names.size()
+                               ? what + ": " + change.names[firstOfBlock].name.str() + " bis " +
+                                     change.names.back().name.str()
+                               : what + ": " + name.str();
   Record(world, history, what, at.map, {std::move(change)});
+  StatusLine(7, said);
 }
 
 void MoveCommand(World& world, History& history, ObjektPath& at) {
@@ -94,9 +100,9 @@ void MoveCommand(World& world, History& history, ObjektPath& at) {
     return;
   }
   const ObjektPath to = FieldPath(at.map, nx, ny);
-  Record(world, history,
-         "Bewegung von " + PositionLabel(at.x, at.y) + " nach " + PositionLabel(nx, ny), at.map,
-         {Move{at, to, kAtTheEnd, {}}});
+  const std::string way = " von " + PositionLabel(at.x, at.y) + " nach " + PositionLabel(nx, ny);
+  Record(world, history, "Bewegung" + way, at.map, {Move{at, to, kAtTheEnd, {}}});
+  StatusLine(7, "Bewegt" + way);
   // It went to the end of the field's Inhalt.
   at = ChildPath(to, ChildCount(Find(world, to)) - 1);
 }
@@ -202,6 +208,13 @@ void SetNumberCommand(World& world, History& history, const ObjektPath& at, int 
   }
   if (value == old) return;
   Record(world, history, std::string(what) + At(at), at.map, {SetNumber{at, field, value}});
+  std::string said = std::string(what) + At(at) + ": " + std::to_string(value);
+  // An owner by its realm too, unless the realm is only the number.
+  if (field == NumberField::Besitz) {
+    const Text<15> realm = OwnerLabel(world, value);
+    if (realm.str() != std::to_string(value)) said += " (" + realm.str() + ")";
+  }
+  StatusLine(7, said);
 }
 
 void AddIdCommand(World& world, History& history, const ObjektPath& at) {
@@ -220,6 +233,9 @@ void AddIdCommand(World& world, History& history, const ObjektPath& at) {
     // A fresh list of this Objekt alone (also when it holds the same IDs): the others that
     // shared the old list keep it.
     Record(world, history, "ID" + At(at), at.map, {SetIds{at, ParseIdText(text)}});
+    StatusLine(7, std::string(choice == 1 ? "ID vorne" : "ID hinten") + At(at) + ": " + id.str());
+  } else {
+    StatusLine(7, std::string("Keine ID hinzugefügt"_cp));
   }
   WaitKey();
 }
@@ -234,12 +250,17 @@ void CreateChild(World& world, History& history, const ObjektPath& at) {
     return;
   }
   Objekt* made = CreateObjekt(world);
-  if (made == nullptr) return;
+  if (made == nullptr) {
+    StatusLine(7, std::string("Nichts hinzugefügt"_cp));
+    return;
+  }
   const Objekt& objekt = Find(world, at);
   made->x = objekt.x;
   made->y = objekt.y;
   made->Besitz = objekt.Besitz;
+  const std::string kind = NthId(*made, 1).str();
   Record(world, history, "Neues Objekt" + At(at), at.map, {Create{at, kAtTheEnd, made}});
+  StatusLine(7, "Neues Objekt" + At(at) + ": " + kind);
 }
 
 void DestroyCommand(World& world, History& history, const ObjektPath& at, std::uint8_t& key) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,6 +52,8 @@ void Copy(ModeState& state, bool reveal) {
   Spieler& player = *world.AktiverSpieler;
   const Spielfeld& master = world.Master;
   SwapFields change{MapRef{&player}, {WholeCopy(master, state.column, state.row)}};
+  const std::string where = PositionLabel(state.column, state.row);
+  std::string said = "Kopiert nach " + player.Reich.str() + ": " + where;
   if (reveal) {
     const std::uint8_t height =
         TerrainHeight(CatalogueNumber(master.at(state.column, state.row)->Typ));
@@ -60,11 +62,13 @@ void Copy(ModeState& state, bool reveal) {
                        static_cast<std::uint8_t>(state.row), height,
                        OwnershipOf(world, player.Reich.view()), CellIndex(state.column, state.row));
     change.fields.insert(change.fields.end(), seen.begin(), seen.end());
+    said +=
+        ", " + (seen.empty() ? std::string("kein Feld") : FieldsText(seen.size())) + " aufgedeckt";
   }
   const MapRef map = change.map;
-  Record(world, state.history,
-         "Kopie nach " + player.Reich.str() + " auf " + PositionLabel(state.column, state.row), map,
+  Record(world, state.history, "Kopie nach " + player.Reich.str() + " auf " + where, map,
          {std::move(change)});
+  Say(state, std::move(said));
 }
 
 }  // namespace
@@ -205,8 +209,9 @@ void RevealAround(const Spielfeld& master, Spielfeld& target, std::uint8_t x, st
   }
 }
 
-std::uint8_t CopyMode(World& world, History& history, std::int16_t S, MapRef shown) {
-  return RunCursorMode(world, history, CursorMode::Copy, S, shown);
+std::uint8_t CopyMode(World& world, History& history, ModeMemory& memory, std::int16_t S,
+                      MapRef shown) {
+  return RunCursorMode(world, history, memory, CursorMode::Copy, S, shown);
 }
 
 void CopyAndRevealCommand(ModeState& state) {
@@ -223,8 +228,7 @@ void RevealAllCommand(ModeState& state) {
   const Ownership own = OwnershipOf(world, player.Reich.view());
   const std::vector<MapPosition> from = FieldsWithOwnObjekte(world, own);
   if (from.empty()) {
-    state.message = player.Reich.str() + " besitzt nichts im Master: nichts aufgedeckt";
-    return;
+    return Say(state, player.Reich.str() + " besitzt nichts im Master: nichts aufgedeckt");
   }
   // A Return on each of the fields, one after the other, each on the player's map as the one
   // before left it; made as one step in the end, from the map as it was.
@@ -251,8 +255,9 @@ void RevealAllCommand(ModeState& state) {
   const auto count = std::count(revealed.begin(), revealed.end(), true);
   Record(world, state.history, std::string("Aufdecken für "_cp) + player.Reich.str(),
          MapRef{&player}, {SwapFields{MapRef{&player}, std::move(fields)}});
-  state.message = std::to_string(count) + " Felder aufgedeckt, von " + std::to_string(from.size()) +
-                  " Feldern aus";
+  const std::size_t origins = from.size();
+  Say(state, FieldsText(static_cast<std::size_t>(count)) + " aufgedeckt, von " +
+                 std::to_string(origins) + (origins == 1 ? " Feld" : " Feldern") + " aus");
 }
 
 std::vector<MapPosition> FieldsWithOwnObjekte(const World& world, const Ownership& own) {

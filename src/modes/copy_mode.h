@@ -17,10 +17,12 @@
 namespace sl {
 
 struct ModeState;
+struct ModeMemory;
 
 // Runs the copy mode from the Master into the active player's Spielfeld; shown is the map on
 // screen. Returns the key that ended it: "P", Esc, "\", "S" or "T".
-std::uint8_t CopyMode(World& world, History& history, std::int16_t S, MapRef shown);
+std::uint8_t CopyMode(World& world, History& history, ModeMemory& memory, std::int16_t S,
+                      MapRef shown);
 
 // The keys of the copy mode: Return copies the field under the cursor and reveals around it,
 // "F" copies it alone.

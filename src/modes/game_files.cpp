@@ -51,10 +51,14 @@ bool Exists(const std::string& path) {
 }
 
 // Whether this workbench may write the files into the game folder: while another one holds it,
-// the save is refused with a message that says what was not saved.
-bool FolderFree(std::string files) {
-  const StorageResult refused = MayWriteIntoGameFolder(std::move(files));
+// the save is refused with a message that says what was not saved (in short, what names them,
+// when their names make it too long for line 7).
+bool FolderFree(std::string files, std::string_view inShort = {}) {
+  StorageResult refused = MayWriteIntoGameFolder(std::move(files));
   if (refused.ok()) return true;
+  if (!inShort.empty() && !FitsLine7(FailureText(refused, FileAction::Save))) {
+    refused.file = inShort;
+  }
   ShowFailure(refused, FileAction::Save);
   return false;
 }
@@ -157,6 +161,8 @@ void LoadWorldStep(World& world, History& history) {
   JournalFileSaved(world, history, nullptr, source);
   StatusLine(1, "Objekte geladen");
   StatusLine(2, "Spieler geladen");
+  StatusLine(7, "Geladen: " + OnScreen(MapFileName(kMasterBase)) + ", " +
+                    OnScreen(FindDataFile(kPlayerFileName)));
 }
 
 void LoadPlayerMapStep(World& world, History& history, Spieler& spieler) {
@@ -173,10 +179,13 @@ void LoadPlayerMapStep(World& world, History& history, Spieler& spieler) {
              source);
   MarkSaved(history, &spieler);
   JournalFileSaved(world, history, &spieler, source);
+  StatusLine(7, "Geladen: " + OnScreen(result.file));
 }
 
 void SaveWorldAsked(World& world, History& history) {
-  if (!FolderFree(MapFileName(kMasterBase) + " und " + FindDataFile(kPlayerFileName))) return;
+  if (!FolderFree(MapFileName(kMasterBase) + " und " + FindDataFile(kPlayerFileName), "Welt")) {
+    return;
+  }
   if (!world.masterFromFolder && !MayReplace(MapFileName(kMasterBase))) return;
   // Both files are written in full before either replaces its old one.
   OutputFile mapFile;
@@ -208,7 +217,9 @@ void SaveWorldAsked(World& world, History& history) {
   ForgetRecoveryCopy(kRecoveryPlayers);
   std::string after = AfterSaveText(mapSaved);
   if (after.empty()) after = AfterSaveText(playersSaved);
-  if (!after.empty()) StatusLine(7, after);
+  StatusLine(7, !after.empty() ? after
+                               : "Gespeichert: " + OnScreen(mapSaved.file) + ", " +
+                                     OnScreen(playersSaved.file));
 }
 
 void SavePlayerMapAsked(World& world, History& history, Spieler& spieler) {
@@ -224,7 +235,8 @@ void SavePlayerMapAsked(World& world, History& history, Spieler& spieler) {
   MarkSaved(history, &spieler);
   JournalFileSaved(world, history, &spieler, SourceOfLoad({DataPath(MapFileName(reich))}));
   ForgetRecoveryCopy(Utf8FromCp437(reich) + ".dat");
-  if (const std::string after = AfterSaveText(result); !after.empty()) StatusLine(7, after);
+  const std::string after = AfterSaveText(result);
+  StatusLine(7, !after.empty() ? after : "Gespeichert: " + OnScreen(result.file));
 }
 
 void GiveFirstMap(World& world, History& history, Spieler& spieler) {

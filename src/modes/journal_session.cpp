@@ -46,6 +46,8 @@ struct Session {
   bool replaying = false;
   // The last stamp of each file of the game the session read or wrote, by its name.
   std::map<std::string, FileStamp> known;
+  // The warning on line 7 when the journal stopped being written, until TakeJournalWarning.
+  std::string warning;
 };
 
 Session& TheSession() {
@@ -92,8 +94,9 @@ void Flush(Session& s) {
   }
   // Said once when it begins; the title keeps saying it until the journal writes again.
   if (before && !s.trouble.ok()) {
-    StatusLine(7, std::string("Journal gestört: "_cp) + TroubleText(s.trouble) +
-                      std::string(", Schritte nicht auf der Platte"_cp));
+    s.warning = std::string("Journal gestört: "_cp) + TroubleText(s.trouble) +
+                std::string(", Schritte nicht auf der Platte"_cp);
+    StatusLine(7, s.warning);
   }
 }
 
@@ -577,7 +580,7 @@ void OfferUnsavedWork(World& world, History& history) {
   StatusLine(
       7, when + ", " + StepsText(offered->unsavedSteps) + std::string(": zurückholen mit J"_cp));
   const std::uint8_t key = ReadKey();
-  if (key != 'J' && key != 'j') {
+  if (!IsYes(key)) {
     StatusLine(7, "Die ungespeicherte Arbeit bleibt im Journal");
     return;
   }
@@ -648,7 +651,7 @@ bool ContinueEarlierSession(World& world, History& history, const std::string& s
     StatusLine(
         7, offer + ", " + StepsText(found->unsavedSteps) + std::string(": zurückholen mit J"_cp));
     const std::uint8_t key = ReadKey();
-    takeAll = key == 'J' || key == 'j';
+    takeAll = IsYes(key);
   } else if (!SourcesFound(entries.subspan(span.load, span.saved + 1 - span.load))) {
     StatusLine(7, "Schritte vom " + when +
                       std::string(" nicht mehr rückgängig zu machen: Ausgangsdateien fehlen"_cp));
@@ -690,6 +693,10 @@ bool ContinueEarlierSession(World& world, History& history, const std::string& s
                       std::string(" rückgängig zu machen"_cp));
   }
   return true;
+}
+
+std::string TakeJournalWarning() {
+  return std::exchange(TheSession().warning, {});
 }
 
 std::string JournalTrouble() {

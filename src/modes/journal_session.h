@@ -59,6 +59,10 @@ void JournalFileSaved(const World& world, const History& history, const Spieler*
 // "" while every note is on the disk; else what keeps the journal from writing (code page 437),
 // for line 7 and the title ("Journal gestört: Platte voll").
 std::string JournalTrouble();
+// The warning said on line 7 when the journal stopped being written, once, if that happened
+// since the last call; else "". A command that said something after it says it again, so
+// that its own word does not hide the warning.
+std::string TakeJournalWarning();
 // Whether notes are waiting that could not be written yet (or are in a file that could not
 // take its session's name), and how many are waiting.
 bool JournalBehind();

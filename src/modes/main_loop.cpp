@@ -26,7 +26,20 @@
 
 namespace sl {
 
-std::uint8_t RunMode(World& world, History& history, std::uint8_t modeKey, ShownMap& map) {
+namespace {
+
+// What Esc asks.
+constexpr std::string_view kEndQuestion = "Ende mit J, weiter mit jeder anderen Taste";
+
+// The journal's warning stays on line 7 over the word of the load or save that met it.
+void SayJournalWarningAgain() {
+  if (const std::string warning = TakeJournalWarning(); !warning.empty()) StatusLine(7, warning);
+}
+
+}  // namespace
+
+std::uint8_t RunMode(World& world, History& history, ModeMemory& memory, std::uint8_t modeKey,
+                     ShownMap& map) {
   // The player's map needs an active player; without one the Master is shown.
   if (world.AktiverSpieler == nullptr) map = ShownMap::Master;
   const bool playerView = map == ShownMap::ActivePlayer;
@@ -34,10 +47,10 @@ std::uint8_t RunMode(World& world, History& history, std::uint8_t modeKey, Shown
   switch (modeKey) {
     case 'T':
       DrawTerrainMap(kCellSize, MapOf(world, shown));
-      return TerrainView(world, history, kCellSize, shown);
+      return TerrainView(world, history, memory, kCellSize, shown);
     case 'P':
       DrawPoliticalMap(kCellSize, MapOf(world, shown));
-      return PoliticalView(world, history, kCellSize, shown);
+      return PoliticalView(world, history, memory, kCellSize, shown);
     case 'C':
       // The copy mode copies into the active player's Spielfeld; without one it is not entered.
       if (world.AktiverSpieler == nullptr) {
@@ -47,13 +60,14 @@ std::uint8_t RunMode(World& world, History& history, std::uint8_t modeKey, Shown
       }
       if (!HasSpielfeld(*world.AktiverSpieler)) GiveFirstMap(world, history, *world.AktiverSpieler);
       DrawTerrainMap(kCellSize, MapOf(world, shown));
-      return CopyMode(world, history, kCellSize, shown);
+      return CopyMode(world, history, memory, kCellSize, shown);
     case 'L':
       if (playerView) {
         LoadPlayerMapStep(world, history, *world.AktiverSpieler);
       } else {
         LoadWorldStep(world, history);
       }
+      SayJournalWarningAgain();
       return 'T';
     case '\\':
       if (playerView) {
@@ -61,6 +75,7 @@ std::uint8_t RunMode(World& world, History& history, std::uint8_t modeKey, Shown
       } else {
         SaveWorldAsked(world, history);
       }
+      SayJournalWarningAgain();
       return 'T';
     case 'S':
       map = world.AktiverSpieler != nullptr && !playerView ? ShownMap::ActivePlayer
@@ -73,32 +88,50 @@ std::uint8_t RunMode(World& world, History& history, std::uint8_t modeKey, Shown
   }
 }
 
-bool ConfirmEnd(const World& world, const History& history) {
+std::string EndQuestion(const World& world, const History& history) {
+  const std::vector<std::string> unsaved = UnsavedNames(world, history);
   std::string names;
-  for (const std::string& name : UnsavedNames(world, history)) {
-    names += (names.empty() ? "" : ", ") + name;
-  }
-  StatusLine(7, "Nicht gespeichert: " + names + ". Ende mit J, weiter mit jeder anderen Taste");
+  for (const std::string& name : unsaved) names += (names.empty() ? "" : ", ") + name;
+  std::string whole =
+      "Nicht gespeichert: " + names + ". Ende mit J, weiter mit jeder anderen Taste";
+  if (FitsLine7(whole)) return whole;
+  std::string shorter = "Nicht gespeichert: " + names + ". Ende mit J";
+  if (FitsLine7(shorter)) return shorter;
+  // Too many realms to name: the world, and how many maps.
+  const bool worldToo = IsUnsaved(history, nullptr);
+  const std::size_t maps = unsaved.size() - (worldToo ? 1 : 0);
+  const std::string counted = std::to_string(maps) + (maps == 1 ? " Karte" : " Karten");
+  return "Nicht gespeichert: " + (worldToo ? "Welt und " + counted : counted) + ". Ende mit J";
+}
+
+bool ConfirmEnd(const World& world, const History& history) {
+  StatusLine(7, EndQuestion(world, history));
   try {
-    return AskYes();
+    if (AskYes()) return true;
   } catch (const CloseRequest&) {
     return true;  // closed again while asked: the game master means it
   }
+  StatusLine(7, {});  // answered: the work goes on
+  return false;
 }
 
 void RunModeLoop(World& world, History& history) {
+  ModeMemory memory;  // kept when the loop starts over after Esc
   for (;;) {
     std::uint8_t modeKey = 'T';
     ShownMap map = ShownMap::Master;
     try {
       while (modeKey != kEsc) {
-        modeKey = RunMode(world, history, modeKey, map);
+        modeKey = RunMode(world, history, memory, modeKey, map);
         // Between the modes no view shows a map: what the history let go of may go back.
         ReleaseRetiredPlayers(world, history);
       }
-      // Only a capital J ends the program; any other key starts over in the Master's terrain
-      // view.
-      if (ReadKey() != 'J') continue;
+      // "J" (or "j") ends the program; any other key starts over in the Master's terrain view.
+      StatusLine(7, kEndQuestion);
+      if (!IsYes(ReadKey())) {
+        StatusLine(7, {});
+        continue;
+      }
     } catch (const CloseRequest&) {
       // The window's close button ends the program as Esc and "J" do.
     }
@@ -177,6 +210,7 @@ int RunWorkbench() {
       OfferUnsavedWork(world, history);
     }
     OfferRecoveryCopies(world, history);
+    SayJournalWarningAgain();  // over what the start said after it
     RunModeLoop(world, history);
     EndJournal(world, history);
   } catch (const ProgramEnd&) {

@@ -4,6 +4,9 @@
 #include "modes/map_views.h"
 
 #include <array>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "editing/creation.h"
 #include "editing/editor.h"
@@ -16,6 +19,8 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "reports/player_report.h"
+#include "reports/statistics.h"
+#include "rules/catalogues.h"
 #include "rules/rule_values.h"
 #include "screen/help.h"
 #include "screen/hexmap.h"
@@ -68,13 +73,13 @@ void ChooseActivePlayer(World& world, History& history) {
 }
 
 // "!": the report of the active player into its realm followed by ".TXT"; without an active
-// player there is no report to write, and the game master is told so.
-void WriteReportOfActivePlayer(const World& world) {
+// player there is no report to write, and the game master is told so. Gives the file written.
+std::optional<std::string> WriteReportOfActivePlayer(const World& world) {
   const Spieler* spieler = world.AktiverSpieler;
   if (spieler == nullptr) {
     StatusLine(7, NoActivePlayerText());
     WaitKey();
-    return;
+    return std::nullopt;
   }
   const std::string fileName = spieler->Reich.str() + ".TXT";
   StorageResult result = RealmRefusal(world, *spieler);
@@ -83,7 +88,9 @@ void WriteReportOfActivePlayer(const World& world) {
   if (!result.ok()) {
     StatusLine(7, FailureText(result, FileAction::Write));
     WaitKey();
+    return std::nullopt;
   }
+  return fileName;
 }
 
 void CursorCommand(ModeState& s) {
@@ -91,7 +98,9 @@ void CursorCommand(ModeState& s) {
 }
 
 void ReportCommand(ModeState& s) {
-  WriteReportOfActivePlayer(s.world);
+  if (const auto written = WriteReportOfActivePlayer(s.world)) {
+    Say(s, "Auswertung geschrieben: " + *written);
+  }
 }
 
 void PlayerCommand(ModeState& s) {
@@ -103,8 +112,12 @@ void SeedCommand(ModeState& s) {
   for (const SeededField& field : DrawPopulations(MapOf(s.world, s.shown))) {
     change.fields.push_back({CellIndex(field.x, field.y), field.anzahl});
   }
-  if (change.fields.empty()) return;
+  if (change.fields.empty()) {
+    return Say(s, std::string("Bevölkerung für kein Feld: jedes hat eine oder trägt keine"_cp));
+  }
+  const std::size_t seeded = change.fields.size();
   Record(s.world, s.history, std::string("Bevölkerung"_cp), s.shown, {std::move(change)});
+  Say(s, std::string("Bevölkerung für "_cp) + FieldsText(seeded));
 }
 
 void TerrainCommand(ModeState& s) {
@@ -112,8 +125,10 @@ void TerrainCommand(ModeState& s) {
   // Counted without a 16-bit wrap: 32767 goes on to 0 like every number above 15.
   const int next = feld.Typ + 1;
   const ObjektPath at = FieldPath(s.shown, s.column, s.row);
-  Record(s.world, s.history, "Terrain auf " + PositionLabel(s.column, s.row), s.shown,
-         {SetNumber{at, NumberField::Typ, static_cast<std::int16_t>(next > 15 ? 0 : next)}});
+  const auto typ = static_cast<std::int16_t>(next > 15 ? 0 : next);
+  const std::string what = "Terrain auf " + PositionLabel(s.column, s.row);
+  Record(s.world, s.history, what, s.shown, {SetNumber{at, NumberField::Typ, typ}});
+  Say(s, what + ": " + std::string(TerrainName(static_cast<std::uint8_t>(typ))));
 }
 
 void ChooseCommand(ModeState& s) {
@@ -121,14 +136,14 @@ void ChooseCommand(ModeState& s) {
 }
 
 void StatisticsCommand(ModeState& s) {
-  ShowStatistics(s.world);
+  if (ShowStatistics(s.world)) {
+    Say(s, "Statistik geschrieben: " + std::string(kStatisticsFileName));
+  }
 }
 
-// Where the cursor stood when each mode was last left: "G" with an empty entry goes back there.
-MapPosition& LastLeft(CursorMode mode) {
-  static std::array<MapPosition, 3> left = {
-      {{kStartColumn, kStartRow}, {kStartColumn, kStartRow}, {kStartColumn, kStartRow}}};
-  return left[static_cast<std::size_t>(mode)];
+// Where the cursor stood when the mode was last left.
+MapPosition& LastLeft(ModeState& s) {
+  return s.memory.left[static_cast<std::size_t>(s.mode)];
 }
 
 bool IsPositionCharacter(std::uint8_t k) {
@@ -142,66 +157,52 @@ void GoToCommand(ModeState& s) {
   if (!typed) return;
   std::optional<MapPosition> at;
   if (typed->find_first_not_of(' ') == std::string::npos) {
-    at = LastLeft(s.mode);
+    at = LastLeft(s);
   } else {
     at = ParsePosition(*typed);
   }
-  if (!at) {
-    s.message = "Keine Position: \"" + *typed + "\" (so: U12, hh5 oder 21,12)";
-    if (s.mode != CursorMode::Copy) StatusLine(7, s.message);
-    return;
-  }
+  if (!at) return Say(s, "Keine Position: \"" + *typed + "\" (so: U12, hh5 oder 21,12)");
   s.column = static_cast<std::int16_t>(at->x);
   s.row = static_cast<std::int16_t>(at->y);
 }
 
-// The text searched last, on which map, and the match shown last.
-struct Search {
-  std::string text;
-  MapRef map;
-  std::size_t shown = 0;
-};
-
-Search& LastSearch() {
-  static Search search;
-  return search;
-}
-
 void ShowMatch(ModeState& s, std::size_t index) {
-  const std::vector<Match> matches = FindMatches(s.world, s.shown, LastSearch().text);
-  if (matches.empty()) {
-    StatusLine(7, "Nichts gefunden: " + LastSearch().text);
-    return;
-  }
+  ModeMemory::Search& search = s.memory.search;
+  const std::vector<Match> matches = FindMatches(s.world, s.shown, search.text);
+  if (matches.empty()) return Say(s, "Nichts gefunden: " + search.text);
   index %= matches.size();
-  LastSearch().shown = index;
+  search.shown = index;
   s.column = static_cast<std::int16_t>(matches[index].at.x);
   s.row = static_cast<std::int16_t>(matches[index].at.y);
-  StatusLine(7, "Treffer " + std::to_string(index + 1) + " von " + std::to_string(matches.size()) +
-                    ": " + matches[index].where);
+  const std::string found =
+      "Treffer " + std::to_string(index + 1) + " von " + std::to_string(matches.size()) + ": ";
+  const std::string& where = matches[index].where;
+  // A way too long for line 7 keeps its first step and the match itself.
+  const std::size_t first = where.find(" > ");
+  const std::size_t last = where.rfind(" > ");
+  if (FitsLine7(found + where) || first == last) return Say(s, found + where);
+  Say(s, found + where.substr(0, first) + " > ..." + where.substr(last));
 }
 
 void FindCommand(ModeState& s) {
   StatusLine(6, "Suche>");
   const std::optional<NameText> typed = ReadText(56, StatusLineTop(6));
   if (!typed || typed->empty()) return;
-  LastSearch() = {typed->str(), s.shown, 0};
+  s.memory.search = {typed->str(), s.shown, 0};
   const std::vector<Match> matches = FindMatches(s.world, s.shown, typed->view());
   ShowMatch(s, FirstMatchAfter(matches, {s.column, s.row}));
 }
 
 void NextMatchCommand(ModeState& s) {
-  if (LastSearch().text.empty()) {
-    StatusLine(7, "Erst mit / suchen");
-    return;
-  }
+  ModeMemory::Search& search = s.memory.search;
+  if (search.text.empty()) return Say(s, "Erst mit / suchen");
   // On another map than the one searched, the search starts from the cursor there.
-  if (!(LastSearch().map == s.shown)) {
-    LastSearch().map = s.shown;
-    const auto matches = FindMatches(s.world, s.shown, LastSearch().text);
+  if (!(search.map == s.shown)) {
+    search.map = s.shown;
+    const auto matches = FindMatches(s.world, s.shown, search.text);
     return ShowMatch(s, FirstMatchAfter(matches, {s.column, s.row}));
   }
-  ShowMatch(s, LastSearch().shown + 1);
+  ShowMatch(s, search.shown + 1);
 }
 
 // F1: the keys of the mode over the map; F2: the colours by owner over the political map.
@@ -307,17 +308,25 @@ void RestoreCell(const ModeState& s) {
   }
 }
 
+// What the mode said, on line 7.
+void ShowMessage(ModeState& s) {
+  if (s.message.empty()) return;
+  StatusLine(7, s.message);
+  s.message.clear();
+}
+
 // The panel: the field under the cursor; in the copy mode always the Master's, with the
-// target and the prompt on lines 6 and 7.
+// target and the prompt on lines 6 and 7. What the mode said stands on line 7.
 void ShowPanel(ModeState& s) {
   if (s.mode != CursorMode::Copy) {
     ShowObjekt(s.world, *MapOf(s.world, s.shown).at(s.column, s.row));
+    ShowMessage(s);
     return;
   }
   ShowObjekt(s.world, *s.world.Master.at(s.column, s.row));
   StatusLine(6, "Copy-Mode: Master -> " + s.world.AktiverSpieler->Reich.str());
-  StatusLine(7, s.message.empty() ? std::string("Feld kopieren mit <Return>") : s.message);
-  s.message.clear();
+  if (s.message.empty()) StatusLine(7, "Feld kopieren mit <Return>");
+  ShowMessage(s);
 }
 
 std::string Elsewhere(const ModeState& s, MapRef map) {
@@ -335,18 +344,21 @@ void Said(ModeState& s, std::string_view done, std::string_view nothing,
   const Spieler* active = s.world.AktiverSpieler;
   if (s.shown.owner != nullptr && s.shown.owner != active) s.leave = 'T';
   if (s.mode == CursorMode::Copy && active == nullptr) s.leave = 'T';
-  // The copy mode writes its line 7 before every key: there the message stands in for it.
-  if (s.mode == CursorMode::Copy) {
-    s.message = line;
-  } else {
-    StatusLine(7, line);
-  }
+  Say(s, line);
 }
 
 }  // namespace
 
 bool HasCommand(CursorMode mode, const ViewKey& key) {
   return Lookup(mode, key) != nullptr;
+}
+
+void Say(ModeState& state, std::string text) {
+  state.message = std::move(text);
+}
+
+std::string FieldsText(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " Feld" : " Felder");
 }
 
 ViewKey ReadViewKey() {
@@ -392,9 +404,9 @@ void RedoCommand(ModeState& state) {
   Said(state, "Wiederholt: ", "Nichts zu wiederholen", Redo(state.world, state.history));
 }
 
-std::uint8_t RunCursorMode(World& world, History& history, CursorMode mode, std::int16_t S,
-                           MapRef shown) {
-  ModeState s{world, history, mode, S, shown, kStartColumn, kStartRow, {}, false, 0, {}};
+std::uint8_t RunCursorMode(World& world, History& history, ModeMemory& memory, CursorMode mode,
+                           std::int16_t S, MapRef shown) {
+  ModeState s{world, history, memory, mode, S, shown, kStartColumn, kStartRow, {}, false, 0, {}};
   const std::int16_t cursorColour = mode == CursorMode::Political ? 14 : 15;
   for (;;) {
     DrawHex(s.column, s.row, S, cursorColour);
@@ -405,21 +417,25 @@ std::uint8_t RunCursorMode(World& world, History& history, CursorMode mode, std:
     const Command* command = Lookup(mode, s.key);
     if (command == nullptr) continue;
     if (command->action != nullptr) command->action(s);
+    if (std::string warning = TakeJournalWarning(); !warning.empty()) Say(s, std::move(warning));
     if (command->redraw == Redraw::Map || s.redraw) DrawMap(s);
     s.redraw = false;
     if (s.leave != 0 || command->leaves == Leaves::Yes) {
-      LastLeft(mode) = {s.column, s.row};
+      LastLeft(s) = {s.column, s.row};
+      ShowMessage(s);  // said on the way out: the next mode shows it
       return s.leave != 0 ? s.leave : s.key.key;
     }
   }
 }
 
-std::uint8_t TerrainView(World& world, History& history, std::int16_t S, MapRef shown) {
-  return RunCursorMode(world, history, CursorMode::Terrain, S, shown);
+std::uint8_t TerrainView(World& world, History& history, ModeMemory& memory, std::int16_t S,
+                         MapRef shown) {
+  return RunCursorMode(world, history, memory, CursorMode::Terrain, S, shown);
 }
 
-std::uint8_t PoliticalView(World& world, History& history, std::int16_t S, MapRef shown) {
-  return RunCursorMode(world, history, CursorMode::Political, S, shown);
+std::uint8_t PoliticalView(World& world, History& history, ModeMemory& memory, std::int16_t S,
+                           MapRef shown) {
+  return RunCursorMode(world, history, memory, CursorMode::Political, S, shown);
 }
 
 }  // namespace sl

@@ -28,7 +28,7 @@ void DrawLines(const std::vector<std::string>& lines, std::size_t from, std::siz
 
 }  // namespace
 
-void ShowStatistics(const World& world) {
+bool ShowStatistics(const World& world) {
   const TallyTable table = TallyAll(world);
   const std::vector<std::string> lines = StatisticsLines(table);
   const std::size_t playerLines = lines.size() - kMaxMinLines;
@@ -48,6 +48,7 @@ void ShowStatistics(const World& world) {
     StatusLine(7, FailureText(written, FileAction::Write));
     WaitKey();
   }
+  return written.ok();
 }
 
 }  // namespace sl

@@ -15,6 +15,9 @@ void BackendCloseScreen();
 // Shows the current frame and blocks until a key byte is there. Throws CloseRequest when the
 // window is closed, and EndSignal (keyboard.h) as soon as PendingEndSignal is set.
 std::uint8_t BackendReadKey();
+// Shows the current frame and lets it stand for a moment before the program goes on (a marker
+// that flashes); the headless backend lets no time pass.
+void BackendShowForAMoment();
 // The title of the window (UTF-8).
 void BackendSetTitle(std::string_view utf8);
 // Told of every text drawn and of every clear, in order (the headless text log).

@@ -1,4 +1,4 @@
-// The screen shell and the input fields.
+// The screen shell, the input fields, the wait and its marker.
 #include "screen/shell.h"
 
 #include <string>
@@ -16,6 +16,25 @@ constexpr int kFieldPitch = 10;  // pixels per character in an input field
 constexpr std::size_t kNumberDigits = 5;
 constexpr std::size_t kTextChars = 20;
 constexpr int kLargestNumber = 32767;
+constexpr std::string_view kCut = "...";
+
+// The wait marker, the Return key's bent arrow in one column: the font's arrow, one row lower,
+// meets the corner of its box lines, three pixels to the right.
+constexpr std::string_view kMarkerArrow = "\x1b";
+constexpr std::string_view kMarkerCorner = "\xd9";
+constexpr int kMarkerWidth = 8;
+constexpr int kCornerShift = 3;
+constexpr int kMarkerColour = 15;
+constexpr int kFlashColour = 12;
+
+void DrawWaitMarker(int colour) {
+  const int x = WaitMarkerX();
+  const int top = StatusLineTop(7);
+  SetColour(colour);
+  DrawText(x, top + 1, kMarkerArrow);
+  DrawText(x + kCornerShift, top, kMarkerCorner);
+  SetColour(15);
+}
 
 bool IsDigit(std::uint8_t k) {
   return k >= '0' && k <= '9';
@@ -75,7 +94,32 @@ void StatusLine(std::int16_t n, std::string_view cp437) {
   SetColour(0);
   for (int i = 0; i <= 10; ++i) DrawLine(0, top + i, MaxX(), top + i);
   SetColour(15);
-  DrawText(5, top, cp437);
+  if (n == 7 && !FitsLine7(cp437)) {
+    DrawText(5, top, FitLine7(cp437));
+  } else {
+    DrawText(5, top, cp437);
+  }
+}
+
+bool FitsLine7(std::string_view cp437) {
+  return cp437.size() <= kLine7Columns;
+}
+
+std::string FitLine7(std::string_view cp437) {
+  if (FitsLine7(cp437)) return std::string(cp437);
+  // The last clause often says what came of it ("..., nichts geladen", "(Fehler 101)", "(in
+  // der Karte von Nordmark)"): when it is short it stays, and the text before it is cut.
+  std::size_t last = std::string_view::npos;
+  for (const std::string_view separator : {", ", ": ", " ("}) {
+    const std::size_t at = cp437.rfind(separator);
+    if (at != std::string_view::npos && (last == std::string_view::npos || at > last)) last = at;
+  }
+  const std::size_t room = kLine7Columns - kCut.size();
+  if (last != std::string_view::npos && cp437.size() - last <= kLine7Columns / 2) {
+    const std::string_view tail = cp437.substr(last);
+    return std::string(cp437.substr(0, room - tail.size())) + std::string(kCut) + std::string(tail);
+  }
+  return std::string(cp437.substr(0, room)) + std::string(kCut);
 }
 
 void ClearStatusLines() {
@@ -136,14 +180,26 @@ bool AskYes() {
     ReadKey();
     return false;
   }
-  return k == 'J';
+  return IsYes(k);
+}
+
+int WaitMarkerX() {
+  return MaxX() + 1 - kMarkerWidth;
 }
 
 void WaitKey() {
-  std::uint8_t k = 0;
-  do {
-    k = ReadKey();
-  } while (k != kReturn && k != kEsc);
+  DrawWaitMarker(kMarkerColour);
+  for (;;) {
+    const std::uint8_t k = ReadKey();
+    if (k == kReturn || k == kEsc) break;
+    // Taken, as ever, but not without a sign: the marker flashes, once for an extended key too
+    // (at its scan code).
+    if (k == 0) continue;
+    DrawWaitMarker(kFlashColour);
+    BackendShowForAMoment();
+    DrawWaitMarker(kMarkerColour);
+  }
+  DrawWaitMarker(0);
 }
 
 }  // namespace sl

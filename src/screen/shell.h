@@ -1,5 +1,6 @@
 // The screen shell: graphics start-up, the numbered status lines below the map, the number
-// field, the text field and the wait for Return or Esc.
+// field, the text field, the wait for Return or Esc with its marker, and the questions answered
+// with "J".
 #pragma once
 
 #include <cstdint>
@@ -18,9 +19,19 @@ void GraphEnd();
 
 // The top pixel row of status line n: maxY - 115 + 15 n.
 int StatusLineTop(int n);
-// Clears the band of line n and writes the text in white at x 5.
+// Clears the band of line n and writes the text in white at x 5; line 7's text as FitLine7
+// fits it.
 void StatusLine(std::int16_t n, std::string_view cp437);
 void ClearStatusLines();
+
+// Line 7 holds 78 columns of text; right of them stands the marker of a wait (WaitKey).
+constexpr std::size_t kLine7Columns = 78;
+// Whether a text fits on line 7 as it is.
+bool FitsLine7(std::string_view cp437);
+// The one rule for every text of line 7: one that does not fit is cut, "..." marking the cut;
+// a short last clause (after ", ", ": " or " (") stays and the text before it is cut. Whoever
+// can say it shorter asks FitsLine7 first.
+std::string FitLine7(std::string_view cp437);
 
 // The number field: up to five digits, at (x + 10 i, y); gives the number typed. Esc or an
 // empty field give 0.
@@ -33,9 +44,17 @@ std::optional<Text<15>> ReadText(int x, int y, std::string* dropped = nullptr);
 // typed, or none after Esc.
 std::optional<std::string> ReadEntry(int x, int y, std::size_t length,
                                      bool (*accepts)(std::uint8_t), std::string* dropped = nullptr);
-// Reads keys until Return or Esc.
+// Reads keys until Return or Esc. Meanwhile a marker at the end of line 7, the Return key's
+// bent arrow made of the font's arrow and box corner, shows that the workbench waits; every
+// other key is taken and makes the marker flash once. The marker goes when the wait ends.
 void WaitKey();
-// Reads one key (an extended key whole) and tells whether it was a capital "J".
+// The x of the wait marker on line 7.
+int WaitMarkerX();
+// Reads one key (an extended key whole) and tells whether it was "J" or "j".
 bool AskYes();
+// Whether a key answers a question as "J" does.
+constexpr bool IsYes(std::uint8_t key) {
+  return key == 'J' || key == 'j';
+}
 
 }  // namespace sl

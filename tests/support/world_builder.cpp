@@ -151,6 +151,17 @@ std::string LogEntry(int x, int line, std::string_view text) {
   return std::to_string(x) + "," + std::to_string(StatusLineTop(line)) + "," + std::string(text);
 }
 
+std::vector<std::string> WaitEntries(int otherKeys) {
+  // The marker is two drawings: the arrow one row down, the corner three pixels on.
+  const std::vector<std::string> marker = {
+      std::to_string(WaitMarkerX()) + "," + std::to_string(StatusLineTop(7) + 1) + ",\x1b",
+      std::to_string(WaitMarkerX() + 3) + "," + std::to_string(StatusLineTop(7)) + ",\xd9"};
+  std::vector<std::string> entries = marker;
+  for (int i = 0; i < 2 * otherKeys + 1; ++i)
+    entries.insert(entries.end(), marker.begin(), marker.end());
+  return entries;
+}
+
 bool WasDrawn(int x, int y, std::string_view text) {
   for (const TextLogEntry& entry : TextLog()) {
     if (!entry.clear && entry.x == x && entry.y == y && entry.text == text) return true;

@@ -67,6 +67,9 @@ std::string LastTextAt(int x, int y);
 std::vector<std::string> LogFrom(std::size_t from);
 // The "x,y,text" of a text drawn at x on status line n.
 std::string LogEntry(int x, int line, std::string_view text);
+// The entries a wait for Return or Esc adds to the log: its marker drawn, drawn again twice
+// (flashed and back) for each of the other keys, and taken away.
+std::vector<std::string> WaitEntries(int otherKeys);
 
 // Whether this text (code page 437) was drawn at this position at any time.
 bool WasDrawn(int x, int y, std::string_view text);

@@ -114,6 +114,8 @@ std::uint8_t BackendReadKey() {
   return static_cast<std::uint8_t>(key);
 }
 
+void BackendShowForAMoment() {}
+
 void BackendSetTitle(std::string_view utf8) {
   title = utf8;
   TextLogEntry entry;

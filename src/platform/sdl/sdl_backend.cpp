@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kDefaultScale = 2;
 constexpr int kSignalPollMs = 100;  // how often a wait for a key looks for a signal to end
+constexpr Uint32 kMomentMs = 120;   // how long a flash stands on the screen
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -144,6 +145,12 @@ std::uint8_t BackendReadKey() {
   const std::uint8_t key = pending.front();
   pending.pop_front();
   return key;
+}
+
+void BackendShowForAMoment() {
+  if (renderer == nullptr) return;
+  Present();
+  SDL_Delay(kMomentMs);
 }
 
 void BackendSetTitle(std::string_view utf8) {

@@ -36,6 +36,7 @@ namespace {
 constexpr int kDefaultScale = 2;
 constexpr int kSignalPollMs = 100;  // how often a wait for a key looks for a signal to end
 constexpr UINT kBaseDpi = 96;       // the dots per inch at which Windows scales nothing
+constexpr DWORD kMomentMs = 120;    // how long a flash stands on the screen
 constexpr wchar_t kClassName[] = L"spielleiter";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 
@@ -361,6 +362,13 @@ std::uint8_t BackendReadKey() {
   const std::uint8_t key = pending.front();
   pending.pop_front();
   return key;
+}
+
+void BackendShowForAMoment() {
+  if (window == nullptr) return;
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+  Sleep(kMomentMs);
 }
 
 void BackendSetTitle(std::string_view utf8) {
