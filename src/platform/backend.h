@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keyboard.h"
+
 namespace sl {
 
 // Opens the screen; false when no screen can be opened, with the reason in why.
@@ -15,6 +17,8 @@ void BackendCloseScreen();
 // Shows the current frame and blocks until a key byte is there. Throws CloseRequest when the
 // window is closed, and EndSignal (keyboard.h) as soon as PendingEndSignal is set.
 std::uint8_t BackendReadKey();
+// Where in the picture the last click handed out by BackendReadKey was.
+PicturePoint BackendLastClick();
 // The title of the window (UTF-8).
 void BackendSetTitle(std::string_view utf8);
 // Told of every text drawn and of every clear, in order (the headless text log).
