@@ -301,7 +301,7 @@ void DrawSymbols(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std
 struct Footprint {
   int left = 0, top = 0, width = 0, height = 0;
   std::vector<bool> bits;
-  [[nodiscard]] bool Holds(int dx, int dy) const {
+  [[nodiscard]] bool holds(int dx, int dy) const {
     const int i = dx - left;
     const int j = dy - top;
     return i >= 0 && i < width && j >= 0 && j < height &&
@@ -343,7 +343,7 @@ std::optional<HexCell> CellAt(int x, int y) {
     const int lastRow = std::min<int>(kRows, (top - f.top) / kCellSize);
     const int firstRow = std::max(1, (top - f.top - f.height + 1) / kCellSize);
     for (int r = lastRow; r >= firstRow; --r) {
-      if (f.Holds(x - column.L, top - r * kCellSize)) {
+      if (f.holds(x - column.L, top - r * kCellSize)) {
         return HexCell{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
       }
     }

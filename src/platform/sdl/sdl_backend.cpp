@@ -82,8 +82,27 @@ int LargestWindowScale() {
   return std::min(kLargestScale, FittingScale(usable.w - left - right, usable.h - top - bottom));
 }
 
+// The window at a factor, moved as far as it must to stay on the screen it is on.
 void SetWindowFactor(int scale) {
-  SDL_SetWindowSize(window, kScreenWidth * scale, kScreenHeight * scale);
+  const int width = kScreenWidth * scale;
+  const int height = kScreenHeight * scale;
+  SDL_SetWindowSize(window, width, height);
+  SDL_Rect usable{};
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable) == 0) {
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+      top = left = bottom = right = 0;
+    }
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    const int newX = std::max(usable.x + left, std::min(x, usable.x + usable.w - width - right));
+    const int newY = std::max(usable.y + top, std::min(y, usable.y + usable.h - height - bottom));
+    if (newX != x || newY != y) SDL_SetWindowPosition(window, newX, newY);
+  }
   Keep(scale);
 }
 

@@ -234,20 +234,23 @@ bool FitsWorkArea(HWND hwnd, int scale) {
 }
 
 // The client area made the frame at a factor; centred on the work area when asked, else where
-// the window stands.
+// the window stands, moved as far as it must to stay on the work area.
 enum class Centre { No, Yes };
 void SizeWindow(HWND hwnd, int scale, Centre centre) {
   const RECT area = WorkArea(hwnd);
   const SIZE size = WindowSizeFor(kScreenWidth * scale, kScreenHeight * scale);
-  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-  if (centre == Centre::No) flags |= SWP_NOMOVE;
-  SetWindowPos(hwnd, nullptr, area.left + std::max(0L, (area.right - area.left - size.cx) / 2),
-               area.top + std::max(0L, (area.bottom - area.top - size.cy) / 2), size.cx, size.cy,
-               flags);
+  RECT outer{};
+  GetWindowRect(hwnd, &outer);
+  LONG x = area.left + std::max(0L, (area.right - area.left - size.cx) / 2);
+  LONG y = area.top + std::max(0L, (area.bottom - area.top - size.cy) / 2);
+  if (centre == Centre::No) {
+    x = std::max(area.left, std::min(outer.left, area.right - size.cx));
+    y = std::max(area.top, std::min(outer.top, area.bottom - size.cy));
+  }
+  SetWindowPos(hwnd, nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   // The frame of a window may differ from what AdjustWindowRectEx says (other dots per inch
   // than the system's, Wine's own frames): the client area is measured and the size mended.
   RECT client{};
-  RECT outer{};
   GetClientRect(hwnd, &client);
   GetWindowRect(hwnd, &outer);
   const int dx = kScreenWidth * scale - client.right;
