@@ -33,8 +33,8 @@ constexpr std::uint8_t kScanF1 = 59;  // F1..F10 are 59..68
 
 // The mouse, as extended keys of scan codes no key has: a click and a double click (where in
 // the picture, ClickPosition tells), and the wheel turned a step (with Shift, or sideways: left
-// and right). None is a character of an input field nor a command's key but where the map's
-// cursor is moved; a double click is the second click of two in quick succession.
+// and right). No input field takes them and no command acts on them but the map's cursor. A
+// double click is the second click of two in quick succession, after the first as a click.
 constexpr std::uint8_t kScanClick = 0xF0;
 constexpr std::uint8_t kScanDoubleClick = 0xF1;
 constexpr std::uint8_t kScanWheelUp = 0xF2;

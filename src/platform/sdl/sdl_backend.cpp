@@ -179,11 +179,11 @@ void PushClick(int x, int y, std::uint8_t scan) {
   pending.push_back({scan, true, *at});
 }
 
-// The wheel turned: a step a row for each notch, a column with Shift or sideways.
+// The wheel turned: a step a row for each notch, a column with Shift or sideways; in the
+// direction the system's own setting gives the wheel, as a list in any other window.
 void PushWheel(const SDL_MouseWheelEvent& wheel) {
-  const int flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-  int rows = -wheel.y * flip;  // turned away from the hand: up
-  int columns = wheel.x * flip;
+  int rows = -wheel.y;  // turned away from the hand: up
+  int columns = wheel.x;
   if ((SDL_GetModState() & KMOD_SHIFT) != 0) {
     columns += rows;
     rows = 0;

@@ -491,8 +491,10 @@ bool BackendOpenScreen(std::string& why) {
 }
 
 void BackendCloseScreen() {
-  // The window's factor, as the game master left it (resized by hand too), for the next start.
-  if (window != nullptr) Keep(fullScreen ? windowScale : WindowFactor(window));
+  // The window's factor, as the game master left it (resized by hand too), for the next start;
+  // a window in the task bar has no size to tell of.
+  if (window != nullptr && fullScreen) Keep(windowScale);
+  if (window != nullptr && !fullScreen && IsIconic(window) == FALSE) Keep(WindowFactor(window));
   if (window != nullptr) DestroyWindow(window);
   window = nullptr;
   UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
