@@ -157,10 +157,10 @@ int RunWith(const Options& o) {
   std::string script;
   std::string why;
   if (!ReadScript(o.keysPath, script, why)) return Refused(why);
-  std::vector<std::size_t> closes;
-  const auto keys = sl::ParseKeyScript(script, why, &closes);
+  sl::ScriptEvents events;
+  const auto keys = sl::ParseKeyScript(script, why, &events);
   if (!keys) return Refused(o.keysPath + ": " + why);
-  sl::SetScriptedKeys(*keys, closes);
+  sl::SetScriptedKeys(*keys, events);
   return Finish(sl::RunProgram(), files);
 }
 

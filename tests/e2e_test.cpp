@@ -300,7 +300,11 @@ TEST(EndToEnd, TheDemoGameLoadsAndGivesItsReportAndStatistics) {
 TEST(EndToEnd, ABadKeyScriptIsRefusedBeforeTheProgramStarts) {
   const fs::path dir = fs::path(testing::TempDir()) / "e2e-bad-script";
   fs::create_directories(dir);
-  const struct { const char* script; } cases[] = {{"<Nope>"}, {"abc<Esc"}, {"€"}, {"<#256>"}};
+  const struct {
+    const char* script;
+  } cases[] = {{"<Nope>"},    {"abc<Esc"},          {"€"},
+               {"<#256>"},    {"<Click 640,0>"},    {"<Click 3>"},
+               {"<Wheel 0>"}, {"<ShiftWheel 100>"}, {"<DoubleClick>"}};
   for (const auto& c : cases) {
     std::ofstream(dir / "bad.keys") << c.script;
     const std::string command = std::string(SPIELLEITER_REPLAY) + " --keys '" +
@@ -696,6 +700,73 @@ TEST(EndToEnd, AWaitShowsItsMarkerAndFlashesItForEveryKeyThatDoesNotGoOn) {
       EXPECT_EQ(run.frame[static_cast<std::size_t>(y * kScreenWidth + x)], 0) << x << "," << y;
     }
   }
+}
+
+// The mouse -----------------------------------------------------------------------------------
+// The middle of a field in the picture (cell size 14): E3 is at 77,49, F5 at 91,84, U12 at
+// 301,175; 300,168 lies in the gap between U11 and U12, 300,400 on the panel.
+
+TEST(EndToEnd, AClickPutsTheCursorOnTheFieldUnderItInBothViews) {
+  const Replayed run = Replay("mouse_views.keys");
+  EXPECT_EQ(run.status, 0);
+  // E3, F5; the gap and the panel move nothing; a double click in a view is a click there;
+  // the political view starts at U12 as ever.
+  EXPECT_EQ(PositionsShown(run), (std::vector<std::string>{"U12", "E3", "F5", "U12", "F5"}));
+  EXPECT_TRUE(DrawnStartingWith(run, 5, 439, "5) Typ         : Wasser"));  // "*" on E3
+  EXPECT_EQ(CellColour(run, 6, 5), 14);  // the political view's cursor
+}
+
+TEST(EndToEnd, TheMouseWorksOnThePlayersOwnMap) {
+  const fs::path dir = FreshGameDir("mouse-player-view");
+  const Replayed run = Replay("mouse_player_view.keys", "mouse-player-view");
+  EXPECT_EQ(run.status, 0);
+  // The click, then the wheel two rows down and, with Shift, a column to the left.
+  std::vector<std::string> shown = PositionsShown(run);
+  shown.erase(shown.begin(), shown.end() - 5);
+  EXPECT_EQ(shown, (std::vector<std::string>{"E3", "E4", "E5", "D5", "U12"}));
+  const auto lines = MapLines(ReadBytes(dir / "Nordmark.dat"));
+  EXPECT_EQ(FieldLines(lines, 5, 3), (std::vector<std::string>{"0 5,3 1 [Feld|] 0/0 0 unbenannt"}));
+  EXPECT_FALSE(fs::exists(dir / "QAMObjek.dat"));
+}
+
+TEST(EndToEnd, ADoubleClickInTheCopyModeCopiesAndRevealsTheFieldButNotInAGap) {
+  const fs::path dir = FreshGameDir("mouse-copy-mode");
+  const Replayed run = Replay("mouse_copy_mode.keys", "mouse-copy-mode");
+  EXPECT_EQ(run.status, 0);
+  const auto lines = MapLines(ReadBytes(dir / "Nordmark.dat"));
+  // E3 Gebirge copied; E4 Tiefland below it seen from there.
+  EXPECT_EQ(FieldLines(lines, 5, 3),
+            (std::vector<std::string>{"0 5,3 13 [Feld|] 0/0 0 unbenannt"}));
+  EXPECT_EQ(FieldLines(lines, 5, 4), (std::vector<std::string>{"0 5,4 2 [Feld|] 0/0 0 unbenannt"}));
+  // The cursor went to F10 (Wasser in the Master), but the double click in the gap copied
+  // nothing.
+  EXPECT_EQ(FieldLines(lines, 6, 10),
+            (std::vector<std::string>{"0 6,10 0 [Feld|] 0/0 0 unbenannt"}));
+}
+
+TEST(EndToEnd, TheMouseTypesNothingIntoAFieldNorActsInTheChildEditor) {
+  const fs::path dir = FreshGameDir("mouse-elsewhere");
+  const Replayed run = Replay("mouse_elsewhere.keys", "mouse-elsewhere");
+  EXPECT_EQ(run.status, 0);
+  // "Gehe zu" took E3 alone; the child editor's clicks moved no cursor.
+  EXPECT_EQ(PositionsShown(run), (std::vector<std::string>{"U12", "E3", "U12"}));
+  // The realm lost no character to the click and the wheel: it was taken as typed.
+  EXPECT_NE(ReadBytes(dir / "QAMSpiel.dat").find("Nordmark"), std::string::npos);
+  // The Burg made on E3 got the type typed around a click.
+  EXPECT_EQ(FieldLines(MapLines(ReadBytes(dir / "QAMObjek.dat")), 5, 3),
+            (std::vector<std::string>{"0 5,3 0 [Feld|] 0/0 0 unbenannt",
+                                      "1 5,3 2 [Burg|Gebäude|] 0/0 0 unbenannt"}));
+}
+
+TEST(EndToEnd, AClickReadFromAPipeIsWhereItSays) {
+  const fs::path dir = FreshGameDir("mouse-pipe");
+  const fs::path log = dir / "texts.tsv";
+  const std::string command = "printf '<Click 77,49>\\n*\\n' | " + std::string(SPIELLEITER_REPLAY) +
+                              " --dir '" + dir.string() + "' --keys - --text-log '" + log.string() +
+                              "' >/dev/null 2>&1";
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  EXPECT_NE(ReadBytes(log).find("Pos : E3"), std::string::npos);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -648,6 +650,103 @@ TEST(DrawMap, KeptPlansFollowEveryChangeTakenBackAndDoneAgain) {
   }
   ExpectSamePicture("kept, everything taken back");
   KeepSymbolPlans(false);
+}
+
+// Which cell each pixel of the screen shows, as the map's drawing paints it: every cell drawn in
+// the map's order into a recording of its own, the last to set a pixel owning it. The world has
+// every terrain and, on some fields, troops and buildings, so that the frames and the symbols
+// count too.
+std::vector<std::optional<HexCell>> PaintedCells(bool political) {
+  test::FreshWorld();
+  for (std::int16_t c = 1; c <= kColumns; ++c) {
+    for (std::int16_t r = 1; r <= kRows; ++r) {
+      Objekt& feld = test::MasterFeld(c, r);
+      feld.Typ = static_cast<std::int16_t>((c * 7 + r) % 16);
+      feld.Besitz = static_cast<std::uint8_t>(c % 5);
+      if ((c + r) % 3 == 0) test::Put(feld, {"Truppe"}, {.Typ = static_cast<std::int16_t>(r % 9)});
+      if ((c + r) % 4 == 0)
+        test::Put(feld, {"Gebäude"_cp}, {.Typ = static_cast<std::int16_t>(c % 5)});
+    }
+  }
+  std::vector<std::optional<HexCell>> painted(
+      static_cast<std::size_t>(kScreenWidth * kScreenHeight));
+  // The shapes are worked out by a recording of their own at their first drawing: before this
+  // one starts.
+  DrawTerrainCell(world.Master, 1, 1, S);
+  std::vector<PlottedPixel> pixels;
+  for (std::int16_t c = 1; c <= kColumns; ++c) {
+    for (std::int16_t r = 1; r <= kRows; ++r) {
+      pixels.clear();
+      RecordPixels(&pixels);
+      political ? DrawPoliticalCell(world.Master, c, r, S) : DrawTerrainCell(world.Master, c, r, S);
+      RecordPixels(nullptr);
+      for (const PlottedPixel& p : pixels) {
+        if (p.x < 0 || p.x >= kScreenWidth || p.y < 0 || p.y >= kScreenHeight) continue;
+        painted[static_cast<std::size_t>(p.y * kScreenWidth + p.x)] = HexCell{c, r};
+      }
+    }
+  }
+  return painted;
+}
+
+// The cell the drawing paints at a pixel; none outside the screen or where no cell paints.
+std::optional<HexCell> PaintedAt(const std::vector<std::optional<HexCell>>& painted, int x, int y) {
+  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return std::nullopt;
+  return painted[static_cast<std::size_t>(y * kScreenWidth + x)];
+}
+
+TEST(CellAt, IsTheCellTheDrawingPaintsAtEveryPixelOfTheScreen) {
+  for (const bool political : {false, true}) {
+    const auto painted = PaintedCells(political);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        ASSERT_EQ(CellAt(x, y), PaintedAt(painted, x, y))
+            << x << "," << y << (political ? ", political" : ", terrain");
+      }
+    }
+  }
+}
+
+TEST(CellAt, EachSideOfABorderIsItsOwnCellAndTheGapsAreNone) {
+  const auto painted = PaintedCells(false);
+  const struct {
+    int x, y;
+    std::optional<HexCell> cell;
+    const char* where;
+  } cases[] = {
+      // U12 (21,12): top 168, left 294; the rows of a column meet across a gap of one pixel.
+      {300, 167, HexCell{21, 11}, "the last row of U11"},
+      {300, 168, std::nullopt, "the gap between U11 and U12"},
+      {300, 169, HexCell{21, 12}, "the first row of U12"},
+      // The sloping side towards V12 (22,12), half a cell lower: a gap of one pixel.
+      {308, 176, HexCell{21, 12}, "U12 at its right side"},
+      {309, 176, std::nullopt, "the gap between U12 and V12"},
+      {310, 176, HexCell{22, 12}, "V12 at its left side"},
+      // The widest row of U12 touches V11 without a gap, and ends on the gap below V11.
+      {309, 174, HexCell{21, 12}, "the right tip of U12"},
+      {310, 174, HexCell{22, 11}, "V11 beside the tip"},
+      {310, 175, std::nullopt, "the gap between V11 and V12"},
+      {292, 175, std::nullopt, "left of the left tip of U12"},
+      {293, 175, HexCell{21, 12}, "the left tip of U12"},
+      // The edges of the map.
+      {12, 21, std::nullopt, "left of A1"},
+      {13, 21, HexCell{1, 1}, "the left tip of A1"},
+      {15, 15, std::nullopt, "the top left corner of A1"},
+      {16, 15, HexCell{1, 1}, "the top row of A1"},
+      {604, 363, HexCell{43, 25}, "the bottom row of QQ25"},
+      {604, 364, std::nullopt, "below QQ25"},
+      {590, 370, HexCell{42, 25}, "the bottom row of PP25, the lowest of the map"},
+      {590, 371, std::nullopt, "below the map"},
+      {617, 357, HexCell{43, 25}, "the right tip of QQ25"},
+      {618, 357, std::nullopt, "right of the map"},
+      {-1, 20, std::nullopt, "left of the screen"},
+      {640, 20, std::nullopt, "right of the screen"},
+      {300, -1, std::nullopt, "above the screen"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CellAt(c.x, c.y), c.cell) << c.where;
+    EXPECT_EQ(PaintedAt(painted, c.x, c.y), c.cell) << c.where << ": not what the drawing paints";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/keyboard.h"
+
 namespace sl {
 namespace {
 
@@ -59,13 +61,68 @@ TEST(ParseKeyScript, MistakesAreRefusedWithTheirPlace) {
 
 TEST(ParseKeyScript, CloseAsksTheWindowToCloseBetweenTheKeys) {
   std::string error;
-  std::vector<std::size_t> closes;
-  const auto keys = ParseKeyScript("*<Close>x<Close><Close>", error, &closes);
+  ScriptEvents events;
+  const auto keys = ParseKeyScript("*<Close>x<Close><Close>", error, &events);
   ASSERT_TRUE(keys.has_value()) << error;
   EXPECT_EQ(*keys, "*x");
-  EXPECT_EQ(closes, (std::vector<std::size_t>{1, 2, 2}));
+  EXPECT_EQ(events.closes, (std::vector<std::size_t>{1, 2, 2}));
   // Where nobody takes close requests, <Close> is a mistake like any unknown name.
   EXPECT_FALSE(ParseKeyScript("<Close>", error).has_value());
+}
+
+TEST(ParseKeyScript, TheMouseIsExtendedKeysAndEachClickKeepsItsPixel) {
+  const auto key = [](std::uint8_t scan) { return ExtendedKeyBytes(scan); };
+  const struct {
+    const char* script;
+    std::string keys;
+    std::vector<ScriptedClick> clicks;
+  } cases[] = {
+      {"<Click 0,0>", key(kScanClick), {{1, 0, 0}}},
+      {"<Click 639,479>", key(kScanClick), {{1, 639, 479}}},  // the last pixel of the picture
+      {"a<Click 77,49>b", "a" + key(kScanClick) + "b", {{2, 77, 49}}},
+      // As the window gives it: a click, then the double click at the same place.
+      {"<DoubleClick 5,6>", key(kScanClick) + key(kScanDoubleClick), {{1, 5, 6}, {3, 5, 6}}},
+      {"<Wheel 1>", key(kScanWheelDown), {}},
+      {"<Wheel -2>", key(kScanWheelUp) + key(kScanWheelUp), {}},
+      {"<ShiftWheel 1>", key(kScanWheelRight), {}},
+      {"<ShiftWheel -1>", key(kScanWheelLeft), {}},
+      {"<Wheel 99>",
+       [&] {
+         std::string all;
+         for (int n = 0; n < 99; ++n) all += key(kScanWheelDown);
+         return all;
+       }(),
+       {}},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    ScriptEvents events;
+    const auto keys = ParseKeyScript(c.script, error, &events);
+    ASSERT_TRUE(keys.has_value()) << c.script << ": " << error;
+    EXPECT_EQ(*keys, c.keys) << c.script;
+    EXPECT_EQ(events.clicks, c.clicks) << c.script;
+  }
+  // The wheel needs no window to ask; a click does, to say where it is.
+  std::string error;
+  EXPECT_TRUE(ParseKeyScript("<Wheel 3>", error).has_value());
+  EXPECT_FALSE(ParseKeyScript("<Click 1,2>", error).has_value());
+  EXPECT_NE(error.find("<Click 1,2>"), std::string::npos) << error;
+}
+
+TEST(ParseKeyScript, AMalformedMouseKeyIsRefusedWithItsName) {
+  const char* cases[] = {
+      "<Click 640,0>", "<Click 0,480>",  "<Click -1,0>",   "<Click 1>",    "<Click 1,2,3>",
+      "<Click a,b>",   "<Click>",        "<Click  1,2>",   "<Click 1, 2>", "<DoubleClick 1>",
+      "<Wheel 0>",     "<Wheel 100>",    "<Wheel -100>",   "<Wheel>",      "<Wheel +1>",
+      "<Wheel 1 >",    "<ShiftWheel 0>", "<ShiftWheel x>", "<click 1,2>",  "<Wheel 99999999999>",
+  };
+  for (const char* script : cases) {
+    std::string error;
+    ScriptEvents events;
+    EXPECT_FALSE(ParseKeyScript(script, error, &events).has_value()) << script;
+    EXPECT_NE(error.find("Zeile 1, Spalte 1"), std::string::npos) << script << ": " << error;
+    EXPECT_NE(error.find(script), std::string::npos) << script << ": " << error;
+  }
 }
 
 }  // namespace

@@ -51,5 +51,34 @@ TEST(BytesOfText, GermanLettersArriveAsCodePage437) {
   EXPECT_EQ(BytesOfText("€x"), "x");  // not in the code page: dropped
 }
 
+TEST(WindowKeyOf, ZoomAndFullScreenAreTheWindowsOwn) {
+  const auto mods = [](int m) { return static_cast<SDL_Keymod>(m); };
+  const struct {
+    SDL_Keycode key;
+    SDL_Keymod mod;
+    WindowKey is;
+  } cases[] = {
+      {SDLK_F11, KMOD_NONE, WindowKey::FullScreen},
+      {SDLK_F11, KMOD_LCTRL, WindowKey::None},
+      {SDLK_RETURN, KMOD_LALT, WindowKey::FullScreen},
+      {SDLK_KP_ENTER, KMOD_RALT, WindowKey::FullScreen},
+      {SDLK_RETURN, KMOD_NONE, WindowKey::None},
+      {SDLK_RETURN, mods(KMOD_LCTRL | KMOD_RALT), WindowKey::None},
+      {SDLK_PLUS, KMOD_LCTRL, WindowKey::ZoomIn},                        // the German keyboard
+      {SDLK_EQUALS, mods(KMOD_RCTRL | KMOD_LSHIFT), WindowKey::ZoomIn},  // the English one
+      {SDLK_KP_PLUS, KMOD_LCTRL, WindowKey::ZoomIn},
+      {SDLK_MINUS, KMOD_RCTRL, WindowKey::ZoomOut},
+      {SDLK_KP_MINUS, KMOD_LCTRL, WindowKey::ZoomOut},
+      {SDLK_PLUS, KMOD_NONE, WindowKey::None},  // the characters themselves
+      {SDLK_MINUS, KMOD_LSHIFT, WindowKey::None},
+      {SDLK_PLUS, mods(KMOD_LCTRL | KMOD_RALT), WindowKey::None},  // AltGr and Plus
+      {SDLK_MINUS, mods(KMOD_LCTRL | KMOD_LGUI), WindowKey::None},
+      {SDLK_z, KMOD_LCTRL, WindowKey::None},  // undo stays a key of the program
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WindowKeyOf(c.key, c.mod), c.is) << "key " << c.key << ", modifiers " << c.mod;
+  }
+}
+
 }  // namespace
 }  // namespace sl

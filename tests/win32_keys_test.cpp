@@ -88,5 +88,30 @@ TEST(BytesOfCharUnit, SurrogatePairsAreOneCharacter) {
   EXPECT_EQ(Typed(u"\xD83D\xD83D\xDE00ü"), "\x81");
 }
 
+TEST(WindowKeyOfVirtualKey, ZoomAndFullScreenAreTheWindowsOwn) {
+  const struct {
+    unsigned key;
+    KeyModifiers held;
+    WindowKey is;
+  } cases[] = {
+      {0x7A, {}, WindowKey::FullScreen},  // F11
+      {0x7A, {.ctrl = true}, WindowKey::None},
+      {0x0D, {.alt = true}, WindowKey::FullScreen},  // Alt and Return
+      {0x0D, {}, WindowKey::None},
+      {0x0D, {.ctrl = true, .alt = true}, WindowKey::None},
+      {0xBB, {.ctrl = true}, WindowKey::ZoomIn},  // the Plus key
+      {0x6B, {.ctrl = true}, WindowKey::ZoomIn},  // the keypad's Plus
+      {0xBD, {.ctrl = true}, WindowKey::ZoomOut},
+      {0x6D, {.ctrl = true}, WindowKey::ZoomOut},
+      {0xBB, {}, WindowKey::None},
+      {0xBB, {.ctrl = true, .alt = true}, WindowKey::None},  // AltGr and Plus: "~"
+      {0xBD, {.ctrl = true, .win = true}, WindowKey::None},
+      {0x5A, {.ctrl = true}, WindowKey::None},  // undo stays a key of the program
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WindowKeyOfVirtualKey(c.key, c.held), c.is) << "virtual key " << c.key;
+  }
+}
+
 }  // namespace
 }  // namespace sl

@@ -50,6 +50,28 @@ TEST(WindowKeys, EveryLetterWithAndWithoutCtrlGivesTheSameBytes) {
   }
 }
 
+TEST(WindowKeys, TheKeysOfTheWindowItselfAreTheSameWithEveryModifier) {
+  const struct {
+    SDL_Keycode sdl;
+    unsigned win;
+  } keys[] = {{SDLK_F11, 0x7A},     {SDLK_RETURN, 0x0D}, {SDLK_PLUS, 0xBB},
+              {SDLK_KP_PLUS, 0x6B}, {SDLK_MINUS, 0xBD},  {SDLK_KP_MINUS, 0x6D}};
+  const struct {
+    SDL_Keymod sdl;
+    KeyModifiers win;
+  } held[] = {{KMOD_NONE, {}},
+              {KMOD_LCTRL, {.ctrl = true}},
+              {KMOD_LALT, {.alt = true}},
+              {static_cast<SDL_Keymod>(KMOD_LCTRL | KMOD_RALT), {.ctrl = true, .alt = true}},
+              {static_cast<SDL_Keymod>(KMOD_LCTRL | KMOD_LGUI), {.ctrl = true, .win = true}}};
+  for (const auto& key : keys) {
+    for (const auto& h : held) {
+      EXPECT_EQ(WindowKeyOfVirtualKey(key.win, h.win), WindowKeyOf(key.sdl, h.sdl))
+          << key.sdl << " with " << h.sdl;
+    }
+  }
+}
+
 TEST(WindowKeys, EveryCharacterOfTheFirstPlaneTypesTheSameBytes) {
   for (char32_t c = 1; c < 0x10000; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;  // the halves of surrogate pairs

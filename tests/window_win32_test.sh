@@ -4,8 +4,10 @@
 # scaled down, with the headless runner's screenshot of the same keys. Then: the title says
 # what is unsaved, resizing keeps whole-factor scaling, the close button asks first when work
 # is unsaved, F1 shows the help and the next key puts the map back, the end of the session
-# leaves the step in the journal, and without a display the program ends with one line on
-# standard error and status 1.
+# leaves the step in the journal, a click, a double click and the wheel do what the runner's
+# do, Ctrl+Minus and Ctrl+Plus zoom the window and the factor is kept in %APPDATA% for the next
+# start, F11 and Alt+Return show the picture over the whole screen, and without a display the
+# program ends with one line on standard error and status 1.
 set -euo pipefail
 window_exe=$1
 replay_bin=$2  # the headless runner: a Windows one (.exe) runs under Wine too
@@ -42,6 +44,10 @@ setxkbmap -layout de
 # The prefix's server starts on this display, so that Wine sees its size.
 "$wineserver" -k 2>/dev/null || true
 "$wine" wineboot -i >wineboot.log 2>&1
+# The window's factor is kept in the user's settings of the prefix, which outlives the test:
+# each run starts without it.
+settings_folder=$(echo "$prefix"/drive_c/users/*/AppData/Roaming)/spielleiter
+rm -rf "$settings_folder"
 
 replay() {
   case $replay_bin in
@@ -163,10 +169,101 @@ compgen -G 'Journal/*.journal' >/dev/null ||
   { echo "window test: no journal after the end" >&2; exit 1; }
 [ ! -e Rettung ] || { echo "window test: a recovery copy although the journal holds the step" >&2; exit 1; }
 
+# The mouse, as the runner's key script has it: a click on E3 (the middle of the field at
+# 77,49 of the picture) and "*" up to Gebirge, a click on E4 and Tiefland, the wheel two rows
+# down, with Shift a column to the left, and a row up; then in the copy mode a double click on
+# E3 copies it and shows what it sees, and the player's own map shows that. In a game folder
+# of its own, and the runner each time in a fresh one: no journal of before is offered.
+mkdir maus && cd maus
+expect_screen() {  # $1 the keys, $2 the picture the runner shows after them
+  rm -rf runner && mkdir runner
+  printf '%s' "$1" > keys-runner.txt
+  replay --dir runner --keys keys-runner.txt --screenshot "$2"
+}
+mouse_keys='<Click 77,49>*************<Click 77,63>**<Wheel 2><ShiftWheel -1><Wheel -1>'
+mouse_keys+='$Anna<Ret>Nordmark<Ret>?1<Ret>c<DoubleClick 77,49>ts'
+expect_screen "$mouse_keys" expected-mouse.png
+expect_screen "$mouse_keys<Click 91,84>" expected-mouse-f5.png
+expect_screen "" expected-start.png
+
+# The pointer over a pixel of the picture, shown at a factor from a place of the window.
+point_at() {  # $1 $2 the pixel, $3 the factor, $4 $5 where the picture starts (0 0)
+  local f=$3
+  xdotool mousemove --window "$win" $((${4:-0} + $1 * f + f / 2)) $((${5:-0} + $2 * f + f / 2))
+}
+expect_size() {  # $1 the window's size
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "window test: window is $(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}'), not $1" >&2
+  return 1
+}
+expect_settings() {  # $1 what the settings file holds
+  for _ in $(seq 50); do
+    [ "$(cat "$settings_folder/fenster.ini" 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "window test: the settings hold \"$(cat "$settings_folder/fenster.ini" 2>/dev/null)\", not \"$1\"" >&2
+  return 1
+}
+
+start_window
+point_at 77 49 2 && xdotool click 1
+type_keys asterisk asterisk asterisk asterisk asterisk asterisk asterisk asterisk asterisk \
+  asterisk asterisk asterisk asterisk
+point_at 77 63 2 && xdotool click 1
+type_keys asterisk asterisk
+xdotool click 5 click 5                 # the wheel turned towards the hand: down
+xdotool keydown shift click 4 keyup shift  # with Shift: a column to the left
+xdotool click 4
+type_keys dollar A n n a Return N o r d m a r k Return question 1 Return c
+point_at 77 49 2 && xdotool click --repeat 2 --delay 80 1
+type_keys t s
+matches 1280x960+0+0 50 expected-mouse.png
+
+# Ctrl+Minus: the window at factor 1, kept in the settings; a click there is where it says.
+type_keys ctrl+minus
+expect_size 640x480
+expect_settings "scale=1"
+matches 640x480+0+0 100 expected-mouse.png
+point_at 91 84 1 && xdotool click 1
+matches 640x480+0+0 100 expected-mouse-f5.png
+type_keys Escape J J
+expect_end 0 "Esc and J after the zoom"
+
+# The next start takes the factor kept; Ctrl+Plus zooms in again and keeps that. F11 shows the
+# picture over the whole screen at the largest whole factor, centred, and gives back the
+# window as it was; Alt+Return does the same.
+start_window
+expect_size 640x480
+type_keys ctrl+plus
+expect_size 1280x960
+expect_settings "scale=2"
+matches 1280x960+0+0 50 expected-start.png
+type_keys F11
+expect_size 2100x1100
+matches 1280x960+410+70 50 expected-start.png
+type_keys F11
+expect_size 1280x960
+type_keys alt+Return
+expect_size 2100x1100
+type_keys alt+Return
+expect_size 1280x960
+type_keys Escape J
+expect_end 0 "Esc and J after zooming in"
+# A settings file that holds no factor is as none: the default factor.
+printf 'scale=40\r\n' > "$settings_folder/fenster.ini"
+start_window
+expect_size 1280x960
+type_keys Escape J
+expect_end 0 "Esc and J after the broken settings"
+cd ..
+
 # No display: one line on standard error, status 1 (not a window nobody sees).
 status=0
 env -u DISPLAY timeout 20 "$wine" "$window_exe" 2>nodisplay.err </dev/null || status=$?
 [ "$status" -eq 1 ] || { echo "window test: without a display the status is $status" >&2; exit 1; }
 lines=$(wc -l < nodisplay.err)
 [ "$lines" -eq 1 ] || { echo "window test: $lines lines on standard error" >&2; cat nodisplay.err >&2; exit 1; }
-echo "window test: window, keys, title, scaling, the close question, the session's end and the endings as expected"
+echo "window test: window, keys, title, scaling, the close question, the session's end, the endings, the mouse, zoom, the kept factor and full screen as expected"

@@ -299,6 +299,21 @@ void DrawMap(const ModeState& s) {
   }
 }
 
+// The mouse on the map: a click puts the cursor on the field under it, and a double click
+// there then is Return (in the copy mode: the field copied and revealed). A click outside
+// every field does nothing, nor does its double click.
+void PointAt(ModeState& s) {
+  if (!s.key.extended || (s.key.key != kScanClick && s.key.key != kScanDoubleClick)) return;
+  const bool twice = s.key.key == kScanDoubleClick;
+  s.key = {};  // no command's key
+  const PicturePoint at = ClickPosition();
+  const std::optional<HexCell> cell = CellAt(at.x, at.y);
+  if (!cell) return;
+  s.column = cell->column;
+  s.row = cell->row;
+  if (twice) s.key = {kReturn, false};
+}
+
 void RestoreCell(const ModeState& s) {
   const Spielfeld& spielfeld = MapOf(s.world, s.shown);
   if (s.mode == CursorMode::Political) {
@@ -367,6 +382,23 @@ ViewKey ReadViewKey() {
   if (key.key == 0) {
     key.key = UpperCase(ReadKey());
     key.extended = true;
+    // The wheel moves the cursor as the cursor keys do, a row, or with Shift a column.
+    switch (key.key) {
+      case kScanWheelUp:
+        key.key = kScanUp;
+        break;
+      case kScanWheelDown:
+        key.key = kScanDown;
+        break;
+      case kScanWheelLeft:
+        key.key = kScanLeft;
+        break;
+      case kScanWheelRight:
+        key.key = kScanRight;
+        break;
+      default:
+        break;
+    }
   }
   return key;
 }
@@ -414,6 +446,7 @@ std::uint8_t RunCursorMode(World& world, History& history, ModeMemory& memory, C
     ShowUnsavedInTitle(world, history, shown);
     s.key = ReadViewKey();
     RestoreCell(s);
+    PointAt(s);
     const Command* command = Lookup(mode, s.key);
     if (command == nullptr) continue;
     if (command->action != nullptr) command->action(s);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keyboard.h"
+
 namespace sl {
 
 // Opens the screen; false when no screen can be opened, with the reason in why.
@@ -18,6 +20,8 @@ std::uint8_t BackendReadKey();
 // Shows the current frame and lets it stand for a moment before the program goes on (a marker
 // that flashes); the headless backend lets no time pass.
 void BackendShowForAMoment();
+// Where in the picture the last click handed out by BackendReadKey was.
+PicturePoint BackendLastClick();
 // The title of the window (UTF-8).
 void BackendSetTitle(std::string_view utf8);
 // Told of every text drawn and of every clear, in order (the headless text log).

@@ -18,6 +18,10 @@ void ForgetEndSignal() {
   os::ForgetEndSignal();
 }
 
+PicturePoint ClickPosition() {
+  return BackendLastClick();
+}
+
 std::uint8_t ReadKey() {
   if (PendingEndSignal() != 0) throw EndSignal{PendingEndSignal()};
   const std::uint8_t key = BackendReadKey();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace sl {
@@ -31,6 +32,17 @@ constexpr std::uint8_t kScanDel = 83;
 constexpr std::uint8_t kScanF1 = 59;  // F1..F10 are 59..68
 constexpr std::uint8_t kScanF2 = 60;
 
+// The mouse, as extended keys of scan codes no key has: a click and a double click (where in
+// the picture, ClickPosition tells), and the wheel turned a step (with Shift, or sideways: left
+// and right). No input field takes them and no command acts on them but the map's cursor. A
+// double click is the second click of two in quick succession, after the first as a click.
+constexpr std::uint8_t kScanClick = 0xF0;
+constexpr std::uint8_t kScanDoubleClick = 0xF1;
+constexpr std::uint8_t kScanWheelUp = 0xF2;
+constexpr std::uint8_t kScanWheelDown = 0xF3;
+constexpr std::uint8_t kScanWheelLeft = 0xF4;
+constexpr std::uint8_t kScanWheelRight = 0xF5;
+
 // A key that carries no text, by name, and the bytes it arrives as.
 struct NamedKey {
   std::string_view name;
@@ -56,6 +68,21 @@ constexpr std::optional<std::string_view> NamedKeyBytes(std::string_view name) {
   }
   return std::nullopt;
 }
+
+// The bytes of the extended key of a scan code.
+inline std::string ExtendedKeyBytes(std::uint8_t scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
+
+// A pixel of the 640 x 480 picture.
+struct PicturePoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
+};
+
+// Where in the picture the last click or double click that ReadKey handed out was.
+PicturePoint ClickPosition();
 
 // Blocks until a key byte arrives; the screen is shown while it waits. Throws CloseRequest when
 // the window is to be closed and EndSignal when the program was told to end.

@@ -145,6 +145,10 @@ void PrintUtf8ToTheConsole();
 std::string ExecutablePath();
 // The user's own folder: HOME, on Windows USERPROFILE; empty when it is not set.
 std::string HomeFolder();
+// The folder of the user's settings of every program: XDG_CONFIG_HOME when it names a folder
+// by its whole path, else .config in the user's own folder; on Windows APPDATA. Empty when
+// none is known.
+std::string UserSettingsFolder();
 
 // A program of the window subsystem (Windows) has no standard streams of its own: started from
 // a console, what it prints (the help, the version, a fatal error's line) goes to that console,

@@ -254,6 +254,13 @@ std::string HomeFolder() {
   return home == nullptr ? std::string() : std::string(home);
 }
 
+std::string UserSettingsFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return config;
+  const std::string home = HomeFolder();
+  return home.empty() ? std::string() : home + "/.config";
+}
+
 long ProcessId() {
   return ::getpid();
 }

@@ -538,6 +538,11 @@ std::string HomeFolder() {
   return home == nullptr ? std::string() : Utf8(home);
 }
 
+std::string UserSettingsFolder() {
+  const wchar_t* appData = ::_wgetenv(L"APPDATA");
+  return appData == nullptr ? std::string() : Utf8(appData);
+}
+
 void ReachStartingConsole() {
   const auto connected = [](DWORD stream) {
     const HANDLE handle = ::GetStdHandle(stream);

@@ -296,7 +296,60 @@ void DrawSymbols(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std
   DrawPlan(feld, PlanOf(spielfeld, static_cast<std::size_t>((c - 1) * kRows + (r - 1)), fresh), S);
 }
 
+// The pixels a cell's drawing may set, relative to its L and T: its fill and its frame, which
+// hold every symbol. A pixel is in it when its bit is set, row by row over the extent.
+struct Footprint {
+  int left = 0, top = 0, width = 0, height = 0;
+  std::vector<bool> bits;
+  [[nodiscard]] bool holds(int dx, int dy) const {
+    const int i = dx - left;
+    const int j = dy - top;
+    return i >= 0 && i < width && j >= 0 && j < height &&
+           bits[static_cast<std::size_t>(j * width + i)];
+  }
+};
+
+const Footprint& TheFootprint() {
+  static const Footprint footprint = [] {
+    const Stamps& s = TheStamps();
+    Footprint f;
+    f.left = std::min(s.hex.left, s.frame.left);
+    f.top = std::min(s.hex.top, s.frame.top);
+    f.width = std::max(s.hex.right, s.frame.right) - f.left + 1;
+    f.height = std::max(s.hex.bottom, s.frame.bottom) - f.top + 1;
+    f.bits.assign(static_cast<std::size_t>(f.width * f.height), false);
+    for (const Stamp* stamp : {&s.hex, &s.frame}) {
+      for (const RowSpan& row : stamp->rows) {
+        for (int dx = row.dx1; dx <= row.dx2; ++dx) {
+          f.bits[static_cast<std::size_t>((row.dy - f.top) * f.width + dx - f.left)] = true;
+        }
+      }
+    }
+    return f;
+  }();
+  return footprint;
+}
+
 }  // namespace
+
+std::optional<HexCell> CellAt(int x, int y) {
+  const Footprint& f = TheFootprint();
+  // Only the columns and rows whose footprint reaches the pixel, the last drawn first.
+  const int lastColumn = std::min<int>(kColumns, (x - f.left) / kCellSize);
+  const int firstColumn = std::max(1, (x - f.left - f.width + 1) / kCellSize);
+  for (int c = lastColumn; c >= firstColumn; --c) {
+    const CellGeometry column = Geometry(c, 0, kCellSize);
+    const int top = y - column.T;  // the pixel's place below the top of row 0
+    const int lastRow = std::min<int>(kRows, (top - f.top) / kCellSize);
+    const int firstRow = std::max(1, (top - f.top - f.height + 1) / kCellSize);
+    for (int r = lastRow; r >= firstRow; --r) {
+      if (f.holds(x - column.L, top - r * kCellSize)) {
+        return HexCell{static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)};
+      }
+    }
+  }
+  return std::nullopt;
+}
 
 void KeepSymbolPlans(bool keep) {
   keepPlans = keep;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "world/objekt.h"
 #include "world/spielfeld.h"
@@ -30,6 +31,17 @@ void DrawTerrainCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r,
 void DrawPoliticalCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std::int16_t S);
 void DrawTerrainMap(std::int16_t S, const Spielfeld& spielfeld);
 void DrawPoliticalMap(std::int16_t S, const Spielfeld& spielfeld);
+
+// A field of the map by its column and row.
+struct HexCell {
+  std::int16_t column = 0, row = 0;
+  friend bool operator==(const HexCell&, const HexCell&) = default;
+};
+// The field whose drawing at the map's cell size gives the pixel (x, y) of the screen: of the
+// cells whose shape covers it (the fill, the frame and everything drawn within them), the one
+// drawn last, as the map is drawn column by column and each column from the top. None where no
+// cell covers the pixel (between the rows, around the map, below it).
+std::optional<HexCell> CellAt(int x, int y);
 
 // Whether the drawing keeps, cell by cell, which of a field's children its symbols come from,
 // until the cell is changed (its count of changes, Spielfeld::changes). Only for a program in

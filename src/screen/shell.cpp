@@ -153,14 +153,19 @@ std::optional<std::string> ReadEntry(int x, int y, std::size_t length,
   std::string buffer;
   SetColour(15);
   std::uint8_t k = 0;
+  bool extended = false;
   do {
+    // The byte after the 0 of an extended key is its scan code (a click, the wheel ...), not a
+    // character typed: it is never taken for one that was lost.
+    const bool scanCode = extended;
     k = ReadKey();
+    extended = k == 0 && !scanCode;
     if (accepts(k) && buffer.size() < length) {
       DrawFieldChar(x, y, buffer.size(), static_cast<char>(k));
       buffer.push_back(static_cast<char>(k));
     } else if (k == kBackspace && !buffer.empty()) {
       EraseLast(x, y, buffer);
-    } else if (dropped != nullptr && k >= 32 && k != 127 && !accepts(k)) {
+    } else if (dropped != nullptr && k >= 32 && k != 127 && !scanCode && !accepts(k)) {
       dropped->push_back(static_cast<char>(k));
     }
   } while (k != kReturn && k != kEsc);

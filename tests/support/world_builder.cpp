@@ -121,12 +121,13 @@ std::vector<std::string> ScratchDirectory::Files() const {
 
 void Keys(std::string_view script) {
   std::string error;
-  const auto keys = ParseKeyScript(script, error);
+  ScriptEvents events;
+  const auto keys = ParseKeyScript(script, error, &events);
   if (!keys) {
     ADD_FAILURE() << "bad key script: " << error;
     return;
   }
-  SetScriptedKeys(*keys);
+  SetScriptedKeys(*keys, events);
 }
 
 std::string LastTextAt(int x, int y) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/headless/key_script.h"
 #include "platform/screen.h"
 
 namespace sl {
@@ -22,12 +23,13 @@ struct TextLogEntry {
 };
 
 // Replaces the keys still to come. When they run out while the program waits for a key,
-// the read throws ProgramEnd. Before each offset in closes the window is asked to close.
+// the read throws ProgramEnd. Before each offset in the events' closes the window is asked to
+// close; each of their clicks is handed out with its pixel.
 // After the last key the process ends at once as a kill would end it, instead of the program
 // ending: nothing more is written, nothing is flushed (how the journal is tried).
 void KillAtEndOfKeys(bool kill);
-void SetScriptedKeys(std::string_view bytes, const std::vector<std::size_t>& closes = {});
-void AppendScriptedKeys(std::string_view bytes, const std::vector<std::size_t>& closes = {});
+void SetScriptedKeys(std::string_view bytes, const ScriptEvents& events = {});
+void AppendScriptedKeys(std::string_view bytes, const ScriptEvents& events = {});
 // Once the keys are used up, reads more from the stream, a line of key script at a time, as
 // the program asks for them; the run ends at the end of the stream.
 void StreamScriptedKeys(int fd);

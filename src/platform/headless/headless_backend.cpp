@@ -19,7 +19,15 @@ namespace {
 constexpr int kCloseRequest = -1;  // in the key queue: the window is asked to close
 constexpr std::size_t kLongestLine = 1 << 16;
 
-std::deque<int> keys;
+// A key byte to come, or the request to close; the scan code of a click with its pixel.
+struct QueuedKey {
+  int key = 0;
+  bool click = false;
+  PicturePoint at;
+};
+
+std::deque<QueuedKey> keys;
+PicturePoint lastClick;
 std::vector<TextLogEntry> textLog;
 bool keepTextLog = true;
 std::FILE* textLogFile = nullptr;
@@ -29,14 +37,23 @@ int streamFd = -1;
 std::size_t streamLine = 0;
 bool killAtEnd = false;
 
-void Append(std::string_view bytes, const std::vector<std::size_t>& closes) {
+void Append(std::string_view bytes, const ScriptEvents& events) {
+  const std::vector<std::size_t>& closes = events.closes;
   std::size_t next = 0;
+  std::size_t click = 0;
   for (std::size_t i = 0; i <= bytes.size(); ++i) {
     while (next < closes.size() && closes[next] == i) {
-      keys.push_back(kCloseRequest);
+      keys.push_back({kCloseRequest, false, {}});
       ++next;
     }
-    if (i < bytes.size()) keys.push_back(static_cast<unsigned char>(bytes[i]));
+    if (i == bytes.size()) break;
+    QueuedKey key{static_cast<unsigned char>(bytes[i]), false, {}};
+    if (click < events.clicks.size() && events.clicks[click].at == i) {
+      key.click = true;
+      key.at = {events.clicks[click].x, events.clicks[click].y};
+      ++click;
+    }
+    keys.push_back(key);
   }
 }
 
@@ -66,10 +83,10 @@ bool ReadStreamLine() {
   }
   ++streamLine;
   std::string error;
-  std::vector<std::size_t> closes;
-  const auto bytes = ParseKeyScript(line, error, &closes, streamLine);
+  ScriptEvents events;
+  const auto bytes = ParseKeyScript(line, error, &events, streamLine);
   if (!bytes) throw FatalError{2, "Tastenskript " + error};
-  Append(*bytes, closes);
+  Append(*bytes, events);
   return true;
 }
 
@@ -108,10 +125,15 @@ std::uint8_t BackendReadKey() {
     if (killAtEnd) os::KillThisProcess();
     throw ProgramEnd{};
   }
-  const int key = keys.front();
+  const QueuedKey key = keys.front();
   keys.pop_front();
-  if (key == kCloseRequest) throw CloseRequest{};
-  return static_cast<std::uint8_t>(key);
+  if (key.key == kCloseRequest) throw CloseRequest{};
+  if (key.click) lastClick = key.at;
+  return static_cast<std::uint8_t>(key.key);
+}
+
+PicturePoint BackendLastClick() {
+  return lastClick;
 }
 
 void BackendShowForAMoment() {}
@@ -133,14 +155,15 @@ void BackendScreenCleared() {
   Log({0, 0, 0, {}, true, false});
 }
 
-void SetScriptedKeys(std::string_view bytes, const std::vector<std::size_t>& closes) {
+void SetScriptedKeys(std::string_view bytes, const ScriptEvents& events) {
   keys.clear();
   streamFd = -1;
-  AppendScriptedKeys(bytes, closes);
+  lastClick = {};
+  AppendScriptedKeys(bytes, events);
 }
 
-void AppendScriptedKeys(std::string_view bytes, const std::vector<std::size_t>& closes) {
-  Append(bytes, closes);
+void AppendScriptedKeys(std::string_view bytes, const ScriptEvents& events) {
+  Append(bytes, events);
 }
 
 void StreamScriptedKeys(int fd) {

@@ -40,6 +40,30 @@ std::string BytesOfKey(SDL_Keycode key, SDL_Keymod mod) {
   return {};
 }
 
+WindowKey WindowKeyOf(SDL_Keycode key, SDL_Keymod mod) {
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
+  const bool alt = (mod & KMOD_ALT) != 0;
+  const bool gui = (mod & KMOD_GUI) != 0;
+  if (key == SDLK_F11 && !ctrl && !alt && !gui) return WindowKey::FullScreen;
+  if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt && !ctrl && !gui) {
+    return WindowKey::FullScreen;
+  }
+  // Ctrl with Plus, as the keyboard has it: its own key (German), Shift and "=" (English),
+  // the keypad's; AltGr (Ctrl and Alt) types a character instead.
+  if (!ctrl || alt || gui) return WindowKey::None;
+  switch (key) {
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+      return WindowKey::ZoomIn;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return WindowKey::ZoomOut;
+    default:
+      return WindowKey::None;
+  }
+}
+
 std::string BytesOfText(std::string_view utf8) {
   std::string bytes;
   std::size_t pos = 0;

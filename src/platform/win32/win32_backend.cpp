@@ -1,6 +1,7 @@
 // The window backend on Windows: the frame shown in a window of its own by StretchDIBits,
-// scaled by a whole factor, and the window's key and character messages turned into the
-// keyboard's bytes at this edge.
+// scaled by a whole factor (zoomed with Ctrl and Plus or Minus, full screen with F11 or Alt and
+// Return), and the window's key, character and mouse messages turned into the keyboard's bytes
+// at this edge.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,7 @@
 #include "platform/os.h"
 #include "platform/screen.h"
 #include "platform/win32/win32_keys.h"
+#include "platform/window.h"
 
 namespace sl {
 
@@ -29,11 +32,12 @@ static_assert(vk::kBack == VK_BACK && vk::kTab == VK_TAB && vk::kReturn == VK_RE
               vk::kEnd == VK_END && vk::kHome == VK_HOME && vk::kLeft == VK_LEFT &&
               vk::kUp == VK_UP && vk::kRight == VK_RIGHT && vk::kDown == VK_DOWN &&
               vk::kInsert == VK_INSERT && vk::kDelete == VK_DELETE && vk::kA == 'A' &&
-              vk::kZ == 'Z' && vk::kF1 == VK_F1 && vk::kF4 == VK_F4 && vk::kF10 == VK_F10);
+              vk::kZ == 'Z' && vk::kF1 == VK_F1 && vk::kF4 == VK_F4 && vk::kF10 == VK_F10 &&
+              vk::kF11 == VK_F11 && vk::kAdd == VK_ADD && vk::kSubtract == VK_SUBTRACT &&
+              vk::kOemPlus == VK_OEM_PLUS && vk::kOemMinus == VK_OEM_MINUS);
 
 namespace {
 
-constexpr int kDefaultScale = 2;
 constexpr int kSignalPollMs = 100;  // how often a wait for a key looks for a signal to end
 constexpr UINT kBaseDpi = 96;       // the dots per inch at which Windows scales nothing
 constexpr DWORD kMomentMs = 120;    // how long a flash stands on the screen
@@ -41,10 +45,26 @@ constexpr wchar_t kClassName[] = L"spielleiter";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 
 HWND window = nullptr;
-std::deque<std::uint8_t> pending;
+
+// A key byte to come; the scan code of a click with its pixel of the picture.
+struct PendingKey {
+  std::uint8_t key = 0;
+  bool click = false;
+  PicturePoint at;
+};
+std::deque<PendingKey> pending;
+PicturePoint lastClick;
 Utf16Reader characters;
 bool closeAsked = false;
 bool sessionEnding = false;
+
+bool fullScreen = false;
+int fullScreenScale = 0;          // the factor in full screen; 0: the largest that fits
+int windowScale = kDefaultScale;  // the window's factor when full screen was entered
+int keptScale = 0;                // the factor last written to the settings file
+WINDOWPLACEMENT windowedPlace{};  // where the window stood before full screen
+int wheelRows = 0;                // what the wheel turned short of a whole notch
+int wheelColumns = 0;
 
 // The frame as a device-independent bitmap: one byte per pixel, rows from the top, the
 // palette's 16 colours.
@@ -72,18 +92,25 @@ FrameBitmap MakeFrameBitmap() {
 
 const FrameBitmap kFrameBitmap = MakeFrameBitmap();
 
-// Where the frame stands in a client area: the largest whole factor that fits (at least 1),
-// centred, with black bars around it.
-struct Placement {
-  int scale = 1, left = 0, top = 0;
-};
+// Where the frame stands in the client area: in a window the largest whole factor that fits
+// (at least 1), in full screen the one chosen there; centred, with black bars around it.
+Placement CurrentPlacement(HWND hwnd) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const int scale = fullScreen && fullScreenScale != 0 ? fullScreenScale : kLargestScale;
+  return PlacePicture(client.right, client.bottom, scale);
+}
 
-Placement PlaceFrame(int width, int height) {
-  Placement p;
-  p.scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-  p.left = (width - kScreenWidth * p.scale) / 2;
-  p.top = (height - kScreenHeight * p.scale) / 2;
-  return p;
+// The factor of the window as it is: the largest whole one its client area takes.
+int WindowFactor(HWND hwnd) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  return FittingScale(client.right, client.bottom);
+}
+
+void Keep(int scale) {
+  if (scale == keptScale) return;
+  if (KeepScale(scale)) keptScale = scale;
 }
 
 void Paint(HWND hwnd) {
@@ -91,7 +118,7 @@ void Paint(HWND hwnd) {
   HDC dc = BeginPaint(hwnd, &paint);
   RECT client{};
   GetClientRect(hwnd, &client);
-  const Placement p = PlaceFrame(client.right, client.bottom);
+  const Placement p = CurrentPlacement(hwnd);
   const int right = p.left + kScreenWidth * p.scale;
   const int bottom = p.top + kScreenHeight * p.scale;
   // Nearest neighbour: every pixel of the frame becomes a square of scale × scale.
@@ -111,7 +138,33 @@ void Paint(HWND hwnd) {
 }
 
 void Push(const std::string& bytes) {
-  for (const char c : bytes) pending.push_back(static_cast<std::uint8_t>(c));
+  for (const char c : bytes) pending.push_back({static_cast<std::uint8_t>(c), false, {}});
+}
+
+// A click at a pixel of the client area, as the pixel of the picture under it; none on the
+// black around the picture.
+void PushClick(HWND hwnd, LPARAM lParam, std::uint8_t scan) {
+  // The low and the high word of the message are the client area's signed coordinates.
+  const int x = static_cast<short>(LOWORD(lParam));
+  const int y = static_cast<short>(HIWORD(lParam));
+  const std::optional<PicturePoint> at = PictureAt(CurrentPlacement(hwnd), x, y);
+  if (!at) return;
+  pending.push_back({0, false, {}});
+  pending.push_back({scan, true, *at});
+}
+
+// The wheel turned by delta (a notch is WHEEL_DELTA): a row a notch, or a column; what falls
+// short of a notch is kept for the next turn.
+void PushWheel(int& rest, int delta, std::uint8_t less, std::uint8_t more) {
+  rest += delta;
+  while (rest >= WHEEL_DELTA) {
+    Push(ExtendedKeyBytes(more));
+    rest -= WHEEL_DELTA;
+  }
+  while (rest <= -WHEEL_DELTA) {
+    Push(ExtendedKeyBytes(less));
+    rest += WHEEL_DELTA;
+  }
 }
 
 bool Held(int key) {
@@ -167,28 +220,38 @@ SIZE WindowSizeFor(int clientWidth, int clientHeight) {
   return {r.right - r.left, r.bottom - r.top};
 }
 
-// The window at the default factor (2 at 96 dots per inch, more on a denser screen, less when
-// it would not fit the monitor), centred on the monitor's work area.
-void PlaceWindow(HWND hwnd) {
+RECT WorkArea(HWND hwnd) {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT& area = monitor.rcWork;
-  const int dpi = static_cast<int>(DpiOf(hwnd));
-  int scale = std::max(
-      1, (kDefaultScale * dpi + static_cast<int>(kBaseDpi) / 2) / static_cast<int>(kBaseDpi));
-  SIZE size = WindowSizeFor(kScreenWidth * scale, kScreenHeight * scale);
-  while (scale > 1 && (size.cx > area.right - area.left || size.cy > area.bottom - area.top)) {
-    --scale;
-    size = WindowSizeFor(kScreenWidth * scale, kScreenHeight * scale);
+  return monitor.rcWork;
+}
+
+// Whether the window at a factor fits the monitor's work area.
+bool FitsWorkArea(HWND hwnd, int scale) {
+  const RECT area = WorkArea(hwnd);
+  const SIZE size = WindowSizeFor(kScreenWidth * scale, kScreenHeight * scale);
+  return size.cx <= area.right - area.left && size.cy <= area.bottom - area.top;
+}
+
+// The client area made the frame at a factor; centred on the work area when asked, else where
+// the window stands, moved as far as it must to stay on the work area.
+enum class Centre { No, Yes };
+void SizeWindow(HWND hwnd, int scale, Centre centre) {
+  const RECT area = WorkArea(hwnd);
+  const SIZE size = WindowSizeFor(kScreenWidth * scale, kScreenHeight * scale);
+  RECT outer{};
+  GetWindowRect(hwnd, &outer);
+  LONG x = area.left + std::max(0L, (area.right - area.left - size.cx) / 2);
+  LONG y = area.top + std::max(0L, (area.bottom - area.top - size.cy) / 2);
+  if (centre == Centre::No) {
+    x = std::max(area.left, std::min(outer.left, area.right - size.cx));
+    y = std::max(area.top, std::min(outer.top, area.bottom - size.cy));
   }
-  SetWindowPos(hwnd, nullptr, area.left + std::max(0L, (area.right - area.left - size.cx) / 2),
-               area.top + std::max(0L, (area.bottom - area.top - size.cy) / 2), size.cx, size.cy,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   // The frame of a window may differ from what AdjustWindowRectEx says (other dots per inch
   // than the system's, Wine's own frames): the client area is measured and the size mended.
   RECT client{};
-  RECT outer{};
   GetClientRect(hwnd, &client);
   GetWindowRect(hwnd, &outer);
   const int dx = kScreenWidth * scale - client.right;
@@ -199,10 +262,96 @@ void PlaceWindow(HWND hwnd) {
   }
 }
 
+// The window at the factor the game master left it at last time, else at the default one (2 at
+// 96 dots per inch, more on a denser screen); less when it would not fit the monitor; centred
+// on the monitor's work area.
+void PlaceWindow(HWND hwnd) {
+  const int dpi = static_cast<int>(DpiOf(hwnd));
+  const int byDpi = std::max(
+      1, (kDefaultScale * dpi + static_cast<int>(kBaseDpi) / 2) / static_cast<int>(kBaseDpi));
+  keptScale = KeptScale().value_or(byDpi);
+  int scale = keptScale;
+  while (scale > 1 && !FitsWorkArea(hwnd, scale)) --scale;
+  SizeWindow(hwnd, scale, Centre::Yes);
+}
+
+void Zoom(HWND hwnd, int step) {
+  if (fullScreen) {
+    // Within the screen: from the factor shown, between 1 and the largest that fits.
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    fullScreenScale = std::clamp(CurrentPlacement(hwnd).scale + step, 1,
+                                 FittingScale(client.right, client.bottom));
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return;
+  }
+  const int scale = WindowFactor(hwnd) + step;
+  if (scale < 1 || scale > kLargestScale || !FitsWorkArea(hwnd, scale)) return;
+  SizeWindow(hwnd, scale, Centre::No);
+  Keep(scale);
+}
+
+// Full screen: the window without its frame over the whole monitor; back, as it stood.
+void ToggleFullScreen(HWND hwnd) {
+  const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+  if (!fullScreen) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    windowedPlace.length = sizeof windowedPlace;
+    if (GetWindowPlacement(hwnd, &windowedPlace) == FALSE ||
+        GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor) == FALSE) {
+      return;
+    }
+    windowScale = WindowFactor(hwnd);
+    fullScreen = true;
+    fullScreenScale = 0;
+    SetWindowLongPtrW(hwnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(kStyle));
+    const RECT& area = monitor.rcMonitor;
+    SetWindowPos(hwnd, HWND_TOP, area.left, area.top, area.right - area.left,
+                 area.bottom - area.top, SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+  } else {
+    fullScreen = false;
+    SetWindowLongPtrW(hwnd, GWL_STYLE, style | static_cast<LONG_PTR>(kStyle));
+    SetWindowPlacement(hwnd, &windowedPlace);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+  }
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// The keys the window handles itself, by their key message; they bring no character message.
+WindowKey WindowKeyOfMessage(const MSG& message) {
+  if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return WindowKey::None;
+  return WindowKeyOfVirtualKey(static_cast<unsigned>(message.wParam), HeldModifiers());
+}
+
+void HandleWindowKey(HWND hwnd, WindowKey key, LPARAM lParam) {
+  switch (key) {
+    case WindowKey::ZoomIn:
+      Zoom(hwnd, 1);
+      break;
+    case WindowKey::ZoomOut:
+      Zoom(hwnd, -1);
+      break;
+    case WindowKey::FullScreen:
+      // Held down, the key repeats: full screen goes on or off once.
+      if ((lParam & (1L << 30)) == 0) ToggleFullScreen(hwnd);
+      break;
+    case WindowKey::None:
+      break;
+  }
+}
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
+      if (const WindowKey key =
+              WindowKeyOfVirtualKey(static_cast<unsigned>(wParam), HeldModifiers());
+          key != WindowKey::None) {
+        HandleWindowKey(hwnd, key, lParam);
+        return 0;
+      }
       const Extended extended = (lParam & (1L << 24)) != 0 ? Extended::Yes : Extended::No;
       const std::string bytes =
           BytesOfVirtualKey(static_cast<unsigned>(wParam), extended, HeldModifiers());
@@ -218,6 +367,25 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_SYSCHAR:
       return 0;  // Alt with a letter: no bell for a missing menu
+    case WM_LBUTTONDOWN:
+      PushClick(hwnd, lParam, kScanClick);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      // The second press of a double click comes as this instead of a press of its own.
+      PushClick(hwnd, lParam, kScanDoubleClick);
+      return 0;
+    case WM_MOUSEWHEEL:
+      // Turned away from the hand (up), the delta is positive; with Shift the wheel goes by
+      // columns.
+      if ((GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0) {
+        PushWheel(wheelColumns, -GET_WHEEL_DELTA_WPARAM(wParam), kScanWheelLeft, kScanWheelRight);
+      } else {
+        PushWheel(wheelRows, -GET_WHEEL_DELTA_WPARAM(wParam), kScanWheelUp, kScanWheelDown);
+      }
+      return 0;
+    case WM_MOUSEHWHEEL:
+      PushWheel(wheelColumns, GET_WHEEL_DELTA_WPARAM(wParam), kScanWheelLeft, kScanWheelRight);
+      return 0;
     case WM_SYSCOMMAND:
       // The window has no menu: Alt or F10 alone must not wait for one, eating the next key.
       if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
@@ -295,7 +463,8 @@ bool BackendOpenScreen(std::string& why) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;  // a new size centres the frame anew
+  // A new size centres the frame anew; two clicks in quick succession are a double click.
+  windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
@@ -323,6 +492,10 @@ bool BackendOpenScreen(std::string& why) {
 }
 
 void BackendCloseScreen() {
+  // The window's factor, as the game master left it (resized by hand too), for the next start;
+  // a window in the task bar has no size to tell of.
+  if (window != nullptr && fullScreen) Keep(windowScale);
+  if (window != nullptr && !fullScreen && IsIconic(window) == FALSE) Keep(WindowFactor(window));
   if (window != nullptr) DestroyWindow(window);
   window = nullptr;
   UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
@@ -330,6 +503,8 @@ void BackendCloseScreen() {
   characters = {};
   closeAsked = false;
   sessionEnding = false;
+  fullScreen = false;
+  wheelRows = wheelColumns = 0;
 }
 
 std::uint8_t BackendReadKey() {
@@ -346,8 +521,9 @@ std::uint8_t BackendReadKey() {
     MSG message{};
     const bool got = PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE;
     if (got) {
-      // Key messages bring their character messages with them (WM_CHAR after WM_KEYDOWN).
-      TranslateMessage(&message);
+      // Key messages bring their character messages with them (WM_CHAR after WM_KEYDOWN), but
+      // for the keys of the window: Ctrl and Minus types nothing.
+      if (WindowKeyOfMessage(message) == WindowKey::None) TranslateMessage(&message);
       DispatchMessageW(&message);
     }
     if (sessionEnding) throw EndSignal{SIGTERM};
@@ -359,9 +535,14 @@ std::uint8_t BackendReadKey() {
       MsgWaitForMultipleObjectsEx(0, nullptr, kSignalPollMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
   }
-  const std::uint8_t key = pending.front();
+  const PendingKey key = pending.front();
   pending.pop_front();
-  return key;
+  if (key.click) lastClick = key.at;
+  return key.key;
+}
+
+PicturePoint BackendLastClick() {
+  return lastClick;
 }
 
 void BackendShowForAMoment() {

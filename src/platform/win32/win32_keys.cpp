@@ -63,6 +63,19 @@ std::string BytesOfVirtualKey(unsigned virtualKey, Extended extended, KeyModifie
   return {};
 }
 
+WindowKey WindowKeyOfVirtualKey(unsigned virtualKey, KeyModifiers held) {
+  if (virtualKey == vk::kF11 && !held.ctrl && !held.alt && !held.win) return WindowKey::FullScreen;
+  if (virtualKey == vk::kReturn && held.alt && !held.ctrl && !held.win) {
+    return WindowKey::FullScreen;
+  }
+  // Ctrl with Plus or Minus, of the main keys or the keypad; AltGr (Ctrl and Alt) types a
+  // character instead.
+  if (!held.ctrl || held.alt || held.win) return WindowKey::None;
+  if (virtualKey == vk::kOemPlus || virtualKey == vk::kAdd) return WindowKey::ZoomIn;
+  if (virtualKey == vk::kOemMinus || virtualKey == vk::kSubtract) return WindowKey::ZoomOut;
+  return WindowKey::None;
+}
+
 std::string BytesOfCharUnit(Utf16Reader& reader, char16_t unit) {
   char32_t c = unit;
   if (IsHighSurrogate(unit)) {

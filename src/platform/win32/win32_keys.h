@@ -1,11 +1,14 @@
 // The key and character messages of the Windows window as the keyboard's bytes: the virtual
 // keys of WM_KEYDOWN and WM_SYSKEYDOWN (Return 13, Esc 27, Backspace 8, Tab 9, cursor and
 // function keys as 0 and their scan code, Ctrl and a letter as its control character) and the
-// UTF-16 units of WM_CHAR (typed text as code page 437). It takes the messages' numbers and
+// UTF-16 units of WM_CHAR (typed text as code page 437), and the keys the window keeps for
+// itself. It takes the messages' numbers and
 // nothing of Windows, so that it is tested on every system.
 #pragma once
 
 #include <string>
+
+#include "platform/window.h"
 
 namespace sl {
 
@@ -30,6 +33,11 @@ constexpr unsigned kZ = 0x5A;
 constexpr unsigned kF1 = 0x70;  // F1..F10 are 0x70..0x79
 constexpr unsigned kF4 = 0x73;
 constexpr unsigned kF10 = 0x79;
+constexpr unsigned kF11 = 0x7A;
+constexpr unsigned kAdd = 0x6B;       // the keypad's Plus
+constexpr unsigned kSubtract = 0x6D;  // the keypad's Minus
+constexpr unsigned kOemPlus = 0xBB;   // the Plus key (German), "=" and Plus (English)
+constexpr unsigned kOemMinus = 0xBD;  // the Minus key
 }  // namespace vk
 
 // Whether a key message came from the cursor block beside the main keys (the extended bit of
@@ -46,6 +54,9 @@ struct KeyModifiers {
 // The bytes of a key that carries no text; empty for keys that come as characters or not at
 // all, and for Alt+F4, which the system turns into the close button.
 std::string BytesOfVirtualKey(unsigned virtualKey, Extended extended, KeyModifiers held = {});
+
+// Whether a key is one the window handles itself (zoom, full screen), and which.
+WindowKey WindowKeyOfVirtualKey(unsigned virtualKey, KeyModifiers held = {});
 
 // The characters of WM_CHAR, one UTF-16 unit at a time: the first half of a surrogate pair is
 // kept until its second half comes.
