@@ -258,7 +258,7 @@ bool ReplayMapGiven(World& world, History& history, const std::string& payload) 
     if (!ReadMapFile(world.pool, path, map).ok()) return false;
     InstallMap(map, spieler.spielfeld);
     spieler.mapFromFolder = true;
-    MarkSaved(history, &spieler);
+    MarkSaved(history, &spieler, source);
   }
   Note(EntryKind::MapGiven, payload);
   NoteIfClean(world, history);
@@ -270,7 +270,7 @@ bool ReplayFileSaved(World& world, History& history, const std::string& payload)
   MapRef file;
   std::string stamps;
   if (!ReadPlace(r, file) || !ReadString(r, stamps) || !r.bytes.empty()) return false;
-  MarkSaved(history, file.owner);
+  MarkSaved(history, file.owner, stamps);
   if (file.owner == nullptr) {
     world.masterFromFolder = true;
   } else {
@@ -518,11 +518,11 @@ void JournalChosen(const World& world) {
 }
 
 void JournalMapGiven(const World& world, const History& history, const Spieler& spieler,
-                     const std::string& path) {
+                     const std::string& source) {
   std::string payload;
   RecordWriter w = StartWriting(world, payload);
   WritePlace(w, MapRef{const_cast<Spieler*>(&spieler)});  // NOLINT: only named, not changed
-  WriteString(w, path.empty() ? std::string() : SourceOfLoad({path}));
+  WriteString(w, source);
   Note(EntryKind::MapGiven, std::move(payload));
   NoteIfClean(world, history);
 }
