@@ -333,6 +333,120 @@ TEST(EndToEnd, UndoAndRedoSayWhatTheyDidAndTheTitleWhatIsUnsaved) {
                 "spielleiter – e2e-undo_redo – Karte: Welt – nicht gespeichert: Welt"}));
 }
 
+// The title after each command of a path of loads, edits, saves, steps taken back and done
+// again: '.' nothing unsaved, 'W' the world, 'N' Nordmark's map. The game folder is a copy of a
+// seed: the files of a world, the demo game with its player's map, or a world with the session
+// that saved it (its journal and the files it began from), whose steps a load takes along.
+TEST(EndToEnd, TheTitleSaysExactlyWhatIsUnsavedWhateverThePathBackToASavedState) {
+  const fs::path world = FreshGameDir("saved-world");
+  Replay("save_terrain.keys", "saved-world");
+  const fs::path demo = FreshGameDir("saved-demo");
+  ASSERT_EQ(ReplayExample("demo.keys", "saved-demo").status, 0);
+  const fs::path session = FreshGameDir("saved-session");
+  Replay("save_terrain.keys", "saved-session");
+  ReplayKeys("L*\\", "saved-session");
+  const struct {
+    const fs::path& seed;
+    bool withJournal;
+    const char* keys;
+    const char* unsaved;  // at the start, then after each command
+  } cases[] = {
+      // Load, edit, the edit taken back, the load taken back (the world it left is not the
+      // file's), the load done again.
+      {world, false, "L*<Undo><Undo><Redo>", "..W.W."},
+      {world, false, "L*L<Undo><Undo>", "..W.W."},  // through a second load of the file
+      {world, false, "L*\\L<Undo>", "..W..."},      // a load of the file just saved
+      {world, false, "L*\\<Undo><Redo><Undo>\\<Redo>", "..W.W.W.W"},
+      {world, false, "L*<Undo>*<Undo>", "..W.W."},
+      // In the child editor: a troop made, opened, its owner set; both taken back from there.
+      {world, false, "L92<Ret>2<Ret>31<Ret>45<Ret><Undo><Undo><Ret>", "..WWWW.."},
+      // Nordmark's map as its file gave it, edited, saved, loaded again: back to the save is
+      // saved, back past it is not.
+      {demo, false, "L?1<Ret>s*\\L<Undo><Undo>", "....N...N"},
+      // The load takes the steps of the session that saved the files along.
+      {session, true, "L<Undo><Undo><Redo><Redo>", "..WWW."},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string game = "saved-path-" + std::to_string(++n);
+    const fs::path dir = FreshGameDir(game);
+    for (const fs::directory_entry& entry : fs::directory_iterator(c.seed)) {
+      const std::string name = entry.path().filename().string();
+      if (name == "runs" || (!c.withJournal && !entry.is_regular_file())) continue;
+      if (!c.withJournal && entry.path().extension() != ".dat") continue;
+      fs::copy(entry.path(), dir / name, fs::copy_options::recursive);
+    }
+    const Replayed run = ReplayKeys(c.keys, game);
+    const std::string folder = "spielleiter – e2e-" + game;
+    std::vector<std::string> expected;
+    for (const char* u = c.unsaved; *u != '\0'; ++u) {
+      expected.push_back(*u == '.'   ? folder
+                         : *u == 'W' ? folder + " – nicht gespeichert: Welt"
+                                     : folder + " – nicht gespeichert: Nordmark");
+    }
+    // What the title says of the map on screen is another matter: left out here.
+    std::vector<std::string> titles = TitlesAtEachKey(run);
+    for (std::string& title : titles) {
+      const std::size_t map = title.find(" – Karte: ");
+      if (map == std::string::npos) continue;
+      const std::size_t next = title.find(" – ", map + 1);
+      title.erase(map, next == std::string::npos ? std::string::npos : next - map);
+    }
+    EXPECT_EQ(titles, expected) << c.keys;
+  }
+}
+
+// Ctrl+Z and Ctrl+Y in the child editor: a troop made with "9", opened with "3", its owner set;
+// the owner taken back, done again, taken back; then the troop itself, which ends the child
+// editor, and it is done again in the view.
+TEST(EndToEnd, UndoAndRedoWorkInTheChildEditor) {
+  const Replayed run = Replay("undo_in_child.keys");
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> said = Line7(run);
+  said.erase(said.begin(), said.begin() + 2);  // the creation menu's prompts
+  EXPECT_EQ(said,
+            (std::vector<std::string>{
+                "Neues Objekt auf U12: Krieger", "Besitz auf U12: 5", "Rückgängig: Besitz auf U12",
+                "Wiederholt: Besitz auf U12", "Rückgängig: Besitz auf U12",
+                "Rückgängig: Neues Objekt auf U12", "Wiederholt: Neues Objekt auf U12"}));
+  EXPECT_TRUE(
+      DrawnStartingWith(run, 5, 379, "1) Name : unbenannt    2) Pos : U12    4) Besitz :5"));
+  EXPECT_EQ(Panel(run)[1].rfind("3) Inhalt      : Krieger", 0), 0u) << Panel(run)[1];
+  EXPECT_EQ(Titles(run).back(),
+            "spielleiter – e2e-undo_in_child – Karte: Welt – nicht gespeichert: Welt");
+}
+
+// Typed mistakes are said on line 7: a number beyond what its field holds (the Objekt keeps
+// its number), a realm's start that names none or more than one; "?" with a number that names
+// no player, and with Esc, says whom it chose.
+TEST(EndToEnd, MistakesAreSaidAndTheFieldKeepsItsValue) {
+  const Replayed run = Replay("mistakes_said.keys");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Line7(run),
+            (std::vector<std::string>{
+                "Kein Spieler da: erst mit $ einen hinzufügen", "Spieler 1: Nordmark (Besitzer 1)",
+                "Spieler 2: Ostmark (Besitzer 2)", "Spieler 3: Nordland (Besitzer 3)",
+                "Besitz: 0 bis 255", "Besitz: 2 Ostmark", "Besitz auf U12: 2 (Ostmark)",
+                "Besitz: \"Nord\" passt auf 1 Nordmark, 3 Nordland",
+                "Besitz: kein Reich beginnt mit \"Xy\"", "Besitz auf U12: 255", "Typ: 0 bis 32767",
+                "Kein Spieler 9: Nordmark gewählt", "Keine Spielernummer: Nordmark gewählt"}));
+  std::vector<std::string> owners;
+  for (const LogLine& entry : run.log) {
+    const auto at = entry.text.find("4) Besitz :");
+    if (entry.y != 379 || at == std::string::npos) continue;
+    const std::string owner = entry.text.substr(at + 11);
+    if (owners.empty() || owners.back() != owner) owners.push_back(owner);
+  }
+  EXPECT_EQ(owners, (std::vector<std::string>{"herrenlos", "Ostmark", "255"}));
+
+  // The player chosen instead gets its map from its file, and line 7 says both.
+  FreshGameDir("choose-demo");
+  ASSERT_EQ(ReplayExample("demo.keys", "choose-demo").status, 0);
+  EXPECT_EQ(Line7(ReplayKeys("L?9<Ret>", "choose-demo")),
+            (std::vector<std::string>{"Geladen: QAMObjek.dat, QAMSpiel.dat",
+                                      "Kein Spieler 9: Nordmark gewählt, Nordmark.dat geladen"}));
+}
+
 TEST(EndToEnd, UndoWorksInEveryModeAndSaysWhenTheStepWasOnAnotherMap) {
   // A player, thirteen "*" on U12 of the Master, the copy mode: Return copies U12 to the
   // player; taken back and done again there; "s" into the player's view, where it is taken

@@ -507,22 +507,135 @@ TEST_F(Editor, TheChildEditorStaysWithItsChildAfterMovingIt) {
   EXPECT_EQ(ChildrenOf(MasterFeld(12, 4)), std::vector<const Objekt*>{&truppe});
 }
 
+// Ctrl+Z and Ctrl+Y in the child editor: each level stays with its Objekt wherever the step
+// puts it, and a level whose Objekt the step took out of the map ends.
+TEST_F(Editor, TheChildEditorTakesStepsBackAndDoesThemAgain) {
+  const struct {
+    const char* what;
+    const char* keys;  // after "3" and "1" Return opened the building
+    int gebaeudeBesitz, truppeBesitz;
+    int truppeAt;  // the column whose field holds the troop, 0: in the building
+    std::vector<std::string_view> said;  // on line 7, code page 437
+  } cases[] = {
+      {"an owner taken back and set again",
+       "47<Ret><Undo><Redo><Undo><Ret>",
+       0,
+       0,
+       0,
+       {"Besitz auf J5: 7", "Rückgängig: Besitz auf J5"_cp, "Wiederholt: Besitz auf J5",
+        "Rückgängig: Besitz auf J5"_cp}},
+      {"nothing to take back or to do again",
+       "<Undo><Redo><Ret>",
+       0,
+       0,
+       0,
+       {"Nichts rückgängig zu machen"_cp, "Nichts zu wiederholen"}},
+      // The troop moved up right and back: its level goes on with it in the building.
+      {"a move taken back",
+       "31<Ret>22<Ret><Undo>46<Ret><Ret>43<Ret><Ret>",
+       3,
+       6,
+       0,
+       {"Bewegt von J5 nach K5", "Rückgängig: Bewegung von J5 nach K5"_cp, "Besitz auf J5: 6",
+        "Besitz auf J5: 3"}},
+      // Done again, the move takes the troop's level along to the field.
+      {"a move done again",
+       "31<Ret>22<Ret><Undo><Redo>46<Ret><Ret>43<Ret><Ret>",
+       3,
+       6,
+       11,
+       {"Bewegt von J5 nach K5", "Rückgängig: Bewegung von J5 nach K5"_cp,
+        "Wiederholt: Bewegung von J5 nach K5", "Besitz auf K5: 6", "Besitz auf J5: 3"}},
+      // Money made in the troop and opened; taken back, its level ends and the troop's goes on.
+      {"a new child taken back",
+       "31<Ret>93<Ret>31<Ret><Undo>46<Ret><Ret><Ret>",
+       0,
+       6,
+       0,
+       {">", "Neues Objekt auf J5: Geld", "Rückgängig: Neues Objekt auf J5"_cp,
+        "Besitz auf J5: 6"}},
+  };
+  for (const auto& c : cases) {
+    test::FreshWorld();
+    Objekt& feld = MasterFeld(10, 5);
+    Objekt& gebaeude = Put(feld, {"Gebäude"_cp});
+    Objekt& truppe = Put(gebaeude, {"Truppe"});
+    ClearTextLog();
+    const std::uint8_t key = Edit(feld, '3', "1<Ret>" + std::string(c.keys));
+    EXPECT_EQ(key, '3') << c.what;
+    EXPECT_EQ(ScriptedKeysLeft(), 0u) << c.what;
+    EXPECT_EQ(gebaeude.Besitz, c.gebaeudeBesitz) << c.what;
+    EXPECT_EQ(truppe.Besitz, c.truppeBesitz) << c.what;
+    EXPECT_TRUE(truppe.Inhalt == nullptr) << c.what;
+    const Objekt& holder = c.truppeAt == 0 ? gebaeude : MasterFeld(c.truppeAt, 5);
+    EXPECT_EQ(truppe.parent, &holder) << c.what;
+    std::vector<std::string_view> said;
+    for (const TextLogEntry& entry : TextLog()) {
+      if (entry.x == 5 && entry.y == Top(7) && !entry.text.empty()) said.emplace_back(entry.text);
+    }
+    EXPECT_EQ(said, c.said) << c.what;
+  }
+}
+
+// A step of before the child editor is taken back from inside it, and the view is told, so
+// that it draws the map anew; a step taken back that takes out the Objekt of the only level
+// ends the child editor.
+TEST_F(Editor, StepsTakenBackInTheChildEditorAreToldToTheView) {
+  const auto editChildren = [](const char* keys) {
+    test::Keys(keys);
+    ObjektPath at = FieldPath({}, 10, 5);
+    std::uint8_t key = '3';
+    return EditObjekt(world, history, at, key);
+  };
+  Objekt& feld = MasterFeld(10, 5);
+  Objekt& truppe = Put(feld, {"Truppe"});
+  Edit(feld, '5', "3<Ret>");
+  EXPECT_FALSE(editChildren("1<Ret>44<Ret><Ret>"));
+  EXPECT_TRUE(editChildren("1<Ret><Undo><Undo><Ret>"));
+  EXPECT_EQ(truppe.Besitz, 0);
+  EXPECT_EQ(feld.Typ, 0);
+  EXPECT_EQ(test::LastTextAt(5, Top(7)), "Rückgängig: Typ auf J5"_cp);
+  EXPECT_EQ(ScriptedKeysLeft(), 0u);
+
+  test::FreshWorld();
+  Objekt* made = AllocateObjekt();
+  InitObjekt(*made);
+  Record(world, history, "Neues Objekt", MapRef{}, {Create{FieldPath({}, 10, 5), kAtTheEnd, made}});
+  EXPECT_TRUE(editChildren("1<Ret><Undo>x"));
+  EXPECT_EQ(ScriptedKeysLeft(), 1u);  // no level is left to read it
+  EXPECT_EQ(MasterFeld(10, 5).Inhalt, nullptr);
+}
+
 // "4" to "7": the numbers -------------------------------------------------------------------
 
+// A number its field cannot hold is refused with the field's range on line 7, and the Objekt
+// keeps its number: at each field's last number taken and first refused.
 TEST_F(Editor, NumberCommandsStoreTheNumberAndEscOrNothingStoresZero) {
   const struct {
     char command;
     const char* keys;
     int besitz, typ, anzahl, wert;
+    const char* said;  // on line 7
   } cases[] = {
-      {'4', "300<Ret>", 44, 9, 9, 9},  // the low 8 bits
-      {'4', "255<Ret>", 255, 9, 9, 9}, {'4', "256<Ret>", 0, 9, 9, 9},
-      {'4', "12<Esc>", 0, 9, 9, 9},    {'5', "32767<Ret>", 9, 32767, 9, 9},
-      {'5', "<Ret>", 9, 0, 9, 9},      {'6', "120<Ret>", 9, 9, 120, 9},
-      {'6', "<Esc>", 9, 9, 0, 9},      {'7', "3000<Ret>", 9, 9, 9, 3000},
-      {'7', "42<Esc>", 9, 9, 9, 0},
+      {'4', "255<Ret>", 255, 9, 9, 9, "Besitz auf J5: 255"},
+      {'4', "256<Ret>", 9, 9, 9, 9, "Besitz: 0 bis 255"},
+      {'4', "300<Ret>", 9, 9, 9, 9, "Besitz: 0 bis 255"},
+      {'4', "123456<Ret>", 9, 9, 9, 9, "Besitz: 0 bis 255"},
+      {'4', "0<Ret>", 0, 9, 9, 9, "Besitz auf J5: 0 (herrenlos)"},
+      {'4', "12<Esc>", 0, 9, 9, 9, "Besitz auf J5: 0 (herrenlos)"},
+      {'4', "<Ret>", 0, 9, 9, 9, "Besitz auf J5: 0 (herrenlos)"},
+      {'5', "32767<Ret>", 9, 32767, 9, 9, "Typ auf J5: 32767"},
+      {'5', "32768<Ret>", 9, 9, 9, 9, "Typ: 0 bis 32767"},
+      {'5', "<Ret>", 9, 0, 9, 9, "Typ auf J5: 0"},
+      {'6', "120<Ret>", 9, 9, 120, 9, "Anzahl auf J5: 120"},
+      {'6', "99999<Ret>", 9, 9, 9, 9, "Anzahl: 0 bis 32767"},
+      {'6', "<Esc>", 9, 9, 0, 9, "Anzahl auf J5: 0"},
+      {'7', "3000<Ret>", 9, 9, 9, 3000, "Wert auf J5: 3000"},
+      {'7', "32768<Ret>", 9, 9, 9, 9, "Wert: 0 bis 32767"},
+      {'7', "42<Esc>", 9, 9, 9, 0, "Wert auf J5: 0"},
   };
   for (const auto& c : cases) {
+    ClearTextLog();
     Objekt& truppe =
         Put(MasterFeld(10, 5), {"Truppe"}, {.Typ = 9, .Anzahl = 9, .Wert = 9, .Besitz = 9});
     Edit(truppe, c.command, std::string(c.keys) + "x");
@@ -531,8 +644,58 @@ TEST_F(Editor, NumberCommandsStoreTheNumberAndEscOrNothingStoresZero) {
     EXPECT_EQ(truppe.Typ, c.typ) << what;
     EXPECT_EQ(truppe.Anzahl, c.anzahl) << what;
     EXPECT_EQ(truppe.Wert, c.wert) << what;
+    EXPECT_EQ(test::LastTextAt(5, Top(7)), c.said) << what;
     EXPECT_EQ(ScriptedKeysLeft(), 1u) << what;  // no wait afterwards
   }
+}
+
+// The owner field also takes a realm's name or its start, folding case as a search does; what
+// names no single realm is said, and the Objekt keeps its owner.
+TEST_F(Editor, TheOwnerFieldCompletesTheStartOfARealm) {
+  test::AddPlayer("Anna", "Nordmark");
+  test::AddPlayer("Bert", "Ostmark");
+  test::AddPlayer("Cora", "Nordland");
+  test::AddPlayer("Dora", "Ost");
+  test::AddPlayer("Emil", "Übersee"_cp);
+  const struct {
+    const char* keys;
+    int besitz;
+    std::string_view said;  // code page 437
+  } cases[] = {
+      {"Ostm<Ret>", 2, "Besitz auf J5: 2 (Ostmark)"},
+      {"ostMARK<Ret>", 2, "Besitz auf J5: 2 (Ostmark)"},
+      {"Ost<Ret>", 4, "Besitz auf J5: 4 (Ost)"},  // the realm that is the text itself
+      {"NORDL<Ret>", 3, "Besitz auf J5: 3 (Nordland)"},
+      {"üb<Ret>", 5, "Besitz auf J5: 5 (Übersee)"_cp},
+      {"Nord<Ret>", 9, "Besitz: \"Nord\" passt auf 1 Nordmark, 3 Nordland"},
+      {"Süd<Ret>", 9, "Besitz: kein Reich beginnt mit \"Süd\""_cp},
+      {"Nordmarkt<Ret>", 9, "Besitz: kein Reich beginnt mit \"Nordmarkt\""},
+      {"3<Ret>", 3, "Besitz auf J5: 3 (Nordland)"},  // a number is the owner number, as ever
+      {"Ost<Esc>", 0, "Besitz auf J5: 0 (herrenlos)"},
+  };
+  for (const auto& c : cases) {
+    ClearTextLog();
+    Objekt& truppe = Put(MasterFeld(10, 5), {"Truppe"}, {.Besitz = 9});
+    Edit(truppe, '4', std::string(c.keys) + "x");
+    EXPECT_EQ(truppe.Besitz, c.besitz) << c.keys;
+    EXPECT_EQ(test::LastTextAt(5, Top(7)), c.said) << c.keys;
+    EXPECT_EQ(ScriptedKeysLeft(), 1u) << c.keys;
+  }
+}
+
+// The rarer refusals of a realm's start: more realms than line 7 holds, and a realm whose
+// number is beyond any owner.
+TEST_F(Editor, TheOwnerFieldSaysManyMatchesWithinALineAndNoRealmBeyondOwner255) {
+  for (int n = 1; n <= 256; ++n) {
+    test::AddPlayer("S", (n == 256 ? "Letzte" : "Reich") + std::to_string(n), test::Grid::None);
+  }
+  const std::string many = OwnerOf(world, "reich").said;
+  EXPECT_EQ(many, "Besitz: \"reich\" passt auf 1 Reich1, 2 Reich2, 3 Reich3 und 252 weitere");
+  EXPECT_LE(many.size(), 79u);
+  EXPECT_EQ(OwnerOf(world, "Reich255").owner, 255);
+  const OwnerEntry last = OwnerOf(world, "letzte");
+  EXPECT_FALSE(last.owner);
+  EXPECT_EQ(last.said, "Besitz: 0 bis 255 (256 Letzte256)");
 }
 
 // "8": a new ID -----------------------------------------------------------------------------

@@ -332,6 +332,68 @@ TEST(History, AFileIsUnsavedUntilSavedAndSavedAgainWhenUndoneBackToIt) {
   EXPECT_EQ(UnsavedNames(world, history), std::vector<std::string>{"Welt"});
 }
 
+// The Master's file as a save or a load leaves it, named by its bytes: here the Typ of A1,
+// the only number the paths change. "a" and "b" set a Typ never set before, "S" saves, "L" loads
+// the file (a step, as a load is), "Z" and "Y" take back and do again; after each, whether the
+// Master is unsaved ('u') or not ('.').
+TEST(History, AStateLastSavedOrLoadedCountsAsSavedWhateverTheWayBackToIt) {
+  const struct {
+    const char* path;
+    const char* unsaved;
+    bool stamped = true;  // false: saves and loads without a stamp, only their revision counts
+  } cases[] = {
+      {"aZY", "u.u"},
+      // Undoing the load leaves a world the file does not hold.
+      {"LaZZY", ".u.u."},
+      // Back through a second load of the file to the first.
+      {"LaLZZ", ".u.u."},
+      // A load of the file just saved, taken back.
+      {"aSLZ", "u..."},
+      {"LaSZY", ".u.u."},
+      {"LaSZSYZ", ".u.u.u."},
+      {"aSZbZY", "u.uuuu"},
+      {"LaSLZZ", ".u...u"},
+      {"aSLZ", "u..u", false},
+  };
+  for (const auto& c : cases) {
+    test::FreshWorld();
+    const auto typ = [] { return MasterFeld(1, 1).Typ; };
+    const auto set = [](int value) {
+      Record(world, history, "Typ", MapRef{},
+             {SetNumber{FieldPath({}, 1, 1), NumberField::Typ, static_cast<std::int16_t>(value)}});
+    };
+    int next = 0;
+    int file = 0;
+    std::string unsaved;
+    for (const char* op = c.path; *op != '\0'; ++op) {
+      switch (*op) {
+        case 'a':
+        case 'b':
+          set(++next);
+          break;
+        case 'S':
+          file = typ();
+          MarkSaved(history, nullptr, c.stamped ? std::to_string(file) : "");
+          break;
+        case 'L':
+          set(file);
+          MarkSaved(history, nullptr, c.stamped ? std::to_string(file) : "");
+          break;
+        case 'Z':
+          Undo(world, history);
+          break;
+        case 'Y':
+          Redo(world, history);
+          break;
+        default:
+          FAIL() << *op;
+      }
+      unsaved += IsUnsaved(history, nullptr) ? 'u' : '.';
+    }
+    EXPECT_EQ(unsaved, c.unsaved) << c.path << (c.stamped ? "" : " without stamps");
+  }
+}
+
 TEST(History, TakingBackANewPlayerWhoIsActiveLeavesNoActivePlayer) {
   test::FreshWorld();
   Spieler* spieler = AllocateSpieler();

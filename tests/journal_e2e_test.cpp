@@ -200,6 +200,31 @@ TEST(Journal, WorkRefusedAtTheStartOutlivesTheNextSessionsSave) {
   EXPECT_EQ(ReadBytes(dir / "QAMObjek.dat"), ReadBytes(made / "QAMObjek.dat"));
 }
 
+// The game folder named otherwise than plainly: as the working directory (no --dir, as the
+// workbench starts inside its folder) and with a "/" at its end. The files the journal names
+// are the same, so the work comes back.
+TEST(Journal, AGameFolderNamedAsTheWorkingDirectoryOrWithASlashGivesBackItsWork) {
+  for (const bool inside : {true, false}) {
+    const std::string name = inside ? "journal-inside" : "journal-slash";
+    const fs::path dir = DemoGame(name);
+    const fs::path keys = dir.parent_path() / (name + "-keys.txt");
+    const fs::path log = dir.parent_path() / (name + "-log.tsv");
+    const auto run = [&](const std::string& typed, bool kill) {
+      WriteBytes(keys, typed);
+      const std::string where = inside ? "cd '" + dir.string() + "' && " : std::string();
+      const std::string folder = inside ? std::string() : " --dir '" + dir.string() + "/'";
+      const std::string command = where + SPIELLEITER_REPLAY + folder + " --keys '" +
+                                  keys.string() + "' --text-log '" + log.string() + "'" +
+                                  (kill ? " --kill-at-end" : "") + " >/dev/null 2>&1";
+      return std::system(command.c_str());
+    };
+    run("L*", true);
+    ASSERT_EQ(run("J", false), 0) << name;
+    const std::string said = ReadBytes(log);
+    EXPECT_NE(said.find("Zurückgeholt: 1 Schritt"), std::string::npos) << name << "\n" << said;
+  }
+}
+
 // A file of the game master's where the journal's folder should be: said at the first step
 // and in the title, left as it is, and an end on a signal then keeps the work in recovery
 // copies, says so and ends with status 3.

@@ -146,7 +146,7 @@ constexpr int kFieldY = 394;
 struct NumberCase {
   const char* keys;
   const char* shown;  // what stands in the field when it is left
-  std::int16_t value;
+  int value;
 };
 
 class NumberField : public ::testing::TestWithParam<NumberCase> {};
@@ -157,7 +157,7 @@ TEST_P(NumberField, ShowsTheDigitsTakenAndYieldsTheirNumber) {
   test::FreshWorld();
   StatusLine(2, "Anzahl : ");
   test::Keys(c.keys);
-  const std::int16_t value = ReadNumber(kFieldX, kFieldY);
+  const int value = ReadNumber(kFieldX, kFieldY);
   EXPECT_EQ(value, c.value);
   EXPECT_EQ(ScriptedKeysLeft(), 0u);
   const std::string shown = c.shown;
@@ -180,9 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"00042<Ret>", "00042", 42},
         NumberCase{"123456<Ret>", "12345", 12345},  // a sixth digit is ignored
         NumberCase{"000012<Ret>", "00001", 1}, NumberCase{"32767<Ret>", "32767", 32767},
-        NumberCase{"32768<Ret>", "3276", 3276},  // beyond 32767: not taken
-        NumberCase{"40000<Ret>", "4000", 4000}, NumberCase{"99999<Ret>", "9999", 9999},
-        NumberCase{"32768<BS>0<Ret>", "3270", 3270}, NumberCase{"12<BS>3<Ret>", "13", 13},
+        // Beyond 16 bits the number is still the one typed: what it may be is the caller's.
+        NumberCase{"32768<Ret>", "32768", 32768}, NumberCase{"99999<Ret>", "99999", 99999},
+        NumberCase{"32768<BS>0<Ret>", "32760", 32760}, NumberCase{"12<BS>3<Ret>", "13", 13},
         NumberCase{"<BS><BS>5<Ret>", "5", 5}, NumberCase{"1<BS><BS><Ret>", "", 0},
         NumberCase{"a-1 x2<Up><F1>3<Tab><Ret>", "123", 123}));
 
@@ -210,7 +210,7 @@ TEST(ReadNumber, BackspaceInAnEmptyFieldDrawsNothing) {
   ClearScreen();
   test::FreshWorld();
   test::Keys("<BS><BS><Ret>");
-  const std::int16_t value = ReadNumber(kFieldX, kFieldY);
+  const int value = ReadNumber(kFieldX, kFieldY);
   EXPECT_EQ(value, 0);
   EXPECT_TRUE(TextLog().empty());
 }
@@ -221,6 +221,35 @@ TEST(ReadNumber, LeavesTheKeysAfterReturnAndEndsTheProgramWhenKeysRunOut) {
   EXPECT_EQ(ReadNumber(kFieldX, kFieldY), 7);
   EXPECT_EQ(ScriptedKeysLeft(), 1u);
   EXPECT_THROW(ReadNumber(kFieldX, kFieldY), ProgramEnd);
+}
+
+// The one rule of what a field that stores its number takes: for each kind, the last number
+// taken and the first refused on either side.
+TEST(RangeRefusal, AFieldTakesExactlyTheNumbersItsDestinationHolds) {
+  const struct {
+    NumberRange range;
+    long long value;
+    const char* refusal;  // none: taken
+  } cases[] = {
+      {ByteRange("Besitz"), -1, "Besitz: 0 bis 255"},
+      {ByteRange("Besitz"), 0, nullptr},
+      {ByteRange("Besitz"), 255, nullptr},
+      {ByteRange("Besitz"), 256, "Besitz: 0 bis 255"},
+      {ByteRange("Besitz"), 99999, "Besitz: 0 bis 255"},
+      {Int16Range("Anzahl"), -1, "Anzahl: 0 bis 32767"},
+      {Int16Range("Anzahl"), 0, nullptr},
+      {Int16Range("Anzahl"), 32767, nullptr},
+      {Int16Range("Anzahl"), 32768, "Anzahl: 0 bis 32767"},
+      {Int16Range("Anzahl"), 99999, "Anzahl: 0 bis 32767"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> refused = RangeRefusal(c.range, c.value);
+    if (c.refusal == nullptr) {
+      EXPECT_FALSE(refused) << c.range.what << " " << c.value;
+    } else {
+      EXPECT_EQ(refused.value_or("taken"), c.refusal) << c.value;
+    }
+  }
 }
 
 struct TextCase {

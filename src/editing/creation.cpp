@@ -29,7 +29,7 @@ Objekt* Make(World& world, std::int16_t typ, std::initializer_list<std::string_v
   return o;
 }
 
-std::int16_t Ask(std::initializer_list<std::string_view> lines) {
+int Ask(std::initializer_list<std::string_view> lines) {
   ClearStatusLines();
   std::int16_t line = 1;
   for (const std::string_view text : lines) StatusLine(line++, text);
@@ -37,33 +37,35 @@ std::int16_t Ask(std::initializer_list<std::string_view> lines) {
   return ReadNumber(kMenuInputX, StatusLineTop(7));
 }
 
-bool IsPerson(std::int16_t troop) {
+bool IsPerson(int troop) {
   return troop == 1 || troop >= 9;
 }
 
 }  // namespace
 
 Objekt* CreateObjekt(World& world) {
-  const std::int16_t m =
+  const int m =
       Ask({"Was soll hinzugefügt werden?"_cp,
            "1-Aufbauten  2-Armee  3-Geld  4-Handelskarte 5-Tarnung", "6-Benutzer definiertes"});
   switch (m) {
     case 1: {
-      const std::int16_t n =
+      const int n =
           Ask({"Was soll hinzugefügt werden?"_cp,
                "1-Haupstadt  2-Stadt  3-Dorf  4-Burg  5-Dipi-Schule  6-Forschungsinstitut"});
       if (n < 1 || n > 6) return nullptr;
-      return Make(world, n, {BuildingName(static_cast<std::uint8_t>(n)), "Gebäude"_cp}, 0, 0);
+      return Make(world, static_cast<std::int16_t>(n),
+                  {BuildingName(static_cast<std::uint8_t>(n)), "Gebäude"_cp}, 0, 0);
     }
     case 2: {
-      const std::int16_t n =
+      const int n =
           Ask({"Was soll hinzugefügt werden?"_cp,
                "1-Herrscher 2-Krieger  3-Reiter  4-Schiffe  5-Sklaven  6-Pferde  7-Gefangene",
                "8-Siedler 9-Heerführer  10-Zauberer  11-Spion  12-Diplomat  13-Archeologe"_cp});
       if (n < 1 || n > 13) return nullptr;
       const std::string_view name = TroopName(static_cast<std::uint8_t>(n));
-      return IsPerson(n) ? Make(world, n, {name, "Person", "Truppe"}, 0, 0)
-                         : Make(world, n, {name, "Truppe"}, 0, 0);
+      const auto typ = static_cast<std::int16_t>(n);
+      return IsPerson(n) ? Make(world, typ, {name, "Person", "Truppe"}, 0, 0)
+                         : Make(world, typ, {name, "Truppe"}, 0, 0);
     }
     case 3:
       return Make(world, 0, {"Geld", "Tragbar"}, 1, 0);
@@ -71,10 +73,11 @@ Objekt* CreateObjekt(World& world) {
       ClearStatusLines();
       StatusLine(1, "Handelskarte Typ-Nr?");
       StatusLine(3, ">");
-      const std::int16_t n = ReadNumber(14, StatusLineTop(3));
+      const int n = ReadNumber(14, StatusLineTop(3));
       if (n < 1 || n > 36) return nullptr;
       const auto good = static_cast<std::uint8_t>(n);
-      return Make(world, n, {GoodName(good), "Handkarte", "Tragbar"}, TradeCardValue(good), 1);
+      return Make(world, static_cast<std::int16_t>(n), {GoodName(good), "Handkarte", "Tragbar"},
+                  TradeCardValue(good), 1);
     }
     case 5:
       return Make(world, 0, {"Tarnung", "Hidden"}, 0, 0);

@@ -1,6 +1,7 @@
 // The object editor.
 #include "editing/editor.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -88,7 +89,7 @@ void MoveCommand(World& world, History& history, ObjektPath& at) {
     return;
   }
   StatusLine(2, "2) Neue Position (0..6) >");
-  const std::int16_t d = ReadNumber(208, Top(2));
+  const int d = ReadNumber(208, Top(2));
   if (d <= 0) return;
   // A direction above 6 has no neighbour, whatever its low bits would say.
   const auto direction = static_cast<std::uint8_t>(d > 6 ? 0 : d);
@@ -111,48 +112,77 @@ void MoveCommand(World& world, History& history, ObjektPath& at) {
 // no such child.
 std::optional<std::size_t> AskChild(const World& world, const ObjektPath& at) {
   StatusLine(4, "Edit Nummer>");
-  const std::int16_t k = ReadNumber(104, Top(4));
+  const int k = ReadNumber(104, Top(4));
   const std::size_t index = k <= 1 ? 0 : static_cast<std::size_t>(k - 1);
   if (index >= ChildCount(Find(world, at))) return std::nullopt;
   return index;
 }
 
-// An open level of the child editor: the position of its Objekt in its container, and the
-// field the Objekt was moved to, if it was (its path then starts at that field).
-struct Level {
-  std::uint16_t index = 0;
-  bool onField = false;
-  std::uint8_t x = 0;
-  std::uint8_t y = 0;
-};
-
-// The path of the innermost open level: from the last level moved to a field, or from base.
-ObjektPath LevelPath(const ObjektPath& base, const std::vector<Level>& levels) {
-  std::size_t from = levels.size();
-  while (from > 0 && !levels[from - 1].onField) --from;
-  ObjektPath path = base;
-  if (from > 0) {
-    --from;
-    path = FieldPath(base.map, levels[from].x, levels[from].y);
+// Where the Objekt stands in the map now, found through its containers; none when it is in no
+// container of the map any more (taken out by a step taken back, or its field replaced).
+std::optional<ObjektPath> WhereNow(const World& world, MapRef map, const Objekt& objekt) {
+  std::vector<std::uint16_t> below;
+  const Objekt* o = &objekt;
+  while (o->parent != nullptr) {
+    std::uint16_t index = 0;
+    const ChildNode* node = o->parent->Inhalt;
+    for (; node != nullptr && node->obj != o; node = node->next) ++index;
+    if (node == nullptr) return std::nullopt;
+    below.push_back(index);
+    o = o->parent;
   }
-  for (std::size_t i = from; i < levels.size(); ++i) path.below.push_back(levels[i].index);
-  return path;
+  if (o->x < 1 || o->x > kColumns || o->y < 1 || o->y > kRows ||
+      MapOf(world, map).at(o->x, o->y) != o) {
+    return std::nullopt;
+  }
+  std::reverse(below.begin(), below.end());
+  return ObjektPath{map, o->x, o->y, std::move(below)};
+}
+
+// Ctrl+Z or Ctrl+Y in the child editor: the step taken back or done again, said on line 7 as
+// the views say it. The levels whose Objekt left the map end, from the outermost of them on,
+// and all of them when the map's player was taken off with it; the path follows the innermost
+// level left.
+void UndoInChild(World& world, History& history, std::uint8_t key, const ObjektPath& base,
+                 std::vector<const Objekt*>& levels, ObjektPath& at) {
+  if (key == kUndo) {
+    StatusLine(7, UndoText(history, Undo(world, history), base.map));
+  } else {
+    StatusLine(7, RedoText(Redo(world, history), base.map));
+  }
+  if (base.map.owner != nullptr && base.map.owner != world.AktiverSpieler) {
+    levels.clear();
+    return;
+  }
+  std::size_t kept = 0;
+  std::optional<ObjektPath> innermost;
+  for (; kept < levels.size(); ++kept) {
+    std::optional<ObjektPath> where = WhereNow(world, base.map, *levels[kept]);
+    if (!where) break;
+    innermost = std::move(where);
+  }
+  levels.resize(kept);
+  if (innermost) at = std::move(*innermost);
 }
 
 // The child editor: every level keeps its own key, Return or Esc ends the level and the one
 // above goes on; a destroyed child turns the key into Return, so the level never sees it
-// again. The levels are a stack and one path follows the innermost, so that a deep tree
-// costs memory in proportion to its depth and no stack of calls.
-void EditChild(World& world, History& history, const ObjektPath& base) {
+// again. The levels are a stack of the Objekte they edit, and one path follows the innermost,
+// so that a deep tree costs memory in proportion to its depth and no stack of calls; each
+// level stays with its Objekt wherever a move or a step taken back or done again puts it.
+// True when steps were taken back or done again.
+bool EditChild(World& world, History& history, const ObjektPath& base) {
   const std::optional<std::size_t> first = AskChild(world, base);
-  if (!first) return;
-  std::vector<Level> levels{{static_cast<std::uint16_t>(*first)}};
+  if (!first) return false;
   ObjektPath at = ChildPath(base, *first);
   // The editor reads an extended key as two keys, its 0 and its scan code, as ever; only F1,
   // the 0 followed by the scan code 59, shows the editor's keys instead of being the ";".
   bool afterZero = false;
+  std::vector<const Objekt*> levels{&Find(world, at)};
+  bool stepsMoved = false;
   while (!levels.empty()) {
     ShowObjekt(world, Find(world, at));
+    if (history.showUnsaved != nullptr) history.showUnsaved(world, history, at.map);
     std::uint8_t key = UpperCase(ReadKey());
     if (afterZero && key == kScanF1) {
       afterZero = false;
@@ -163,38 +193,59 @@ void EditChild(World& world, History& history, const ObjektPath& base) {
     if (key == '3') {
       if (const std::optional<std::size_t> index = AskChild(world, at)) {
         at.below.push_back(static_cast<std::uint16_t>(*index));
-        levels.push_back({at.below.back()});
+        levels.push_back(&Find(world, at));
       }
       continue;
     }
-    const std::uint8_t x = at.x;
-    const std::uint8_t y = at.y;
-    EditObjekt(world, history, at, key);
-    if (at.x != x || at.y != y) {  // moved: to the end of a neighbour field's Inhalt
-      levels.back() = {at.below.back(), true, at.x, at.y};
+    if (key == kUndo || key == kRedo) {
+      UndoInChild(world, history, key, base, levels, at);
+      stepsMoved = true;
+      continue;
     }
+    EditObjekt(world, history, at, key);
     if (key != kReturn && key != kEsc) continue;
-    const bool fromField = levels.back().onField;
     levels.pop_back();
     if (levels.empty()) break;
-    if (fromField) {
-      at = LevelPath(base, levels);
-    } else {
-      at.below.pop_back();
-    }
+    at = *WhereNow(world, base.map, *levels.back());
   }
+  return stepsMoved;
 }
 
+constexpr std::size_t kOwnerChars = 15;  // as long as a realm
+
+// The owner field of "4": a number, or a realm's name or its start, completed on Return.
+std::optional<std::int16_t> ReadOwner(const World& world, int line) {
+  const std::optional<std::string> typed = ReadEntry(104, Top(line), kOwnerChars, InTextSet);
+  // Esc stores 0, as the number field gives it.
+  if (!typed) return 0;
+  OwnerEntry entry = OwnerOf(world, *typed);
+  if (!entry.said.empty()) StatusLine(7, entry.said);
+  return entry.owner;
+}
+
+// "4" to "7": the number typed, unless its field cannot hold it; then line 7 says the range and
+// the Objekt keeps its number.
 void SetNumberCommand(World& world, History& history, const ObjektPath& at, int line,
                       std::string_view prompt, NumberField field, std::string_view what) {
   StatusLine(static_cast<std::int16_t>(line), prompt);
-  std::int16_t value = ReadNumber(104, Top(line));
+  std::int16_t value = 0;
+  if (field == NumberField::Besitz) {
+    const std::optional<std::int16_t> owner = ReadOwner(world, line);
+    if (!owner) return;
+    value = *owner;
+  } else {
+    const int typed = ReadNumber(104, Top(line));
+    if (const std::optional<std::string> refused = RangeRefusal(Int16Range(what), typed)) {
+      StatusLine(7, *refused);
+      return;
+    }
+    value = static_cast<std::int16_t>(typed);
+  }
   const Objekt& o = Find(world, at);
   std::int16_t old = 0;
   switch (field) {
     case NumberField::Besitz:
       old = o.Besitz;
-      value = static_cast<std::int16_t>(static_cast<std::uint16_t>(value) & 0xFFu);
       break;
     case NumberField::Typ:
       old = o.Typ;
@@ -222,7 +273,7 @@ void AddIdCommand(World& world, History& history, const ObjektPath& at) {
   StatusLine(2, "1 - ID vorne hinzufügen"_cp);
   StatusLine(3, "2 - ID hinten hinzufügen"_cp);
   StatusLine(5, "Nr.    >");
-  const std::int16_t choice = ReadNumber(104, Top(5));
+  const int choice = ReadNumber(104, Top(5));
   if (choice == 1 || choice == 2) {
     StatusLine(5, "Neue ID>");
     const NameText id = ReadText(104, Top(5)).value_or(NameText{});
@@ -276,7 +327,7 @@ void DestroyCommand(World& world, History& history, const ObjektPath& at, std::u
 
 }  // namespace
 
-void EditObjekt(World& world, History& history, ObjektPath& at, std::uint8_t& key) {
+bool EditObjekt(World& world, History& history, ObjektPath& at, std::uint8_t& key) {
   switch (key) {
     case '1':
       RenameCommand(world, history, at);
@@ -285,8 +336,7 @@ void EditObjekt(World& world, History& history, ObjektPath& at, std::uint8_t& ke
       MoveCommand(world, history, at);
       break;
     case '3':
-      EditChild(world, history, at);
-      break;
+      return EditChild(world, history, at);
     case '4':
       SetNumberCommand(world, history, at, 4, "4) Besitz  >", NumberField::Besitz, "Besitz");
       break;
@@ -311,6 +361,51 @@ void EditObjekt(World& world, History& history, ObjektPath& at, std::uint8_t& ke
     default:
       break;
   }
+  return false;
+}
+
+OwnerEntry OwnerOf(const World& world, std::string_view entry) {
+  constexpr NumberRange kOwners = ByteRange("Besitz");
+  const std::string label(kOwners.what);
+  if (entry.empty()) return {0, {}};
+  if (entry.find_first_not_of("0123456789") == std::string_view::npos) {
+    const long long n = std::stoll(std::string(entry));
+    if (std::optional<std::string> refused = RangeRefusal(kOwners, n)) {
+      return {std::nullopt, std::move(*refused)};
+    }
+    return {static_cast<std::int16_t>(n), {}};
+  }
+  const std::string quoted = "\"" + std::string(entry) + "\"";
+  const std::vector<int> named = RealmsNamed(world, entry);
+  if (named.empty()) return {std::nullopt, label + ": kein Reich beginnt mit " + quoted};
+  // A realm with the number that stands for it, as the owner field takes it.
+  const auto called = [&world](int n) {
+    const Spieler* spieler = world.SpielerList;
+    for (int i = 1; i < n; ++i) spieler = spieler->next;
+    return std::to_string(n) + " " + spieler->Reich.str();
+  };
+  if (named.size() > 1) {
+    // As many as line 7 holds, and how many more there are.
+    constexpr std::size_t kLine = 79;
+    const auto more = [&named](std::size_t listed) {
+      const std::size_t rest = named.size() - listed;
+      return rest == 0 ? std::string() : " und " + std::to_string(rest) + " weitere";
+    };
+    std::string text = label + ": " + quoted + " passt auf " + called(named[0]);
+    std::size_t listed = 1;
+    for (; listed < named.size(); ++listed) {
+      const std::string next = ", " + called(named[listed]);
+      if (text.size() + next.size() + more(listed + 1).size() > kLine) break;
+      text += next;
+    }
+    text += more(listed);
+    return {std::nullopt, std::move(text)};
+  }
+  const int n = named.front();
+  if (std::optional<std::string> refused = RangeRefusal(kOwners, n)) {
+    return {std::nullopt, *refused + " (" + called(n) + ")"};
+  }
+  return {static_cast<std::int16_t>(n), label + ": " + called(n)};
 }
 
 std::vector<BlockName> BlockNames(std::uint8_t x, std::uint8_t y, std::string_view name) {

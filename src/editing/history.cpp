@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/text.h"
+
 namespace sl {
 
 namespace {
@@ -18,8 +20,28 @@ std::size_t StepBytes(const Step& step) {
   return bytes;
 }
 
+std::uint64_t Revision(const History& history, const Spieler* file) {
+  const auto found = history.current.find(file);
+  return found != history.current.end() ? found->second : 0;
+}
+
+// Which list a step leaves from: a step done leaves from the oldest end, and the revisions its
+// files had before it can no longer come back; a step undone can no longer be done again, nor
+// can the revisions it gave.
+enum class Leaving { Done, Undone };
+
+// What is known of a revision of a file that no step can bring back goes.
+void ForgetRevision(History& history, const Spieler* file, std::uint64_t revision) {
+  const auto found = history.saved.find(file);
+  if (found == history.saved.end() || revision == Revision(history, file)) return;
+  found->second.known.erase(revision);
+}
+
 // Gives back what the step holds; whether it was a load.
-bool Forget(History& history, Step& step) {
+bool Forget(History& history, Step& step, Leaving leaving) {
+  for (const auto& [file, before] : step.before) {
+    ForgetRevision(history, file, leaving == Leaving::Done ? before : step.serial);
+  }
   bool load = false;
   for (Change& change : step.changes) {
     if (std::holds_alternative<Load>(change)) load = true;
@@ -42,21 +64,24 @@ void ApplyStep(World& world, History& history, Step& step) {
   history.bytes += step.bytes;
 }
 
-std::uint64_t Revision(const History& history, const Spieler* file) {
-  const auto found = history.current.find(file);
-  return found != history.current.end() ? found->second : 0;
+// Which map a step was on, when it is not the one on screen: " (im Master)", " (in der Karte
+// von Nordmark)".
+std::string Elsewhere(MapRef map, MapRef shown) {
+  if (map == shown) return {};
+  if (map.owner == nullptr) return " (im Master)";
+  return " (in der Karte von " + map.owner->Reich.str() + ")";
 }
 
 // Whether a load left.
 bool KeepWithinBudget(History& history) {
   bool load = false;
   while (history.bytes > history.budget && !history.undone.empty()) {
-    if (Forget(history, history.undone.front())) load = true;
+    if (Forget(history, history.undone.front(), Leaving::Undone)) load = true;
     history.undone.erase(history.undone.begin());
   }
   while (history.bytes > history.budget && !history.done.empty()) {
     history.lostToBudget = true;
-    if (Forget(history, history.done.front())) load = true;
+    if (Forget(history, history.done.front(), Leaving::Done)) load = true;
     history.done.pop_front();
   }
   return load;
@@ -147,7 +172,7 @@ void Record(World& world, History& history, std::string what, MapRef map,
             std::vector<Change> changes) {
   bool loadLeft = false;
   for (Step& step : history.undone) {
-    if (Forget(history, step)) loadLeft = true;
+    if (Forget(history, step, Leaving::Undone)) loadLeft = true;
   }
   history.undone.clear();
 
@@ -201,10 +226,10 @@ std::optional<StepReport> Redo(World& world, History& history) {
 void ClearHistory(World& world, History& history) {
   bool loadLeft = false;
   for (Step& step : history.undone) {
-    if (Forget(history, step)) loadLeft = true;
+    if (Forget(history, step, Leaving::Undone)) loadLeft = true;
   }
   for (Step& step : history.done) {
-    if (Forget(history, step)) loadLeft = true;
+    if (Forget(history, step, Leaving::Done)) loadLeft = true;
   }
   history.undone.clear();
   history.done.clear();
@@ -217,14 +242,36 @@ void ReleaseRetiredPlayers(World& world, History& history) {
   if (GiveBackRetired(world, history, Views::ShowNone)) SweepLists(world, history);
 }
 
-void MarkSaved(History& history, const Spieler* file) {
-  history.saved[file] = Revision(history, file);
+void MarkSaved(History& history, const Spieler* file, std::string_view stamp) {
+  SavedFile& saved = history.saved[file];
+  saved.revision = Revision(history, file);
+  saved.stamp = stamp;
+  saved.known[saved.revision] = saved.stamp;
 }
 
 bool IsUnsaved(const History& history, const Spieler* file) {
+  const std::uint64_t revision = Revision(history, file);
   const auto found = history.saved.find(file);
-  const std::uint64_t saved = found != history.saved.end() ? found->second : 0;
-  return Revision(history, file) != saved;
+  // A file never saved nor loaded: the map as the run began counts as saved.
+  if (found == history.saved.end()) return revision != 0;
+  const SavedFile& saved = found->second;
+  if (revision == saved.revision) return false;
+  const auto known = saved.known.find(revision);
+  return saved.stamp.empty() || known == saved.known.end() || known->second != saved.stamp;
+}
+
+std::string UndoText(const History& history, const std::optional<StepReport>& report,
+                     MapRef shown) {
+  if (report) return std::string("Rückgängig: "_cp) + report->what + Elsewhere(report->map, shown);
+  // Older steps that left for the budget are said, not passed over as if there were none.
+  return history.lostToBudget
+             ? std::string("Ältere Schritte nicht mehr rückgängig zu machen: Speichergrenze"_cp)
+             : std::string("Nichts rückgängig zu machen"_cp);
+}
+
+std::string RedoText(const std::optional<StepReport>& report, MapRef shown) {
+  if (report) return "Wiederholt: " + report->what + Elsewhere(report->map, shown);
+  return "Nichts zu wiederholen";
 }
 
 bool AnythingUnsaved(const World& world, const History& history) {

@@ -4,9 +4,11 @@
 // A step is one command: its changes are applied at once and the step keeps their inverses;
 // taking it back applies those and keeps what they give back, and so on. Each file of the game
 // (the Master with the players, and each player's own map) has a revision: the step that
-// brought its map to what it is now. A save notes the revision written; the file is unsaved
-// while the revision in memory is another, so taking steps back to a saved state counts as
-// saved.
+// brought its map to what it is now. A save or a load notes the revision that the file now
+// holds, with the stamp of the file's bytes; the file is unsaved while the revision in memory
+// is neither that one nor one known to have been written to it or read from it as the same
+// bytes. So taking steps back or doing them again to a state last saved or loaded counts as
+// saved, whatever the way there (a load of the file just saved, a second load of one file).
 #pragma once
 
 #include <cstddef>
@@ -45,6 +47,14 @@ struct StepNotice {
   const std::vector<Change>* changes = nullptr;  // of a step
 };
 
+// What a file of the game is known to hold: the revision last saved to it or loaded from it,
+// the stamp of its bytes then, and the stamp of every revision saved or loaded before.
+struct SavedFile {
+  std::uint64_t revision = 0;
+  std::string stamp;  // none: not known, only the revision itself counts as saved
+  std::map<std::uint64_t, std::string> known;
+};
+
 struct History {
   std::deque<Step> done;     // oldest first
   std::vector<Step> undone;  // the step undone last at the back
@@ -53,7 +63,7 @@ struct History {
   std::uint64_t lastSerial = 0;
   // Revisions by file: none stands for the Master with the players, a player for its map.
   std::map<const Spieler*, std::uint64_t> current;
-  std::map<const Spieler*, std::uint64_t> saved;
+  std::map<const Spieler*, SavedFile> saved;
   // Player records whose steps have left, each given back with its map once nothing reaches
   // it: it is not the active player, not in the player list, and named by no step.
   std::vector<RetiredPlayer> retired;
@@ -63,6 +73,9 @@ struct History {
   // Told of every step before it is applied and of every step taken back or done again, so
   // that the journal has it on the disk before the next key; none tells nobody.
   std::function<void(const World&, const StepNotice&)> notify;
+  // How the program shows what is unsaved (the window title): the child editor calls it before
+  // each of its keys, as the views do before theirs; none shows nothing.
+  void (*showUnsaved)(const World&, const History&, MapRef) = nullptr;
 };
 
 // The budget of the history: SPIELLEITER_UNDO_MIB (MiB) when it is set, else 256 MiB.
@@ -84,6 +97,11 @@ struct StepReport {
 // nothing to take back or to do again.
 std::optional<StepReport> Undo(World& world, History& history);
 std::optional<StepReport> Redo(World& world, History& history);
+// What line 7 says of a step taken back or done again, seen from the map on screen:
+// "Rückgängig: Typ auf U12", with the map it was on when that is another ("(im Master)",
+// "(in der Karte von Nordmark)"), or that there was nothing to take back or to do again.
+std::string UndoText(const History& history, const std::optional<StepReport>& report, MapRef shown);
+std::string RedoText(const std::optional<StepReport>& report, MapRef shown);
 // Lets go of every step, giving back to the store what they hold, and then every player
 // record nothing reaches (as ReleaseRetiredPlayers).
 void ClearHistory(World& world, History& history);
@@ -94,8 +112,9 @@ void ClearHistory(World& world, History& history);
 // the modes). Cheap when there is nothing to give back.
 void ReleaseRetiredPlayers(World& world, History& history);
 
-// The file of a map now holds what is in memory (saved, or just loaded).
-void MarkSaved(History& history, const Spieler* file);
+// The file of a map now holds what is in memory (saved, or just loaded); stamp is that of its
+// bytes (SourceOfLoad), none when not known.
+void MarkSaved(History& history, const Spieler* file, std::string_view stamp = {});
 bool IsUnsaved(const History& history, const Spieler* file);
 // Whether anything at all is unsaved: the Master and players, or any player's map.
 bool AnythingUnsaved(const World& world, const History& history);

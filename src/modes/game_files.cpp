@@ -157,7 +157,7 @@ void LoadWorldStep(World& world, History& history) {
   RingFor(result);
   if (!result.ok()) return ShowFailure(result, FileAction::Load);
   LoadAsStep(world, history, "Laden der Welt", MapRef{}, game.map, &game.players, source);
-  MarkSaved(history, nullptr);
+  MarkSaved(history, nullptr, source);
   JournalFileSaved(world, history, nullptr, source);
   StatusLine(1, "Objekte geladen");
   StatusLine(2, "Spieler geladen");
@@ -177,7 +177,7 @@ void LoadPlayerMapStep(World& world, History& history, Spieler& spieler) {
   const std::string source = SourceOfLoad({DataPath(MapFileName(spieler.Reich.view()))});
   LoadAsStep(world, history, "Laden von " + spieler.Reich.str(), MapRef{&spieler}, map, nullptr,
              source);
-  MarkSaved(history, &spieler);
+  MarkSaved(history, &spieler, source);
   JournalFileSaved(world, history, &spieler, source);
   StatusLine(7, "Geladen: " + OnScreen(result.file));
 }
@@ -211,8 +211,9 @@ void SaveWorldAsked(World& world, History& history) {
   if (!mapSaved.ok()) return ShowFailure(mapSaved, FileAction::Save);
   if (!playersSaved.ok()) return ShowFailure(playersSaved, FileAction::Save);
   world.masterFromFolder = true;
-  MarkSaved(history, nullptr);
-  JournalFileSaved(world, history, nullptr, SourceOfLoad(WorldPaths()));
+  const std::string written = SourceOfLoad(WorldPaths());
+  MarkSaved(history, nullptr, written);
+  JournalFileSaved(world, history, nullptr, written);
   ForgetRecoveryCopy(kRecoveryMap);
   ForgetRecoveryCopy(kRecoveryPlayers);
   std::string after = AfterSaveText(mapSaved);
@@ -232,36 +233,43 @@ void SavePlayerMapAsked(World& world, History& history, Spieler& spieler) {
   const StorageResult result = SaveMap(world, reich, spieler.spielfeld);
   if (!result.ok()) return ShowFailure(result, FileAction::Save);
   spieler.mapFromFolder = true;
-  MarkSaved(history, &spieler);
-  JournalFileSaved(world, history, &spieler, SourceOfLoad({DataPath(MapFileName(reich))}));
+  const std::string written = SourceOfLoad({DataPath(MapFileName(reich))});
+  MarkSaved(history, &spieler, written);
+  JournalFileSaved(world, history, &spieler, written);
   ForgetRecoveryCopy(Utf8FromCp437(reich) + ".dat");
   const std::string after = AfterSaveText(result);
   StatusLine(7, !after.empty() ? after : "Gespeichert: " + OnScreen(result.file));
 }
 
-void GiveFirstMap(World& world, History& history, Spieler& spieler) {
+std::string GiveFirstMap(World& world, History& history, Spieler& spieler) {
   NewSpielfeld(world, spieler.spielfeld);
   spieler.mapFromFolder = false;
   const std::string_view reich = spieler.Reich.view();
   if (const StorageResult refused = RealmRefusal(world, spieler); !refused.ok()) {
     // A realm named like the game's files (made elsewhere) has no map file of its own.
     JournalMapGiven(world, history, spieler, {});
-    return ShowFailure(refused, FileAction::Load);
+    ShowFailure(refused, FileAction::Load);
+    return {};
   }
   const std::string path = DataPath(MapFileName(reich));
-  if (!Exists(path)) return JournalMapGiven(world, history, spieler, {});
+  if (!Exists(path)) {
+    JournalMapGiven(world, history, spieler, {});
+    return {};
+  }
+  const std::string source = SourceOfLoad({path});
   LoadedMap map;
   const StorageResult result = ReadMap(world.pool, reich, map);
   RingFor(result);
   if (!result.ok()) {
     JournalMapGiven(world, history, spieler, {});
-    return ShowFailure(result, FileAction::Load, ", Karte leer");
+    ShowFailure(result, FileAction::Load, ", Karte leer");
+    return {};
   }
   InstallMap(map, spieler.spielfeld);
   spieler.mapFromFolder = true;
-  MarkSaved(history, &spieler);
-  JournalMapGiven(world, history, spieler, path);
-  StatusLine(7, OnScreen(result.file) + " geladen");
+  MarkSaved(history, &spieler, source);
+  JournalMapGiven(world, history, spieler, source);
+  return OnScreen(result.file) + " geladen";
 }
 
 namespace {

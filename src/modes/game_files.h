@@ -25,8 +25,9 @@ void SaveWorldAsked(World& world, History& history);
 void SavePlayerMapAsked(World& world, History& history, Spieler& spieler);
 
 // The map of a player chosen for the first time: a fresh one, filled from the player's map
-// file when there is one, with a message on line 7.
-void GiveFirstMap(World& world, History& history, Spieler& spieler);
+// file when there is one. Gives what line 7 is to say of it ("Nordmark.dat geladen"), "" for
+// a fresh map; a file that cannot be read is said at once, and waits.
+std::string GiveFirstMap(World& world, History& history, Spieler& spieler);
 
 // The window title: the game folder, the map on screen with the active player, and what is
 // unsaved ("spielleiter – spiel – Karte: Nordmark (Anna) – nicht gespeichert: Welt, Nordmark");

@@ -273,7 +273,7 @@ bool ReplayMapGiven(World& world, History& history, const std::string& payload) 
     if (!ReadMapFile(world.pool, path, map).ok()) return false;
     InstallMap(map, spieler.spielfeld);
     spieler.mapFromFolder = true;
-    MarkSaved(history, &spieler);
+    MarkSaved(history, &spieler, source);
   }
   Note(EntryKind::MapGiven, payload);
   NoteIfClean(world, history);
@@ -285,7 +285,7 @@ bool ReplayFileSaved(World& world, History& history, const std::string& payload)
   MapRef file;
   std::string stamps;
   if (!ReadPlace(r, file) || !ReadString(r, stamps) || !r.bytes.empty()) return false;
-  MarkSaved(history, file.owner);
+  MarkSaved(history, file.owner, stamps);
   if (file.owner == nullptr) {
     world.masterFromFolder = true;
   } else {
@@ -514,9 +514,12 @@ std::string SourceOfLoad(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     FileStamp stamp = StampOf(path);
     // Named as the game folder names it: a recovery copy by its place in Rettung/.
-    const std::string& folder = DataDirectory();
-    if (path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0) {
-      stamp.name = path.substr(folder.size() + 1);
+    // (DataPath puts one "/" between the folder and the name unless the folder ends in one; no
+    // folder at all is the working directory, and the path is the name.)
+    std::string folder = DataDirectory();
+    if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+    if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) {
+      stamp.name = path.substr(folder.size());
     }
     s.known[stamp.name] = stamp;
     stamps.push_back(std::move(stamp));
@@ -536,11 +539,11 @@ void JournalChosen(const World& world, const History& history) {
 }
 
 void JournalMapGiven(const World& world, const History& history, const Spieler& spieler,
-                     const std::string& path) {
+                     const std::string& source) {
   std::string payload;
   RecordWriter w = StartWriting(world, payload);
   WritePlace(w, MapRef{const_cast<Spieler*>(&spieler)});  // NOLINT: only named, not changed
-  WriteString(w, path.empty() ? std::string() : SourceOfLoad({path}));
+  WriteString(w, source);
   Note(EntryKind::MapGiven, std::move(payload));
   NoteIfClean(world, history);
 }

@@ -48,9 +48,9 @@ std::string SourceOfLoad(const std::vector<std::string>& paths);
 // The notes of what changes no file but what the steps after it find. A player chosen in place
 // of one in no list may leave nothing unsaved: the mark that says so follows.
 void JournalChosen(const World& world, const History& history);
-// A player's first map: from the file at path (its stamp), or fresh when path is empty.
+// A player's first map: from the file of these stamps (SourceOfLoad), or fresh without any.
 void JournalMapGiven(const World& world, const History& history, const Spieler& spieler,
-                     const std::string& path);
+                     const std::string& source);
 // A file of the game holds what is in memory: file none for the Master with the players, else
 // the player's map; stamps are those of the files written or read (SourceOfLoad).
 void JournalFileSaved(const World& world, const History& history, const Spieler* file,

@@ -58,7 +58,10 @@ std::uint8_t RunMode(World& world, History& history, ModeMemory& memory, std::ui
         WaitKey();
         return 'T';
       }
-      if (!HasSpielfeld(*world.AktiverSpieler)) GiveFirstMap(world, history, *world.AktiverSpieler);
+      if (!HasSpielfeld(*world.AktiverSpieler)) {
+        const std::string given = GiveFirstMap(world, history, *world.AktiverSpieler);
+        if (!given.empty()) StatusLine(7, given);
+      }
       DrawTerrainMap(kCellSize, MapOf(world, shown));
       return CopyMode(world, history, memory, kCellSize, shown);
     case 'L':
@@ -183,6 +186,7 @@ int RunWorkbench() {
   History& history = bench->history;
   ResetWorld(world);
   history.budget = HistoryBudgetFromEnvironment();
+  history.showUnsaved = ShowUnsavedInTitle;
   ResetRandom();
   // Every change of the workbench's world goes through its history: the map keeps what it
   // worked out of each cell's symbols until the cell changes.

@@ -3,6 +3,7 @@
 // and whether it ends the mode.
 #include "modes/map_views.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -60,16 +61,28 @@ struct Command {
   Leaves leaves{};
 };
 
-// "?": the active player by number. A player chosen for the first time gets its map, from its
-// map file when there is one.
+// "?": the active player by number. A number that names no player (0, Esc and an empty entry
+// among them) chooses the first one, and line 7 says so. A player chosen for the first time
+// gets its map, from its map file when there is one.
 void ChooseActivePlayer(World& world, History& history) {
   StatusLine(6, "Aktiver Spieler>"_cp);
-  const std::int16_t n = ReadNumber(136, StatusLineTop(6));
-  world.AktiverSpieler = SpielerByNumber(world, n);
+  const int n = ReadNumber(136, StatusLineTop(6));
+  const auto number = static_cast<std::int16_t>(std::min<int>(n, kLargestNumber));
+  world.AktiverSpieler = SpielerByNumber(world, number);
   JournalChosen(world, history);
-  if (world.AktiverSpieler != nullptr && !HasSpielfeld(*world.AktiverSpieler)) {
-    GiveFirstMap(world, history, *world.AktiverSpieler);
+  Spieler* chosen = world.AktiverSpieler;
+  std::string said;
+  if (chosen == nullptr) {
+    said = "Kein Spieler da: erst mit $ einen hinzufügen"_cp;
+  } else if (n < 1 || n > PlayerCount(world)) {
+    said = (n < 1 ? std::string("Keine Spielernummer") : "Kein Spieler " + std::to_string(n)) +
+           ": " + chosen->Reich.str() + std::string(" gewählt"_cp);
   }
+  if (chosen != nullptr && !HasSpielfeld(*chosen)) {
+    const std::string given = GiveFirstMap(world, history, *chosen);
+    said += (said.empty() || given.empty() ? "" : ", ") + given;
+  }
+  if (!said.empty()) StatusLine(7, said);
 }
 
 // "!": the report of the active player into its realm followed by ".TXT"; without an active
@@ -216,10 +229,22 @@ void OwnerColoursCommand(ModeState& s) {
   ShowOwnerColours(s.world, s.shown.owner);
 }
 
+// After steps taken back or done again: a player taken off with its map leaves the map on
+// screen or the copy mode's target gone.
+void LeaveWhereTheMapIsGone(ModeState& s) {
+  const Spieler* active = s.world.AktiverSpieler;
+  if (s.shown.owner != nullptr && s.shown.owner != active) s.leave = 'T';
+  if (s.mode == CursorMode::Copy && active == nullptr) s.leave = 'T';
+}
+
 void EditCommand(ModeState& s) {
   ObjektPath at = FieldPath(s.shown, s.column, s.row);
   std::uint8_t key = s.key.key;
-  EditObjekt(s.world, s.history, at, key);
+  // Steps taken back or done again in the child editor may have changed any field.
+  if (EditObjekt(s.world, s.history, at, key)) {
+    s.redraw = true;
+    LeaveWhereTheMapIsGone(s);
+  }
 }
 
 // Each key carries out at most one command; a key without one does nothing. The editor's
@@ -344,21 +369,9 @@ void ShowPanel(ModeState& s) {
   ShowMessage(s);
 }
 
-std::string Elsewhere(const ModeState& s, MapRef map) {
-  if (map == s.shown) return {};
-  if (map.owner == nullptr) return " (im Master)";
-  return " (in der Karte von " + map.owner->Reich.str() + ")";
-}
-
-void Said(ModeState& s, std::string_view done, std::string_view nothing,
-          const std::optional<StepReport>& report) {
-  const std::string line =
-      report ? std::string(done) + report->what + Elsewhere(s, report->map) : std::string(nothing);
+void Said(ModeState& s, const std::string& line, const std::optional<StepReport>& report) {
   if (report && report->map == s.shown) s.redraw = true;
-  // A player taken off with its map: the map on screen or the copy mode's target is gone.
-  const Spieler* active = s.world.AktiverSpieler;
-  if (s.shown.owner != nullptr && s.shown.owner != active) s.leave = 'T';
-  if (s.mode == CursorMode::Copy && active == nullptr) s.leave = 'T';
+  LeaveWhereTheMapIsGone(s);
   Say(s, line);
 }
 
@@ -424,16 +437,13 @@ bool MoveCursor(const ViewKey& key, std::int16_t& column, std::int16_t& row) {
 }
 
 void UndoCommand(ModeState& state) {
-  // Older steps that left for the budget are said, not passed over as if there were none.
-  const std::string_view none =
-      state.history.lostToBudget
-          ? "Ältere Schritte nicht mehr rückgängig zu machen: Speichergrenze"_cp
-          : "Nichts rückgängig zu machen"_cp;
-  Said(state, "Rückgängig: "_cp, none, Undo(state.world, state.history));
+  const std::optional<StepReport> report = Undo(state.world, state.history);
+  Said(state, UndoText(state.history, report, state.shown), report);
 }
 
 void RedoCommand(ModeState& state) {
-  Said(state, "Wiederholt: ", "Nichts zu wiederholen", Redo(state.world, state.history));
+  const std::optional<StepReport> report = Redo(state.world, state.history);
+  Said(state, RedoText(report, state.shown), report);
 }
 
 std::uint8_t RunCursorMode(World& world, History& history, ModeMemory& memory, CursorMode mode,

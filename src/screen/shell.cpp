@@ -15,7 +15,6 @@ namespace {
 constexpr int kFieldPitch = 10;  // pixels per character in an input field
 constexpr std::size_t kNumberDigits = 5;
 constexpr std::size_t kTextChars = 20;
-constexpr int kLargestNumber = 32767;
 constexpr std::string_view kCut = "...";
 
 // The wait marker, the Return key's bent arrow in one column: the font's arrow, one row lower,
@@ -40,6 +39,20 @@ bool IsDigit(std::uint8_t k) {
   return k >= '0' && k <= '9';
 }
 
+void DrawFieldChar(int x, int y, std::size_t index, char c) {
+  DrawText(x + kFieldPitch * static_cast<int>(index), y, std::string_view(&c, 1));
+}
+
+// Backspace: the last character drawn again in black, which erases it from the black band.
+void EraseLast(int x, int y, std::string& buffer) {
+  SetColour(0);
+  DrawFieldChar(x, y, buffer.size() - 1, buffer.back());
+  SetColour(15);
+  buffer.pop_back();
+}
+
+}  // namespace
+
 bool InTextSet(std::uint8_t k) {
   if (IsDigit(k) || (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z')) return true;
   switch (k) {
@@ -59,20 +72,6 @@ bool InTextSet(std::uint8_t k) {
       return false;
   }
 }
-
-void DrawFieldChar(int x, int y, std::size_t index, char c) {
-  DrawText(x + kFieldPitch * static_cast<int>(index), y, std::string_view(&c, 1));
-}
-
-// Backspace: the last character drawn again in black, which erases it from the black band.
-void EraseLast(int x, int y, std::string& buffer) {
-  SetColour(0);
-  DrawFieldChar(x, y, buffer.size() - 1, buffer.back());
-  SetColour(15);
-  buffer.pop_back();
-}
-
-}  // namespace
 
 void GraphStart() {
   std::string why;
@@ -126,26 +125,27 @@ void ClearStatusLines() {
   for (std::int16_t n = 1; n <= 8; ++n) StatusLine(n, {});
 }
 
-std::int16_t ReadNumber(int x, int y) {
+int ReadNumber(int x, int y) {
   std::string buffer;
   SetColour(15);
   std::uint8_t k = 0;
   do {
     k = ReadKey();
     if (IsDigit(k) && buffer.size() < kNumberDigits) {
-      // The result is a 16-bit signed number: a digit that would take the entry above 32767
-      // is not taken, like a digit beyond the fifth, so what stands in the field is always
-      // exactly the number that is stored.
-      if (std::stoi(buffer + static_cast<char>(k)) <= kLargestNumber) {
-        DrawFieldChar(x, y, buffer.size(), static_cast<char>(k));
-        buffer.push_back(static_cast<char>(k));
-      }
+      DrawFieldChar(x, y, buffer.size(), static_cast<char>(k));
+      buffer.push_back(static_cast<char>(k));
     } else if (k == kBackspace && !buffer.empty()) {
       EraseLast(x, y, buffer);
     }
   } while (k != kReturn && k != kEsc);
   if (k == kEsc || buffer.empty()) return 0;
-  return static_cast<std::int16_t>(std::stoi(buffer));
+  return std::stoi(buffer);
+}
+
+std::optional<std::string> RangeRefusal(const NumberRange& range, long long value) {
+  if (value >= range.lowest && value <= range.highest) return std::nullopt;
+  return std::string(range.what) + ": " + std::to_string(range.lowest) + " bis " +
+         std::to_string(range.highest);
 }
 
 std::optional<std::string> ReadEntry(int x, int y, std::size_t length,

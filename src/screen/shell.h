@@ -33,9 +33,33 @@ bool FitsLine7(std::string_view cp437);
 // can say it shorter asks FitsLine7 first.
 std::string FitLine7(std::string_view cp437);
 
-// The number field: up to five digits, at (x + 10 i, y); gives the number typed. Esc or an
-// empty field give 0.
-std::int16_t ReadNumber(int x, int y);
+// The number field: up to five digits, at (x + 10 i, y); gives the number typed, 0 to 99999.
+// Esc or an empty field give 0. Whether the number fits where it goes is the caller's to ask
+// (NumberRange): a field that stores it refuses what its destination cannot hold.
+int ReadNumber(int x, int y);
+
+// The numbers a field's destination holds, and the word line 7 names the field by when it
+// refuses one beyond them. A field stores exactly the number typed or nothing, never a part of
+// it: the owner of an Objekt is a byte, its other numbers are 16 bits, of which the digits of
+// a field reach 0 to 32767.
+struct NumberRange {
+  std::string_view what;  // code page 437, as the field's prompt names it
+  long long lowest = 0;
+  long long highest = 0;
+};
+inline constexpr long long kLargestNumber = 32767;
+constexpr NumberRange ByteRange(std::string_view what) {
+  return {what, 0, 255};
+}
+constexpr NumberRange Int16Range(std::string_view what) {
+  return {what, 0, kLargestNumber};
+}
+// The refusal of a number the range does not hold, for line 7 ("Besitz: 0 bis 255"); none for
+// a number it holds.
+std::optional<std::string> RangeRefusal(const NumberRange& range, long long value);
+// Whether a character belongs to the text field's set (digits, letters, blank, '"', '&', '-',
+// the umlauts and ß).
+bool InTextSet(std::uint8_t k);
 // The text field: up to twenty characters of a fixed set; gives the first fifteen typed, or
 // none when it was left with Esc. Where dropped is given, it gets the characters typed that
 // are not of the set (they are ignored in the field, as ever).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/memory.h"
+#include "platform/text.h"
 
 namespace sl {
 
@@ -117,6 +118,26 @@ FieldRange KnownFields(const Spielfeld& spielfeld, int margin) {
   if (known.lastColumn == 0) return {};
   return {std::max(1, known.firstColumn - margin), std::min(kColumns, known.lastColumn + margin),
           std::max(1, known.firstRow - margin), std::min(kRows, known.lastRow + margin)};
+}
+
+std::vector<int> RealmsNamed(const World& world, std::string_view start) {
+  const auto folded = [](std::string_view text) {
+    std::string out;
+    for (const char c : text)
+      out.push_back(static_cast<char>(FoldForSearch(static_cast<std::uint8_t>(c))));
+    return out;
+  };
+  const std::string wanted = folded(start);
+  std::vector<int> same;
+  std::vector<int> beginning;
+  int number = 0;
+  for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
+    ++number;
+    const std::string reich = folded(s->Reich.view());
+    if (reich == wanted) same.push_back(number);
+    if (reich.starts_with(wanted)) beginning.push_back(number);
+  }
+  return same.empty() ? beginning : same;
 }
 
 int PlayerCount(const World& world) {

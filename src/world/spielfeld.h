@@ -5,6 +5,8 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "world/objekt.h"
 
@@ -83,6 +85,10 @@ FieldRange KnownFields(const Spielfeld& spielfeld, int margin);
 
 Text<15> OwnerLabel(const World& world, std::int16_t n);
 Spieler* SpielerByNumber(const World& world, std::int16_t n);
+// The owner numbers (positions in the player list) of the realms a text names, ignoring case
+// as a search does: those whose realm is the text itself when there are any, else those whose
+// realm begins with it; in list order.
+std::vector<int> RealmsNamed(const World& world, std::string_view start);
 void NewSpielfeld(World& world, Spielfeld& spielfeld);
 void ResetWorld(World& world);
 

@@ -300,6 +300,24 @@ std::string GameFilesDiffer(const std::map<std::string, std::string>& got,
   return said;
 }
 
+std::vector<std::string> TitlesAtEachKey(const Replayed& run) {
+  std::vector<std::string> titles;
+  std::string title;
+  bool panelSeen = false;
+  for (const LogLine& entry : run.log) {
+    if (entry.title) {
+      title = entry.text;
+    } else if (!entry.clear && entry.x == 5 && entry.y == 379 &&
+               entry.text.rfind("1) Name : ", 0) == 0) {
+      // The title of the key before is the one set after the panel before this one.
+      if (panelSeen) titles.push_back(title);
+      panelSeen = true;
+    }
+  }
+  titles.push_back(title);
+  return titles;
+}
+
 // Runs the runner with its keys from a pipe, a line at a time, and once the line is done,
 // sends it a signal; gives the exit status.
 int ReplayUntilSignal(const fs::path& dir, const std::string& line, int signal,

@@ -90,6 +90,10 @@ bool DrawnStartingWith(const Replayed& run, int x, int y, const std::string& pre
 // (every start writes it first; its own tests look for it).
 std::vector<std::string> Line7(const Replayed& run);
 std::vector<std::string> Titles(const Replayed& run);
+// The window title as it stood when each key was read, and at the end: the first the title at
+// the start, then the title after each key (after each command read whole, where a command
+// reads more keys). A key is counted by the panel drawn before it (line 1, "1) Name : ").
+std::vector<std::string> TitlesAtEachKey(const Replayed& run);
 
 // The Objekte of a map file as lines "depth x,y Typ [IDs] Anzahl/Wert Besitz Name" (UTF-8).
 std::vector<std::string> MapLines(const std::string& file);
