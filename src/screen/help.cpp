@@ -26,7 +26,7 @@ constexpr std::array<HelpLine, 32> kTerrainHelp = {{
     {"1", "Name (eine Zahl als Name eines Felds benennt 48 Felder)"},
     {"2", "Objekt ins Nachbarfeld bewegen, Richtung 1 bis 6"},
     {"3", "ein Objekt im Feld bearbeiten, nach Nummer (dort F1)"},
-    {"4", "Besitzer setzen (Nummer des Reichs, 0 herrenlos)"},
+    {"4", "Besitzer: Nummer oder Anfang des Reichs (0 herrenlos)"},
     {"5", "Typ setzen"},
     {"6", "Anzahl setzen"},
     {"7", "Wert setzen"},
@@ -62,7 +62,7 @@ constexpr std::array<HelpLine, 31> kPoliticalHelp = {{
     {"1", "Name (eine Zahl als Name eines Felds benennt 48 Felder)"},
     {"2", "Objekt ins Nachbarfeld bewegen, Richtung 1 bis 6"},
     {"3", "ein Objekt im Feld bearbeiten, nach Nummer (dort F1)"},
-    {"4", "Besitzer setzen (Nummer des Reichs, 0 herrenlos)"},
+    {"4", "Besitzer: Nummer oder Anfang des Reichs (0 herrenlos)"},
     {"5", "Typ setzen"},
     {"6", "Anzahl setzen"},
     {"7", "Wert setzen"},
@@ -110,17 +110,19 @@ constexpr std::array<HelpLine, 16> kCopyHelp = {{
 }};
 
 // The editor of "3": the keys act on the Objekt the panel shows.
-constexpr std::array<HelpLine, 12> kEditorHelp = {{
+constexpr std::array<HelpLine, 14> kEditorHelp = {{
     {"1", "Name"},
     {"2", "ins Nachbarfeld bewegen, Richtung 1 bis 6"},
     {"3", "ein Objekt darin bearbeiten, nach Nummer"},
-    {"4", "Besitzer setzen (Nummer des Reichs, 0 herrenlos)"},
+    {"4", "Besitzer: Nummer oder Anfang des Reichs (0 herrenlos)"},
     {"5", "Typ setzen"},
     {"6", "Anzahl setzen"},
     {"7", "Wert setzen"},
     {"8", "eine ID vorne oder hinten hinzufügen"_cp},
     {"9", "ein neues Objekt darin anlegen"},
     {"@", "zerstören, mit allem darin; dann eine Ebene zurück"_cp},
+    {"Strg+Z", "die letzte Änderung zurücknehmen"_cp},
+    {"Strg+Y", "das Zurückgenommene wiederholen"_cp},
     {"Return, Esc", "eine Ebene zurück: zum Objekt darüber oder zur Karte"_cp},
     {"F1", "diese Hilfe"},
 }};
