@@ -3,8 +3,6 @@
 // statistics lines.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <map>
 #include <regex>
@@ -22,6 +20,7 @@
 #include "reports/tallies.h"
 #include "screen/hexmap.h"
 #include "screen/panel.h"
+#include "support/field_table.h"
 #include "support/world_builder.h"
 
 namespace sl {
@@ -29,6 +28,18 @@ namespace {
 
 World& world = test::TestWorld();
 using test::Put;
+
+// The field table of the range of a realm's map, read back, by position.
+std::map<std::string, test::FieldRow> Facts(const Spielfeld& spielfeld, const FieldRange& range) {
+  std::string table;
+  pages::AppendFieldTable(table, world, spielfeld, range);
+  std::map<std::string, test::FieldRow> rows;
+  for (test::FieldRow& row : test::ReadFieldTable(table)) {
+    EXPECT_TRUE(row.ok) << row.pos;
+    rows[row.pos] = std::move(row);
+  }
+  return rows;
+}
 
 // The fill of every field of one layer of the SVG ("gelaende" or "politisch"), by position.
 std::map<std::string, std::string> LayerFills(const std::string& svg, const std::string& layer) {
@@ -114,13 +125,12 @@ TEST_F(Pages, ACamouflagedObjektShowsItsCamouflageNeverWhatItIs) {
   Put(sea, {"Tarnung", "Feld"}, {.Typ = 1, .Name = "Meer"});
 
   const FieldRange range = KnownFields(anna->spielfeld, pages::kMargin);
-  const nlohmann::ordered_json facts = pages::FieldFacts(world, anna->spielfeld, range);
-  EXPECT_EQ(facts["L8"]["inhalt"],
-            nlohmann::ordered_json::parse(
-                R"([{"typ":"Dorf","anzahl":40,"name":"Weiler","besitz":"herrenlos"}])"));
-  EXPECT_EQ(facts["M8"]["terrain"], "Wasser");
-  EXPECT_EQ(facts["M8"]["name"], "Meer");
-  EXPECT_EQ(facts["M8"]["inhalt"], nlohmann::ordered_json::array());
+  const std::map<std::string, test::FieldRow> facts = Facts(anna->spielfeld, range);
+  EXPECT_EQ(facts.at("L8").kinds,
+            (std::vector<test::FieldKind>{{"Dorf", {{"40", "Weiler", "herrenlos"}}, "0", "0"}}));
+  EXPECT_EQ(facts.at("M8").terrain, "Wasser");
+  EXPECT_EQ(facts.at("M8").name, "Meer");
+  EXPECT_TRUE(facts.at("M8").kinds.empty());
   const std::string svg = pages::SvgMap(anna->spielfeld, range);
   EXPECT_EQ(LayerFills(svg, "gelaende").at("M8"), pages::PaletteColour(TerrainFillColour(1)));
   EXPECT_EQ(LayerFills(svg, "politisch").at("M8"), pages::PaletteColour(0));
@@ -144,20 +154,19 @@ TEST_F(Pages, ARealmsPageShowsItsOwnMapOnly) {
   Known(*bert, 30, 20, 2).Name = "Ostland";
 
   const std::string page = pages::RealmPage(world, *anna, {2026, 12, 24});
-  const nlohmann::ordered_json facts =
-      pages::FieldFacts(world, anna->spielfeld, KnownFields(anna->spielfeld, pages::kMargin));
+  const std::vector<test::FieldRow> facts = test::FieldTableOfPage(page);
   std::vector<std::string> positions;
-  for (const auto& [pos, fact] : facts.items()) positions.push_back(pos);
+  for (const test::FieldRow& row : facts) positions.push_back(row.pos);
   EXPECT_EQ(positions, (std::vector<std::string>{"D4", "D5", "D6", "D7", "E4", "E5", "E6", "E7",
                                                  "F4", "F5", "F6", "F7", "G4", "G5", "G6", "G7"}));
-  EXPECT_EQ(facts["E5"]["name"], "Alte Kunde");
+  EXPECT_EQ(facts[5].name, "Alte Kunde");
   for (const std::string_view unseen : {"Neue Kunde", "Festung", "Ostland", "DD20"}) {
     EXPECT_EQ(page.find(unseen), std::string::npos) << unseen;
   }
 }
 
-// Names that look like markup are written as text, in the elements and in the JSON of the
-// script; the title says realm, player and date.
+// Names that look like markup are written as text, in the elements and in the field table of
+// the script; the title says realm, player and date.
 TEST_F(Pages, EveryTextIsEscaped) {
   anna->Name = "<b>&\"Anna'";
   Known(*anna, 5, 5, 2, 1).Name = "</script><i>";
@@ -166,7 +175,9 @@ TEST_F(Pages, EveryTextIsEscaped) {
             std::string::npos);
   EXPECT_EQ(page.find("<b>"), std::string::npos);
   EXPECT_EQ(page.find("<i>"), std::string::npos);
-  EXPECT_NE(page.find(R"("name":"\u003c/script\u003e\u003ci\u003e")"), std::string::npos);
+  EXPECT_NE(page.find("E5\t\\u003c/script\\u003e\\u003ci\\u003e\t"), std::string::npos);
+  EXPECT_EQ(test::FieldTableOfPage(page).at(4).pos, "E5");
+  EXPECT_EQ(test::FieldTableOfPage(page).at(4).name, "</script><i>");
   std::size_t scripts = 0;
   for (std::size_t at = page.find("<script"); at != std::string::npos;
        at = page.find("<script", at + 1)) {

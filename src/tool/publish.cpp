@@ -56,10 +56,10 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
       continue;
     }
     entry.file = page;
-    if (const int status = WritePage(dir, entry.file, pages::RealmPage(world, *s, *day), out, err);
-        status != kDone) {
-      return status;
-    }
+    const int status = WritePage(dir, entry.file, pages::RealmPage(world, *s, *day), out, err);
+    // One realm's map in memory at a time: the next one is loaded only after this one is gone.
+    ReleaseFields(s->spielfeld);
+    if (status != kDone) return status;
     entries.push_back(entry);
   }
   if (statistics) {
