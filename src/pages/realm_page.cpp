@@ -129,11 +129,14 @@ std::string Legend(const World& world, const Spielfeld& spielfeld, const FieldRa
 
 // The evaluation as the file has it (but another realm's camouflaged building as it looks),
 // each line after the position of the Objekt it tells of.
-std::string Evaluation(const World& world, const Spieler& spieler) {
+std::string Evaluation(const World& world, const Spieler& spieler, const ReportSource* source) {
   std::string html =
       "<section id=\"auswertung\">\n<h2>Auswertung</h2>\n<p>Vor jeder Zeile steht das Feld, "
       "auf dem das Genannte liegt.</p>\n<pre>";
-  for (const ReportLine& line : PlayerReportEntries(world, spieler, OthersBuildings::AsTheyLook)) {
+  const std::vector<ReportLine> lines =
+      source != nullptr ? PlayerReportEntries(world, spieler, OthersBuildings::AsTheyLook, *source)
+                        : PlayerReportEntries(world, spieler, OthersBuildings::AsTheyLook);
+  for (const ReportLine& line : lines) {
     std::string place = line.objekt != nullptr ? PlaceOf(*line.objekt) : std::string();
     place.resize(std::max<std::size_t>(place.size() + 1, 6), ' ');
     html += Escaped(place) + EscapedCp437(line.text) + "\n";
@@ -307,7 +310,10 @@ void AppendFieldTable(std::string& out, const World& world, const Spielfeld& spi
   }
 }
 
-std::string RealmPage(const World& world, const Spieler& spieler, const Date& date) {
+namespace {
+
+std::string Page(const World& world, const Spieler& spieler, const Date& date,
+                 const ReportSource* reports) {
   const Spielfeld& map = spieler.spielfeld;
   const FieldRange range = KnownFields(map, kMargin);
   const std::string reich = Utf8(spieler.Reich.view());
@@ -325,13 +331,24 @@ std::string RealmPage(const World& world, const Spieler& spieler, const Date& da
       "</div>\n<div id=\"auskunft\" aria-live=\"polite\">Ein Feld antippen oder mit der Maus "
       "darauf zeigen: hier steht dann, was darauf ist.</div>\n</section>\n";
   html += Legend(world, map, range);
-  html += Evaluation(world, spieler);
+  html += Evaluation(world, spieler, reports);
   html += "<script type=\"text/plain\" id=\"felder\">\n";
   AppendFieldTable(html, world, map, range);
   html += "</script>\n<script>\n";
   html += kScript;
   html += "</script>\n";
   return html + PageEnd();
+}
+
+}  // namespace
+
+std::string RealmPage(const World& world, const Spieler& spieler, const Date& date) {
+  return Page(world, spieler, date, nullptr);
+}
+
+std::string RealmPage(const World& world, const Spieler& spieler, const Date& date,
+                      const ReportSource& reports) {
+  return Page(world, spieler, date, &reports);
 }
 
 }  // namespace sl::pages

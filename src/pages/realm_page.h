@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pages/html.h"
+#include "reports/player_report.h"
 #include "world/spielfeld.h"
 
 namespace sl::pages {
@@ -29,5 +30,8 @@ void AppendFieldTable(std::string& out, const World& world, const Spielfeld& spi
 
 // The whole page; the spieler's Spielfeld is the realm's own map.
 std::string RealmPage(const World& world, const Spieler& spieler, const Date& date);
+// The same with the evaluation from the source of all realms' reports, for the pages of many.
+std::string RealmPage(const World& world, const Spieler& spieler, const Date& date,
+                      const ReportSource& reports);
 
 }  // namespace sl::pages

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
+#include <cmath>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,13 +18,21 @@ namespace sl::pages {
 
 namespace {
 
-// Appends a number of the SVG with at most one decimal.
+// Appends a number of the SVG rounded to one decimal, without a decimal of 0; the numbers of
+// the map are tenths, so their digits are written without a format.
 void AppendNum(std::string& out, double value) {
-  std::array<char, 32> text{};
-  const int length = std::snprintf(text.data(), text.size(), "%.1f", value);
-  std::string_view s(text.data(), static_cast<std::size_t>(std::max(length, 0)));
-  if (s.size() > 2 && s.ends_with(".0")) s.remove_suffix(2);
-  out += s;
+  long long tenths = std::llround(value * 10);
+  if (tenths < 0) {
+    out += '-';
+    tenths = -tenths;
+  }
+  std::array<char, 24> digits{};
+  char* end = std::to_chars(digits.data(), digits.data() + digits.size(), tenths / 10).ptr;
+  out.append(digits.data(), end);
+  if (tenths % 10 != 0) {
+    out += '.';
+    out += static_cast<char>('0' + tenths % 10);
+  }
 }
 
 std::string Num(double value) {
@@ -123,9 +132,10 @@ SymbolKey KeyOf(const Objekt& objekt) {
   const Objekt& look = Appearance(objekt);
   SymbolKey key;
   if (HasKind(look, kKindTruppe)) {
+    // Only a letter has the owner's colour; a troop without one is its white box alone.
     const char letter = TroopLetter(look.Typ);
     key.troop = letter != 0 ? letter : 1;
-    key.colour = OwnerColour(look.Besitz);
+    key.colour = letter != 0 ? OwnerColour(look.Besitz) : 0;
   }
   if (HasKind(look, kKindGebaeude) && look.Typ >= 1 && look.Typ <= 4) key.building = look.Typ;
   return key;
