@@ -76,8 +76,8 @@ char TroopLetter(std::int16_t typ) {
   return kLetters[static_cast<std::size_t>(typ - 1)];
 }
 
-// Black text on light fills, white on dark ones.
-std::string LabelColour(int fill) {
+// White text on dark fills, black on light ones.
+bool WhiteLabel(int fill) {
   switch (fill & 15) {
     case 0:
     case 1:
@@ -86,9 +86,9 @@ std::string LabelColour(int fill) {
     case 5:
     case 6:
     case 8:
-      return "#FFFFFF";
+      return true;
     default:
-      return "#000000";
+      return false;
   }
 }
 
@@ -108,13 +108,16 @@ std::string Disc(int L, int T, int fill, int ring) {
          PaletteColour(fill) + "\" stroke=\"" + PaletteColour(ring) + "\" stroke-width=\"1\"/>";
 }
 
-void AppendLabel(std::string& out, int c, int r, int fill) {
+// The position label of a field, one for both views: its class names its colour in the
+// terrain view and in the political one ("w" white, "s" black), which the map's style applies.
+void AppendLabel(std::string& out, int c, int r, const Objekt& feld) {
   out += "<text x=\"";
   AppendNum(out, Left(c) + 7.5);
   out += "\" y=\"";
   AppendNum(out, Top(c, r) + 11.9);
-  out += "\" fill=\"";
-  out += LabelColour(fill);
+  out += "\" class=\"";
+  out += WhiteLabel(FieldFill(feld)) ? 'w' : 's';
+  out += WhiteLabel(FieldPolitical(feld)) ? 'w' : 's';
   out += "\">";
   out += PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
   out += "</text>";
@@ -249,16 +252,16 @@ std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
          "\" width=\"" + Num(x1 - x0) + "\" height=\"" + Num(y1 - y0) +
          "\" fill=\"#000000\"/>\n<g id=\"ebene-gelaende\" class=\"gelaende\">\n";
   eachField([&](int c, int r, const Objekt& feld) {
+    // The frame of the height as the stroke, 2 wide, of the fill's hexagon: the outline of the
+    // cell out to the fill 2 inside it, in one element.
     openField(svg, c, r);
-    svg += "points=\"";
-    AppendHexPoints(svg, Left(c), Top(c, r), 0);
-    svg += "\" fill=\"";
-    svg += PaletteColour(FieldFrame(feld));
-    svg += "\"/><polygon class=\"fuellung\" points=\"";
-    AppendHexPoints(svg, Left(c), Top(c, r), 2);
+    svg += "class=\"fuellung\" points=\"";
+    AppendHexPoints(svg, Left(c), Top(c, r), 1);
     svg += "\" fill=\"";
     svg += PaletteColour(FieldFill(feld));
-    svg += "\"/></g>\n";
+    svg += "\" stroke=\"";
+    svg += PaletteColour(FieldFrame(feld));
+    svg += "\" stroke-width=\"2\"/></g>\n";
   });
   svg += "</g>\n<g id=\"ebene-politisch\" class=\"politisch\">\n";
   eachField([&](int c, int r, const Objekt& feld) {
@@ -274,11 +277,12 @@ std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
   eachField([&](int c, int r, const Objekt& feld) {
     AppendSymbols(svg, feld, Left(c), Top(c, r), keys);
   });
-  svg += "\n</g>\n<g class=\"gelaende namen\">\n";
-  eachField([&](int c, int r, const Objekt& feld) { AppendLabel(svg, c, r, FieldFill(feld)); });
-  svg += "</g>\n<g class=\"politisch namen\">\n";
-  eachField(
-      [&](int c, int r, const Objekt& feld) { AppendLabel(svg, c, r, FieldPolitical(feld)); });
+  // The labels once for both views (each text costs a browser much more than a polygon).
+  svg +=
+      "\n</g>\n<style>#karte .namen text{fill:#000000}#karte .namen .ww,"
+      "#karte[data-ansicht=gelaende] .namen .ws,#karte[data-ansicht=politisch] .namen .sw"
+      "{fill:#FFFFFF}</style>\n<g class=\"namen\">\n";
+  eachField([&](int c, int r, const Objekt& feld) { AppendLabel(svg, c, r, feld); });
   svg += "</g>\n</svg>\n";
   return svg;
 }
