@@ -15,7 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 SPIELLEITER_BENCH_PAGES="$work/seiten" "$bench" --benchmark_filter='^BM_PublishAgainstLoad$' \
-  --benchmark_min_time=0.01 >"$work/bench.txt"
+  --benchmark_min_time=0.01 >"$work/bench.txt" 2>&1
 page="$work/seiten/Reich01.html"
 [ -s "$page" ] || { echo "keine Seite von Reich01" >&2; exit 1; }
 printf '<!DOCTYPE html>\n<html lang="de"><head><meta charset="utf-8"><title>leer</title></head><body></body></html>\n' \

@@ -125,9 +125,11 @@ long PeakOfChild(const std::string& job, const Scene& scene) {
                                         root.string()};
   for (char** e = environ; *e != nullptr; ++e) variables.emplace_back(*e);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<char*> envp;
+  envp.reserve(variables.size() + 1);
   for (std::string& v : variables) envp.push_back(v.data());
   envp.push_back(nullptr);
   pid_t child = 0;
@@ -157,7 +159,7 @@ void BM_PublishAgainstLoad(benchmark::State& state) {
     if (Publish(scene) != 0) state.SkipWithError("publish failed");
     publish += Seconds(start);
   }
-  const double runs = static_cast<double>(state.iterations());
+  const auto runs = static_cast<double>(state.iterations());
   state.counters["load_ms"] = load / runs * 1000;
   state.counters["publish_ms"] = publish / runs * 1000;
   state.counters["ratio"] = publish / load;
@@ -171,7 +173,8 @@ void BM_PublishAgainstLoad(benchmark::State& state) {
   state.counters["memory_ratio"] = static_cast<double>(publishPeak) / static_cast<double>(loadPeak);
   if (const char* keep = std::getenv("SPIELLEITER_BENCH_PAGES")) {
     fs::create_directories(keep, ec);
-    fs::copy(scene.pages, keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
+    fs::copy(scene.pages, keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive,
+             ec);
   }
 }
 BENCHMARK(BM_PublishAgainstLoad)->Unit(benchmark::kMillisecond);
@@ -179,7 +182,8 @@ BENCHMARK(BM_PublishAgainstLoad)->Unit(benchmark::kMillisecond);
 // In the measuring child only: runs its job once on the parent's game and writes its peak
 // memory into the report file, then ends without tearing anything down.
 void BM_MemoryOfOneJob(benchmark::State& state) {
-  const std::string job = std::getenv(kJobVariable);
+  const char* variable = std::getenv(kJobVariable);
+  const std::string job = variable != nullptr ? variable : "";
   const std::size_t colon = job.find(':');
   const fs::path root = job.substr(colon + 1);
   const Scene scene(root);

@@ -144,6 +144,42 @@ TEST_F(Pages, ACamouflagedObjektShowsItsCamouflageNeverWhatItIs) {
   }
 }
 
+// The contents of a field by kind, in the order the kinds are first met: the first three of a
+// kind named, the others counted with their counts summed; a camouflage is no kind of its own
+// and a camouflaged troop counts as what it looks like.
+TEST_F(Pages, TheFieldTableNamesThreeOfAKindAndSumsTheRest) {
+  Objekt& f = Known(*anna, 12, 8, 2, 1);
+  const auto troop = [&f](std::int16_t anzahl, std::string_view name) -> Objekt& {
+    return Put(f, {"Krieger", "Truppe"}, {.Typ = 2, .Anzahl = anzahl, .Besitz = 1, .Name = name});
+  };
+  troop(100, "Erste");
+  Put(f, {"Dorf", "Gebäude"_cp}, {.Typ = 3, .Anzahl = 40, .Besitz = 2, .Name = "Weiler"});
+  troop(200, "Zweite");
+  Objekt& hidden = troop(300, "Versteckt");
+  Put(hidden, {"Tarnung", "Gebäude"_cp}, {.Typ = 3, .Anzahl = 7, .Name = "Hof"});
+  troop(400, "Dritte");
+  troop(500, "Vierte");
+  troop(600, "Fünfte"_cp);
+  Put(f, {"Tarnung", "Feld"}, {.Typ = 2, .Besitz = 1, .Name = "Grasland"});
+
+  const std::map<std::string, test::FieldRow> facts =
+      Facts(anna->spielfeld, KnownFields(anna->spielfeld, pages::kMargin));
+  const test::FieldRow& row = facts.at("L8");
+  EXPECT_EQ(row.name, "Grasland");
+  EXPECT_EQ(row.besitz, "Nordmark");
+  EXPECT_EQ(row.kinds,
+            (std::vector<test::FieldKind>{
+                {"Krieger",
+                 {{"100", "Erste", "Nordmark"},
+                  {"200", "Zweite", "Nordmark"},
+                  {"400", "Dritte", "Nordmark"}},
+                 "2",
+                 "1100"},
+                {"Dorf", {{"40", "Weiler", "Ostmark"}, {"7", "Hof", "herrenlos"}}, "0", "0"}}));
+  EXPECT_TRUE(facts.at("K7").kinds.empty());
+  EXPECT_EQ(facts.at("K7").terrain, "Terra Inkognita");
+}
+
 // A realm's page holds its own map only: the crop of what it knows plus one field, the names
 // its map gives, nothing the Master or another realm's map holds.
 TEST_F(Pages, ARealmsPageShowsItsOwnMapOnly) {
