@@ -24,7 +24,8 @@ constexpr std::size_t kNamedOfAKind = 3;
 // every kind of its direct Objekte as they look (a camouflage itself is none), in the order
 // they are first met: the kind's look label, how many of them are named, how many more there
 // are, the sum of those others' counts, then count, name and owner of each named one. Texts in
-// UTF-8, with tab, line end, "<", ">", "&" and "\" written as \u followed by four hex digits.
+// UTF-8, with every character below a blank (tab and line end among them), "<", ">", "&" and
+// "\" written as \u followed by four hex digits.
 void AppendFieldTable(std::string& out, const World& world, const Spielfeld& spielfeld,
                       const FieldRange& range);
 
