@@ -1,13 +1,14 @@
 // Tests of the pages: the map's colours against the workbench's own drawing, camouflage and
-// what else a realm must not see, escaping, the date, and the statistics table against the
-// statistics lines.
+// what else a realm must not see (on the lived-in game too), the field table, escaping, the
+// date, and the statistics table against the statistics lines.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,14 @@
 #include "platform/headless/headless.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "reports/player_report.h"
 #include "reports/statistics.h"
 #include "reports/tallies.h"
+#include "rules/ownership.h"
 #include "screen/hexmap.h"
 #include "screen/panel.h"
+#include "support/field_table.h"
+#include "support/lived_in_world.h"
 #include "support/world_builder.h"
 
 namespace sl {
@@ -29,6 +34,18 @@ namespace {
 
 World& world = test::TestWorld();
 using test::Put;
+
+// The field table of the range of a realm's map, read back, by position.
+std::map<std::string, test::FieldRow> Facts(const Spielfeld& spielfeld, const FieldRange& range) {
+  std::string table;
+  pages::AppendFieldTable(table, world, spielfeld, range);
+  std::map<std::string, test::FieldRow> rows;
+  for (test::FieldRow& row : test::ReadFieldTable(table)) {
+    EXPECT_TRUE(row.ok) << row.pos;
+    rows[row.pos] = std::move(row);
+  }
+  return rows;
+}
 
 // The fill of every field of one layer of the SVG ("gelaende" or "politisch"), by position.
 std::map<std::string, std::string> LayerFills(const std::string& svg, const std::string& layer) {
@@ -114,13 +131,12 @@ TEST_F(Pages, ACamouflagedObjektShowsItsCamouflageNeverWhatItIs) {
   Put(sea, {"Tarnung", "Feld"}, {.Typ = 1, .Name = "Meer"});
 
   const FieldRange range = KnownFields(anna->spielfeld, pages::kMargin);
-  const nlohmann::ordered_json facts = pages::FieldFacts(world, anna->spielfeld, range);
-  EXPECT_EQ(facts["L8"]["inhalt"],
-            nlohmann::ordered_json::parse(
-                R"([{"typ":"Dorf","anzahl":40,"name":"Weiler","besitz":"herrenlos"}])"));
-  EXPECT_EQ(facts["M8"]["terrain"], "Wasser");
-  EXPECT_EQ(facts["M8"]["name"], "Meer");
-  EXPECT_EQ(facts["M8"]["inhalt"], nlohmann::ordered_json::array());
+  const std::map<std::string, test::FieldRow> facts = Facts(anna->spielfeld, range);
+  EXPECT_EQ(facts.at("L8").kinds,
+            (std::vector<test::FieldKind>{{"Dorf", {{"40", "Weiler", "herrenlos"}}, "0", "0"}}));
+  EXPECT_EQ(facts.at("M8").terrain, "Wasser");
+  EXPECT_EQ(facts.at("M8").name, "Meer");
+  EXPECT_TRUE(facts.at("M8").kinds.empty());
   const std::string svg = pages::SvgMap(anna->spielfeld, range);
   EXPECT_EQ(LayerFills(svg, "gelaende").at("M8"), pages::PaletteColour(TerrainFillColour(1)));
   EXPECT_EQ(LayerFills(svg, "politisch").at("M8"), pages::PaletteColour(0));
@@ -134,6 +150,42 @@ TEST_F(Pages, ACamouflagedObjektShowsItsCamouflageNeverWhatItIs) {
   }
 }
 
+// The contents of a field by kind, in the order the kinds are first met: the first three of a
+// kind named, the others counted with their counts summed; a camouflage is no kind of its own
+// and a camouflaged troop counts as what it looks like.
+TEST_F(Pages, TheFieldTableNamesThreeOfAKindAndSumsTheRest) {
+  Objekt& f = Known(*anna, 12, 8, 2, 1);
+  const auto troop = [&f](std::int16_t anzahl, std::string_view name) -> Objekt& {
+    return Put(f, {"Krieger", "Truppe"}, {.Typ = 2, .Anzahl = anzahl, .Besitz = 1, .Name = name});
+  };
+  troop(100, "Erste");
+  Put(f, {"Dorf", "Gebäude"_cp}, {.Typ = 3, .Anzahl = 40, .Besitz = 2, .Name = "Weiler"});
+  troop(200, "Zweite");
+  Objekt& hidden = troop(300, "Versteckt");
+  Put(hidden, {"Tarnung", "Gebäude"_cp}, {.Typ = 3, .Anzahl = 7, .Name = "Hof"});
+  troop(400, "Dritte");
+  troop(500, "Vierte");
+  troop(600, "Fünfte"_cp);
+  Put(f, {"Tarnung", "Feld"}, {.Typ = 2, .Besitz = 1, .Name = "Grasland"});
+
+  const std::map<std::string, test::FieldRow> facts =
+      Facts(anna->spielfeld, KnownFields(anna->spielfeld, pages::kMargin));
+  const test::FieldRow& row = facts.at("L8");
+  EXPECT_EQ(row.name, "Grasland");
+  EXPECT_EQ(row.besitz, "Nordmark");
+  EXPECT_EQ(row.kinds,
+            (std::vector<test::FieldKind>{
+                {"Krieger",
+                 {{"100", "Erste", "Nordmark"},
+                  {"200", "Zweite", "Nordmark"},
+                  {"400", "Dritte", "Nordmark"}},
+                 "2",
+                 "1100"},
+                {"Dorf", {{"40", "Weiler", "Ostmark"}, {"7", "Hof", "herrenlos"}}, "0", "0"}}));
+  EXPECT_TRUE(facts.at("K7").kinds.empty());
+  EXPECT_EQ(facts.at("K7").terrain, "Terra Inkognita");
+}
+
 // A realm's page holds its own map only: the crop of what it knows plus one field, the names
 // its map gives, nothing the Master or another realm's map holds.
 TEST_F(Pages, ARealmsPageShowsItsOwnMapOnly) {
@@ -144,20 +196,19 @@ TEST_F(Pages, ARealmsPageShowsItsOwnMapOnly) {
   Known(*bert, 30, 20, 2).Name = "Ostland";
 
   const std::string page = pages::RealmPage(world, *anna, {2026, 12, 24});
-  const nlohmann::ordered_json facts =
-      pages::FieldFacts(world, anna->spielfeld, KnownFields(anna->spielfeld, pages::kMargin));
+  const std::vector<test::FieldRow> facts = test::FieldTableOfPage(page);
   std::vector<std::string> positions;
-  for (const auto& [pos, fact] : facts.items()) positions.push_back(pos);
+  for (const test::FieldRow& row : facts) positions.push_back(row.pos);
   EXPECT_EQ(positions, (std::vector<std::string>{"D4", "D5", "D6", "D7", "E4", "E5", "E6", "E7",
                                                  "F4", "F5", "F6", "F7", "G4", "G5", "G6", "G7"}));
-  EXPECT_EQ(facts["E5"]["name"], "Alte Kunde");
+  EXPECT_EQ(facts[5].name, "Alte Kunde");
   for (const std::string_view unseen : {"Neue Kunde", "Festung", "Ostland", "DD20"}) {
     EXPECT_EQ(page.find(unseen), std::string::npos) << unseen;
   }
 }
 
-// Names that look like markup are written as text, in the elements and in the JSON of the
-// script; the title says realm, player and date.
+// Names that look like markup are written as text, in the elements and in the field table of
+// the script; the title says realm, player and date.
 TEST_F(Pages, EveryTextIsEscaped) {
   anna->Name = "<b>&\"Anna'";
   Known(*anna, 5, 5, 2, 1).Name = "</script><i>";
@@ -166,7 +217,9 @@ TEST_F(Pages, EveryTextIsEscaped) {
             std::string::npos);
   EXPECT_EQ(page.find("<b>"), std::string::npos);
   EXPECT_EQ(page.find("<i>"), std::string::npos);
-  EXPECT_NE(page.find(R"("name":"\u003c/script\u003e\u003ci\u003e")"), std::string::npos);
+  EXPECT_NE(page.find("E5\t\\u003c/script\\u003e\\u003ci\\u003e\t"), std::string::npos);
+  EXPECT_EQ(test::FieldTableOfPage(page).at(4).pos, "E5");
+  EXPECT_EQ(test::FieldTableOfPage(page).at(4).name, "</script><i>");
   std::size_t scripts = 0;
   for (std::size_t at = page.find("<script"); at != std::string::npos;
        at = page.find("<script", at + 1)) {
@@ -174,6 +227,101 @@ TEST_F(Pages, EveryTextIsEscaped) {
   }
   EXPECT_EQ(scripts, 2u);
   EXPECT_EQ(pages::Escaped("a<b>&\"'"), "a&lt;b&gt;&amp;&quot;&#39;");
+}
+
+// Names the Objekt and all below it "Nm" and the next six digits of the count.
+void Rename(Objekt& objekt, int& n) {
+  std::array<char, 16> name{};
+  std::snprintf(name.data(), name.size(), "Nm%06d", n++);
+  objekt.Name = std::string(name.data());
+  for (ChildNode* node = objekt.Inhalt; node != nullptr; node = node->next) Rename(*node->obj, n);
+}
+
+// The lived-in game (the benchmarks' world of 200,000 Objekte with 50 realms and their maps),
+// built once: every Objekt of the Master renamed "Nm" and six digits, each its own,
+// so that a name on a page tells exactly which Objekt it is.
+class LivedInGame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    test::FreshWorld();
+    BuildLivedInWorld(world);
+    int n = 0;
+    for (Objekt* feld : world.Master.cells) Rename(*feld, n);
+    GiveRealmsMaps(world);
+  }
+  static void TearDownTestSuite() { test::FreshWorld(); }
+};
+
+// The unique names on a page ("Nm" and six digits).
+std::set<std::string> NamesOn(const std::string& page) {
+  std::set<std::string> names;
+  for (std::size_t at = page.find("Nm"); at != std::string::npos; at = page.find("Nm", at + 2)) {
+    const std::string name = page.substr(at, 8);
+    if (name.size() == 8 && name.find_first_not_of("0123456789", 2) == std::string::npos) {
+      names.insert(name);
+    }
+  }
+  return names;
+}
+
+// What a realm may read on its page: every Objekt of its own map as it looks (a camouflage
+// shows its name in place of what it hides), and of the Master what its evaluation tells: its
+// own Objekte and all below them with the fields they stand on, its fields, and the buildings
+// on its fields as they look.
+std::set<std::string> MayRead(const Spieler& spieler) {
+  std::set<std::string> names;
+  const auto seen = [&names](const Objekt& o) { names.insert(Appearance(o).Name.str()); };
+  for (const Objekt* feld : spieler.spielfeld.cells) {
+    seen(*feld);
+    ForEachBelow(*feld, seen);
+  }
+  const Ownership own = OwnershipOf(world, spieler.Reich.view());
+  for (const Objekt* feld : world.Master.cells) {
+    if (own(*feld)) names.insert(feld->Name.str());
+    WalkList(feld->Inhalt, [&](const Objekt& o, std::size_t level) {
+      if (own(o)) {
+        names.insert(o.Name.str());
+        names.insert(feld->Name.str());
+        ForEachBelow(o, [&names](const Objekt& below) { names.insert(below.Name.str()); });
+        return false;
+      }
+      if (level == 1 && own(*feld) && HasKind(o, kKindGebaeude)) {
+        names.insert(Appearance(o).Name.str());
+      }
+      return true;
+    });
+  }
+  return names;
+}
+
+TEST_F(LivedInGame, NoPageShowsANameItsRealmDoesNotSeeOrOwn) {
+  const ReportSource reports = SourceOfReports(world, TallyAll(world));
+  int realms = 0;
+  std::size_t camouflaged = 0;
+  for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next, ++realms) {
+    // What the map holds hidden: the real names of others' Objekte under a camouflage.
+    const Ownership own = OwnershipOf(world, s->Reich.view());
+    std::set<std::string> hidden;
+    for (const Objekt* feld : s->spielfeld.cells) {
+      WalkList(feld->Inhalt, [&](const Objekt& o, std::size_t /*level*/) {
+        if (&Appearance(o) != &o && !own(o)) hidden.insert(o.Name.str());
+        return true;
+      });
+    }
+    camouflaged += hidden.size();
+    const std::string page = pages::RealmPage(world, *s, {2026, 12, 24}, reports);
+    const std::set<std::string> shown = NamesOn(page);
+    const std::set<std::string> allowed = MayRead(*s);
+    std::vector<std::string> unseen;
+    for (const std::string& name : shown) {
+      if (allowed.count(name) == 0 || hidden.count(name) != 0) unseen.push_back(name);
+    }
+    EXPECT_TRUE(unseen.empty()) << s->Reich.str() << ": " << unseen.size() << " names, first "
+                                << unseen.front();
+    EXPECT_GT(shown.size(), 36u) << s->Reich.str();
+  }
+  EXPECT_EQ(realms, kRealms);
+  EXPECT_GT(camouflaged, 100u);  // the world hides enough for the check to mean something
 }
 
 TEST(PageDate, OnlyDaysOfTheCalendarInTheFormYyyyMmDd) {

@@ -1,6 +1,6 @@
 // Tests of the player report: the heading lines and the treasury, which trade cards, fields,
-// buildings and troops are listed and how each line is laid out, and the file with its line
-// ends.
+// buildings and troops are listed and how each line is laid out, the file with its line ends,
+// and the reports of many realms from one walk.
 #include "reports/player_report.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "reports/tallies.h"
 #include "support/golden.h"
 #include "support/literal_tallies.h"
+#include "support/lived_in_world.h"
 #include "support/system.h"
 #include "support/world_builder.h"
 
@@ -449,6 +450,32 @@ TEST(StatisticsGolden, TheStatisticsOfTheSampleWorld) {
   test::Keys("<Ret><Ret>");
   ShowStatistics(world);
   test::ExpectGoldenBytes("Statisti.txt", dir.Read("Statisti.txt"));
+}
+
+// The evaluation from the source of all reports is line for line (text and Objekt) the
+// report of each realm alone, a realm of two owner numbers included.
+TEST(PlayerReportSource, TheReportsFromOneWalkOfTheLivedInGameAreEachRealmsOwn) {
+  test::FreshWorld();
+  BuildLivedInWorld(world);
+  GiveRealmsMaps(world);
+  Spieler* third = world.SpielerList->next->next;
+  const NameText reich = third->Reich;
+  third->Reich = world.SpielerList->next->Reich;  // Reich02 owns the numbers 2 and 3
+  const ReportSource reports = SourceOfReports(world, TallyAll(world));
+  for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
+    for (const OthersBuildings told : {OthersBuildings::AsTheyAre, OthersBuildings::AsTheyLook}) {
+      const std::vector<ReportLine> alone = PlayerReportEntries(world, *s, told);
+      const std::vector<ReportLine> all = PlayerReportEntries(world, *s, told, reports);
+      ASSERT_EQ(all.size(), alone.size()) << s->Reich.str();
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].text, alone[i].text) << s->Reich.str() << " line " << i;
+        EXPECT_EQ(all[i].objekt, alone[i].objekt) << s->Reich.str() << " line " << i;
+      }
+    }
+  }
+  EXPECT_GT(PlayerReportEntries(world, *third, OthersBuildings::AsTheyAre).size(), 1000u);
+  third->Reich = reich;
+  test::FreshWorld();
 }
 
 }  // namespace

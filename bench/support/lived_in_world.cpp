@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "modes/copy_mode.h"
 #include "platform/text.h"
+#include "rules/ownership.h"
 #include "world/objekt.h"
 
 namespace sl {
@@ -236,6 +238,36 @@ class WorldMaker {
 
 void BuildLivedInWorld(World& world) {
   WorldMaker().Build(world);
+}
+
+void GiveRealmsMaps(World& world) {
+  for (int n = 1; n <= kRealms; ++n) {
+    Spieler* spieler = AllocateSpieler();
+    spieler->Name = "Spieler " + std::to_string(n);
+    spieler->Reich = std::string(n < 10 ? "Reich0" : "Reich") + std::to_string(n);
+    AppendSpieler(world, *spieler);
+  }
+  int n = 0;
+  for (Spieler* s = world.SpielerList; s != nullptr; s = s->next, ++n) {
+    NewSpielfeld(world, s->spielfeld);
+    const Ownership own = OwnershipOf(world, s->Reich.view());
+    // The blocks of the realms after the first, row by row across the world.
+    const int across = kColumns / kBlock;
+    const int left = 1 + ((n - 1) % across) * kBlock;
+    const int top = 1 + ((n - 1) / across * kBlock) % (kRows - kBlock + 1);
+    for (int c = 1; c <= kColumns; ++c) {
+      for (int r = 1; r <= kRows; ++r) {
+        if (n > 0 && (c < left || c >= left + kBlock || r < top || r >= top + kBlock)) continue;
+        const Objekt& feld = *world.Master.at(c, r);
+        Objekt& known = *s->spielfeld.at(c, r);
+        if (own(feld)) {
+          CopyFull(feld, known, nullptr);
+        } else {
+          CopySeen(feld, known, nullptr, 2, own);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace sl

@@ -15,4 +15,13 @@ constexpr std::size_t kFields = static_cast<std::size_t>(kColumns) * kRows;
 // Makes the world fresh and builds the lived-in world on its Master, the same every time.
 void BuildLivedInWorld(World& world);
 
+// The realms of the lived-in game, "Reich01" to "Reich50" (the lived-in world's owners 1 to 12
+// are the first twelve), and the part of the map each knows: Reich01 every field, each other
+// realm a block of kBlock x kBlock fields of its own, the blocks spread over the world.
+constexpr int kRealms = 50;
+constexpr int kBlock = 6;
+// Gives the world the players of those realms with their maps, as the copy mode fills them:
+// a field the realm owns with its whole tree, any other known field as it is seen from afar.
+void GiveRealmsMaps(World& world);
+
 }  // namespace sl

@@ -1,7 +1,11 @@
 // The page of a realm.
 #include "pages/realm_page.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <set>
+#include <vector>
 
 #include "pages/svg_map.h"
 #include "platform/text.h"
@@ -22,22 +26,45 @@ std::string Owner(const World& world, std::uint8_t besitz) {
   return Utf8(OwnerLabel(world, static_cast<std::int16_t>(besitz)).view());
 }
 
-// The JSON of the page inside a script element: no "<", ">" or "&" that HTML could read.
-std::string ScriptSafe(const std::string& json) {
-  std::string out;
-  out.reserve(json.size());
-  for (const char c : json) {
-    if (c == '<') {
-      out += "\\u003c";
-    } else if (c == '>') {
-      out += "\\u003e";
-    } else if (c == '&') {
-      out += "\\u0026";
+// A kind of Objekt on one field for the field table: its look label (code page 437), how many
+// there are, the first ones as they look, and the sum of the counts of the others.
+struct Kind {
+  std::string label;
+  std::size_t count = 0;
+  std::array<const Objekt*, kNamedOfAKind> named{};
+  long long further = 0;
+};
+
+// Appends a code page 437 text as a column of the field table, after a tab unless it opens the
+// line: in UTF-8, with every character that would end a column or a line, begin markup or an
+// entity, or read as an escape written as \uXXXX, so nothing in it can end the script element.
+void AppendColumn(std::string& out, std::string_view cp437, bool tab = true) {
+  if (tab) out += '\t';
+  for (const char ch : cp437) {
+    const char32_t c = kCp437Unicode[static_cast<unsigned char>(ch)];
+    if (c < 0x20 || c == '<' || c == '>' || c == '&' || c == '\\') {
+      constexpr std::string_view kHex = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
     } else {
-      out += c;
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  return out;
+}
+
+void AppendNumber(std::string& out, long long number) {
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  out += '\t';
+  out.append(digits.data(), end);
 }
 
 std::string Swatch(int fill, int frame) {
@@ -102,11 +129,14 @@ std::string Legend(const World& world, const Spielfeld& spielfeld, const FieldRa
 
 // The evaluation as the file has it (but another realm's camouflaged building as it looks),
 // each line after the position of the Objekt it tells of.
-std::string Evaluation(const World& world, const Spieler& spieler) {
+std::string Evaluation(const World& world, const Spieler& spieler, const ReportSource* source) {
   std::string html =
       "<section id=\"auswertung\">\n<h2>Auswertung</h2>\n<p>Vor jeder Zeile steht das Feld, "
       "auf dem das Genannte liegt.</p>\n<pre>";
-  for (const ReportLine& line : PlayerReportEntries(world, spieler, OthersBuildings::AsTheyLook)) {
+  const std::vector<ReportLine> lines =
+      source != nullptr ? PlayerReportEntries(world, spieler, OthersBuildings::AsTheyLook, *source)
+                        : PlayerReportEntries(world, spieler, OthersBuildings::AsTheyLook);
+  for (const ReportLine& line : lines) {
     std::string place = line.objekt != nullptr ? PlaceOf(*line.objekt) : std::string();
     place.resize(std::max<std::size_t>(place.size() + 1, 6), ' ');
     html += Escaped(place) + EscapedCp437(line.text) + "\n";
@@ -117,7 +147,16 @@ std::string Evaluation(const World& world, const Spieler& spieler) {
 // Shows the facts of a field on hovering or tapping it; a hash #U12 taps the field U12, a hash
 // #politisch or #gelaende switches the view.
 constexpr std::string_view kScript = R"((function () {
-  var felder = JSON.parse(document.getElementById('felder').textContent);
+  // The field table: one line per field, its columns separated by tabs (see AppendFieldTable).
+  var felder = {};
+  document.getElementById('felder').textContent.split('\n').forEach(function (z) {
+    if (z) felder[z.slice(0, z.indexOf('\t'))] = z;
+  });
+  function klar(s) {
+    return s.indexOf('\\') < 0 ? s : s.replace(/\\u([0-9a-f]{4})/g, function (m, h) {
+      return String.fromCharCode(parseInt(h, 16));
+    });
+  }
   var karte = document.getElementById('karte');
   var auskunft = document.getElementById('auskunft');
   var ansichten = ['gelaende', 'politisch'];
@@ -134,26 +173,35 @@ constexpr std::string_view kScript = R"((function () {
     tabelle.appendChild(tr);
   }
   function zeige(pos) {
-    var f = felder[pos];
-    if (!f) return;
+    if (!felder[pos]) return;
+    var f = felder[pos].split('\t').map(klar);
     auskunft.textContent = '';
     auskunft.setAttribute('data-pos', pos);
     var tabelle = neu('table');
-    zeile(tabelle, 'Feld', f.pos);
-    zeile(tabelle, 'Name', f.name);
-    zeile(tabelle, 'Terrain', f.terrain);
-    zeile(tabelle, 'Besitz', f.besitz);
+    zeile(tabelle, 'Feld', f[0]);
+    zeile(tabelle, 'Name', f[1]);
+    zeile(tabelle, 'Terrain', f[2]);
+    zeile(tabelle, 'Besitz', f[3]);
     auskunft.appendChild(tabelle);
-    if (f.inhalt.length === 0) {
+    if (f.length === 4) {
       auskunft.appendChild(neu('p', 'Inhalt: nichts'));
       return;
     }
     auskunft.appendChild(neu('p', 'Inhalt:'));
     var liste = neu('ul');
     liste.className = 'inhalt';
-    f.inhalt.forEach(function (o) {
-      liste.appendChild(neu('li', o.typ + ' (' + o.anzahl + ') \u2013 ' + o.name + ', ' + o.besitz));
-    });
+    // Each kind: its label, how many are named, how many more there are and the sum of their
+    // counts, then the count, name and owner of each named one.
+    for (var i = 4; i + 3 < f.length;) {
+      var typ = f[i], genannt = +f[i + 1], weitere = +f[i + 2], zusammen = f[i + 3];
+      i += 4;
+      for (var j = 0; j < genannt; ++j, i += 3) {
+        liste.appendChild(neu('li', typ + ' (' + f[i] + ') \u2013 ' + f[i + 1] + ', ' + f[i + 2]));
+      }
+      if (weitere > 0) {
+        liste.appendChild(neu('li', 'und ' + weitere + ' weitere ' + typ + ' (zusammen ' + zusammen + ')'));
+      }
+    }
     auskunft.appendChild(liste);
   }
   function feldVon(e) {
@@ -196,37 +244,76 @@ constexpr std::string_view kScript = R"((function () {
 
 }  // namespace
 
-nlohmann::ordered_json FieldFacts(const World& world, const Spielfeld& spielfeld,
-                                  const FieldRange& range) {
-  nlohmann::ordered_json facts = nlohmann::ordered_json::object();
+void AppendFieldTable(std::string& out, const World& world, const Spielfeld& spielfeld,
+                      const FieldRange& range) {
+  // The owners' labels, each made once.
+  std::array<std::string, 256> owners;
+  std::array<bool, 256> labelled{};
+  const auto owner = [&](std::uint8_t besitz) -> const std::string& {
+    if (!labelled[besitz]) {
+      owners[besitz] = OwnerLabel(world, static_cast<std::int16_t>(besitz)).str();
+      labelled[besitz] = true;
+    }
+    return owners[besitz];
+  };
+  // The kinds of one field in the order they are first met, kept from field to field.
+  std::vector<Kind> kinds;
+  std::size_t used = 0;
   for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
     for (int r = range.firstRow; r <= range.lastRow; ++r) {
       const Objekt& feld = *spielfeld.at(c, r);
       const Objekt& look = Appearance(feld);
-      const std::string pos =
-          PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
-      nlohmann::ordered_json contents = nlohmann::ordered_json::array();
+      used = 0;
       for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
         const Objekt& child = *node->obj;
         // A camouflage is how something looks, not a thing that stands on the field.
         if (HasKind(child, kKindTarnung)) continue;
+        std::string label = LookLabel(child);
+        const auto found = std::find_if(kinds.begin(), kinds.begin() + static_cast<long>(used),
+                                        [&](const Kind& k) { return k.label == label; });
+        Kind* kind = found != kinds.begin() + static_cast<long>(used) ? &*found : nullptr;
+        if (kind == nullptr) {
+          if (used == kinds.size()) kinds.emplace_back();
+          kind = &kinds[used++];
+          kind->label = std::move(label);
+          kind->count = 0;
+          kind->further = 0;
+        }
         const Objekt& seen = Appearance(child);
-        contents.push_back({{"typ", Utf8(LookLabel(child))},
-                            {"anzahl", seen.Anzahl},
-                            {"name", Utf8(seen.Name.view())},
-                            {"besitz", Owner(world, seen.Besitz)}});
+        if (kind->count < kNamedOfAKind) {
+          kind->named[kind->count] = &seen;
+        } else {
+          kind->further += seen.Anzahl;
+        }
+        ++kind->count;
       }
-      facts[pos] = {{"pos", pos},
-                    {"name", Utf8(look.Name.view())},
-                    {"terrain", Utf8(TerrainName(CatalogueNumber(look.Typ)))},
-                    {"besitz", Owner(world, look.Besitz)},
-                    {"inhalt", contents}};
+      AppendColumn(out, PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)),
+                   false);
+      AppendColumn(out, look.Name.view());
+      AppendColumn(out, TerrainName(CatalogueNumber(look.Typ)));
+      AppendColumn(out, owner(look.Besitz));
+      for (std::size_t k = 0; k < used; ++k) {
+        const Kind& kind = kinds[k];
+        const std::size_t named = std::min(kind.count, kNamedOfAKind);
+        AppendColumn(out, kind.label);
+        AppendNumber(out, static_cast<long long>(named));
+        AppendNumber(out, static_cast<long long>(kind.count - named));
+        AppendNumber(out, kind.further);
+        for (std::size_t n = 0; n < named; ++n) {
+          AppendNumber(out, kind.named[n]->Anzahl);
+          AppendColumn(out, kind.named[n]->Name.view());
+          AppendColumn(out, owner(kind.named[n]->Besitz));
+        }
+      }
+      out += '\n';
     }
   }
-  return facts;
 }
 
-std::string RealmPage(const World& world, const Spieler& spieler, const Date& date) {
+namespace {
+
+std::string Page(const World& world, const Spieler& spieler, const Date& date,
+                 const ReportSource* reports) {
   const Spielfeld& map = spieler.spielfeld;
   const FieldRange range = KnownFields(map, kMargin);
   const std::string reich = Utf8(spieler.Reich.view());
@@ -244,11 +331,24 @@ std::string RealmPage(const World& world, const Spieler& spieler, const Date& da
       "</div>\n<div id=\"auskunft\" aria-live=\"polite\">Ein Feld antippen oder mit der Maus "
       "darauf zeigen: hier steht dann, was darauf ist.</div>\n</section>\n";
   html += Legend(world, map, range);
-  html += Evaluation(world, spieler);
-  html += "<script type=\"application/json\" id=\"felder\">" +
-          ScriptSafe(FieldFacts(world, map, range).dump()) + "</script>\n<script>\n" +
-          std::string(kScript) + "</script>\n";
+  html += Evaluation(world, spieler, reports);
+  html += "<script type=\"text/plain\" id=\"felder\">\n";
+  AppendFieldTable(html, world, map, range);
+  html += "</script>\n<script>\n";
+  html += kScript;
+  html += "</script>\n";
   return html + PageEnd();
+}
+
+}  // namespace
+
+std::string RealmPage(const World& world, const Spieler& spieler, const Date& date) {
+  return Page(world, spieler, date, nullptr);
+}
+
+std::string RealmPage(const World& world, const Spieler& spieler, const Date& date,
+                      const ReportSource& reports) {
+  return Page(world, spieler, date, &reports);
 }
 
 }  // namespace sl::pages

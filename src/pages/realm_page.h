@@ -3,11 +3,11 @@
 // a legend of the colours and symbols, and the evaluation with the position of every Objekt.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "pages/html.h"
+#include "reports/player_report.h"
 #include "world/spielfeld.h"
 
 namespace sl::pages {
@@ -15,12 +15,24 @@ namespace sl::pages {
 // The margin of fields around what a realm's map knows.
 constexpr int kMargin = 1;
 
-// What the page tells of every field of the range of the realm's map, by position label:
-// position, name, terrain, owner, and the fields' direct contents as they look.
-nlohmann::ordered_json FieldFacts(const World& world, const Spielfeld& spielfeld,
-                                  const FieldRange& range);
+// How many Objekte of one kind on a field the field table names; the others it sums.
+constexpr std::size_t kNamedOfAKind = 3;
+
+// Appends the field table of the page: what the page tells of every field of the range of the
+// realm's map, one line per field in the map's column order, its columns separated by tabs:
+// the position label, the name, the terrain and the owner of the field as it looks, then for
+// every kind of its direct Objekte as they look (a camouflage itself is none), in the order
+// they are first met: the kind's look label, how many of them are named, how many more there
+// are, the sum of those others' counts, then count, name and owner of each named one. Texts in
+// UTF-8, with every character below a blank (tab and line end among them), "<", ">", "&" and
+// "\" written as \u followed by four hex digits.
+void AppendFieldTable(std::string& out, const World& world, const Spielfeld& spielfeld,
+                      const FieldRange& range);
 
 // The whole page; the spieler's Spielfeld is the realm's own map.
 std::string RealmPage(const World& world, const Spieler& spieler, const Date& date);
+// The same with the evaluation from the source of all realms' reports, for the pages of many.
+std::string RealmPage(const World& world, const Spieler& spieler, const Date& date,
+                      const ReportSource& reports);
 
 }  // namespace sl::pages

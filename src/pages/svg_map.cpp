@@ -1,8 +1,13 @@
 // The map as SVG.
 #include "pages/svg_map.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "pages/html.h"
 #include "rules/catalogues.h"
@@ -13,13 +18,47 @@ namespace sl::pages {
 
 namespace {
 
-// A number of the SVG with at most one decimal.
+// Appends a number of the SVG rounded to one decimal, without a decimal of 0; the numbers of
+// the map are tenths, so their digits are written without a format.
+void AppendNum(std::string& out, double value) {
+  long long tenths = std::llround(value * 10);
+  if (tenths < 0) {
+    out += '-';
+    tenths = -tenths;
+  }
+  std::array<char, 24> digits{};
+  char* end = std::to_chars(digits.data(), digits.data() + digits.size(), tenths / 10).ptr;
+  out.append(digits.data(), end);
+  if (tenths % 10 != 0) {
+    out += '.';
+    out += static_cast<char>('0' + tenths % 10);
+  }
+}
+
 std::string Num(double value) {
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%.1f", value);
-  std::string s = text.data();
-  if (s.size() > 2 && s.ends_with(".0")) s.resize(s.size() - 2);
+  std::string s;
+  AppendNum(s, value);
   return s;
+}
+
+void AppendHexPoints(std::string& out, int L, int T, double inset) {
+  // The rows the screen fills: 2..12 at the top and bottom, -1..15 in the middle, rows 1..13.
+  const double top = T + 1 + inset;
+  const double bottom = T + 14 - inset;
+  const double middle = T + 7.5;
+  const double slant = inset * 0.5;
+  const std::array<std::pair<double, double>, 6> corners = {{{L + 2 + slant, top},
+                                                             {L + 13 - slant, top},
+                                                             {L + 16 - inset, middle},
+                                                             {L + 13 - slant, bottom},
+                                                             {L + 2 + slant, bottom},
+                                                             {L - 1 + inset, middle}}};
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    if (i > 0) out += ' ';
+    AppendNum(out, corners[i].first);
+    out += ',';
+    AppendNum(out, corners[i].second);
+  }
 }
 
 int Left(int c) {
@@ -37,8 +76,8 @@ char TroopLetter(std::int16_t typ) {
   return kLetters[static_cast<std::size_t>(typ - 1)];
 }
 
-// Black text on light fills, white on dark ones.
-std::string LabelColour(int fill) {
+// White text on dark fills, black on light ones.
+bool WhiteLabel(int fill) {
   switch (fill & 15) {
     case 0:
     case 1:
@@ -47,9 +86,9 @@ std::string LabelColour(int fill) {
     case 5:
     case 6:
     case 8:
-      return "#FFFFFF";
+      return true;
     default:
-      return "#000000";
+      return false;
   }
 }
 
@@ -69,10 +108,58 @@ std::string Disc(int L, int T, int fill, int ring) {
          PaletteColour(fill) + "\" stroke=\"" + PaletteColour(ring) + "\" stroke-width=\"1\"/>";
 }
 
-std::string Label(int c, int r, int fill) {
-  return "<text x=\"" + Num(Left(c) + 7.5) + "\" y=\"" + Num(Top(c, r) + 11.9) + "\" fill=\"" +
-         LabelColour(fill) + "\">" +
-         PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r)) + "</text>";
+// The position label of a field, one for both views: its class names its colour in the
+// terrain view and in the political one ("w" white, "s" black), which the map's style applies.
+void AppendLabel(std::string& out, int c, int r, const Objekt& feld) {
+  out += "<text x=\"";
+  AppendNum(out, Left(c) + 7.5);
+  out += "\" y=\"";
+  AppendNum(out, Top(c, r) + 11.9);
+  out += "\" class=\"";
+  out += WhiteLabel(FieldFill(feld)) ? 'w' : 's';
+  out += WhiteLabel(FieldPolitical(feld)) ? 'w' : 's';
+  out += "\">";
+  out += PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
+  out += "</text>";
+}
+
+// What the symbols of an Objekt's look depend on; two Objekte with the same key draw the same.
+struct SymbolKey {
+  char troop = 0;  // 1 for a troop without a letter
+  int colour = 0;
+  int building = 0;
+  bool operator==(const SymbolKey&) const = default;
+};
+
+SymbolKey KeyOf(const Objekt& objekt) {
+  const Objekt& look = Appearance(objekt);
+  SymbolKey key;
+  if (HasKind(look, kKindTruppe)) {
+    // Only a letter has the owner's colour; a troop without one is its white box alone.
+    const char letter = TroopLetter(look.Typ);
+    key.troop = letter != 0 ? letter : 1;
+    key.colour = letter != 0 ? OwnerColour(look.Besitz) : 0;
+  }
+  if (HasKind(look, kKindGebaeude) && look.Typ >= 1 && look.Typ <= 4) key.building = look.Typ;
+  return key;
+}
+
+// Appends the symbols of a field's direct Objekte in their order, each look once: a symbol
+// drawn again later covers the earlier one exactly, so only the last of equal ones is drawn.
+void AppendSymbols(std::string& out, const Objekt& feld, int L, int T,
+                   std::vector<SymbolKey>& keys) {
+  keys.clear();
+  for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
+    const SymbolKey key = KeyOf(*node->obj);
+    if (key == SymbolKey{}) continue;
+    const auto seen = std::find(keys.begin(), keys.end(), key);
+    if (seen != keys.end()) keys.erase(seen);
+    keys.push_back(key);
+  }
+  for (const SymbolKey& key : keys) {
+    if (key.troop != 0) out += TroopSymbolSvg(key.troop == 1 ? 0 : key.troop, key.colour, L, T);
+    if (key.building != 0) out += BuildingSymbolSvg(key.building, L, T);
+  }
 }
 
 }  // namespace
@@ -98,15 +185,9 @@ int FieldPolitical(const Objekt& feld) {
 }
 
 std::string HexPoints(int L, int T, double inset) {
-  // The rows the screen fills: 2..12 at the top and bottom, -1..15 in the middle, rows 1..13.
-  const double top = T + 1 + inset;
-  const double bottom = T + 14 - inset;
-  const double middle = T + 7.5;
-  const double slant = inset * 0.5;
-  return Num(L + 2 + slant) + "," + Num(top) + " " + Num(L + 13 - slant) + "," + Num(top) + " " +
-         Num(L + 16 - inset) + "," + Num(middle) + " " + Num(L + 13 - slant) + "," + Num(bottom) +
-         " " + Num(L + 2 + slant) + "," + Num(bottom) + " " + Num(L - 1 + inset) + "," +
-         Num(middle);
+  std::string points;
+  AppendHexPoints(points, L, T, inset);
+  return points;
 }
 
 std::string TroopSymbolSvg(char letter, int colour, int L, int T) {
@@ -149,51 +230,61 @@ std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
   const int x1 = Left(range.lastColumn + 1) + 3;
   const int y0 = range.firstRow * kCell;
   const int y1 = (range.lastRow + 1) * kCell + kCell / 2 + 1;
-  std::string terrain;
-  std::string political;
-  std::string symbols;
-  std::string terrainLabels;
-  std::string politicalLabels;
-  for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
-    for (int r = range.firstRow; r <= range.lastRow; ++r) {
-      const Objekt& feld = *spielfeld.at(c, r);
-      const int left = Left(c);
-      const int top = Top(c, r);
-      const std::string pos =
-          PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
-      const int fill = FieldFill(feld);
-      const int owner = FieldPolitical(feld);
-      terrain += "<g class=\"feld\" data-pos=\"" + pos + "\"><polygon points=\"" +
-                 HexPoints(left, top, 0) + "\" fill=\"" + PaletteColour(FieldFrame(feld)) +
-                 "\"/><polygon class=\"fuellung\" points=\"" + HexPoints(left, top, 2) +
-                 "\" fill=\"" + PaletteColour(fill) + "\"/></g>\n";
-      political += "<g class=\"feld\" data-pos=\"" + pos +
-                   "\"><polygon class=\"fuellung\" points=\"" + HexPoints(left, top, 0) +
-                   "\" fill=\"" + PaletteColour(owner) +
-                   "\" stroke=\"#000000\" stroke-width=\"0.6\"/></g>\n";
-      terrainLabels += Label(c, r, fill);
-      politicalLabels += Label(c, r, owner);
-      for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
-        symbols += SymbolSvg(*node->obj, left, top);
-      }
+  // Every layer is one walk over the fields, written straight into the map.
+  const auto eachField = [&](auto&& draw) {
+    for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+      for (int r = range.firstRow; r <= range.lastRow; ++r) draw(c, r, *spielfeld.at(c, r));
     }
-  }
+  };
+  const auto openField = [](std::string& out, int c, int r) {
+    out += "<g class=\"feld\" data-pos=\"";
+    out += PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
+    out += "\"><polygon ";
+  };
   // Wide enough on a small screen that the labels stay readable; the frame scrolls.
   const int columns = range.lastColumn - range.firstColumn + 1;
-  return "<svg id=\"karte\" data-ansicht=\"gelaende\" xmlns=\"http://www.w3.org/2000/svg\" "
-         "style=\"min-width:" +
-         std::to_string(columns * 5 / 2) + "em\" viewBox=\"" + Num(x0) + " " + Num(y0) + " " +
-         Num(x1 - x0) + " " + Num(y1 - y0) +
-         "\" role=\"img\" aria-label=\"Karte\">\n"
-         "<rect x=\"" +
-         Num(x0) + "\" y=\"" + Num(y0) + "\" width=\"" + Num(x1 - x0) + "\" height=\"" +
-         Num(y1 - y0) +
-         "\" fill=\"#000000\"/>\n"
-         "<g id=\"ebene-gelaende\" class=\"gelaende\">\n" +
-         terrain + "</g>\n<g id=\"ebene-politisch\" class=\"politisch\">\n" + political +
-         "</g>\n<g id=\"symbole\" pointer-events=\"none\">\n" + symbols +
-         "\n</g>\n<g class=\"gelaende namen\">\n" + terrainLabels +
-         "</g>\n<g class=\"politisch namen\">\n" + politicalLabels + "</g>\n</svg>\n";
+  std::string svg =
+      "<svg id=\"karte\" data-ansicht=\"gelaende\" xmlns=\"http://www.w3.org/2000/svg\" "
+      "style=\"min-width:";
+  svg += std::to_string(columns * 5 / 2);
+  svg += "em\" viewBox=\"" + Num(x0) + " " + Num(y0) + " " + Num(x1 - x0) + " " + Num(y1 - y0) +
+         "\" role=\"img\" aria-label=\"Karte\">\n<rect x=\"" + Num(x0) + "\" y=\"" + Num(y0) +
+         "\" width=\"" + Num(x1 - x0) + "\" height=\"" + Num(y1 - y0) +
+         "\" fill=\"#000000\"/>\n<g id=\"ebene-gelaende\" class=\"gelaende\">\n";
+  eachField([&](int c, int r, const Objekt& feld) {
+    // The frame of the height as the stroke, 2 wide, of the fill's hexagon: the outline of the
+    // cell out to the fill 2 inside it, in one element.
+    openField(svg, c, r);
+    svg += "class=\"fuellung\" points=\"";
+    AppendHexPoints(svg, Left(c), Top(c, r), 1);
+    svg += "\" fill=\"";
+    svg += PaletteColour(FieldFill(feld));
+    svg += "\" stroke=\"";
+    svg += PaletteColour(FieldFrame(feld));
+    svg += "\" stroke-width=\"2\"/></g>\n";
+  });
+  svg += "</g>\n<g id=\"ebene-politisch\" class=\"politisch\">\n";
+  eachField([&](int c, int r, const Objekt& feld) {
+    openField(svg, c, r);
+    svg += "class=\"fuellung\" points=\"";
+    AppendHexPoints(svg, Left(c), Top(c, r), 0);
+    svg += "\" fill=\"";
+    svg += PaletteColour(FieldPolitical(feld));
+    svg += "\" stroke=\"#000000\" stroke-width=\"0.6\"/></g>\n";
+  });
+  svg += "</g>\n<g id=\"symbole\" pointer-events=\"none\">\n";
+  std::vector<SymbolKey> keys;
+  eachField([&](int c, int r, const Objekt& feld) {
+    AppendSymbols(svg, feld, Left(c), Top(c, r), keys);
+  });
+  // The labels once for both views (each text costs a browser much more than a polygon).
+  svg +=
+      "\n</g>\n<style>#karte .namen text{fill:#000000}#karte .namen .ww,"
+      "#karte[data-ansicht=gelaende] .namen .ws,#karte[data-ansicht=politisch] .namen .sw"
+      "{fill:#FFFFFF}</style>\n<g class=\"namen\">\n";
+  eachField([&](int c, int r, const Objekt& feld) { AppendLabel(svg, c, r, feld); });
+  svg += "</g>\n</svg>\n";
+  return svg;
 }
 
 }  // namespace sl::pages

@@ -1,8 +1,10 @@
 // The player report.
 #include "reports/player_report.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/text.h"
@@ -15,15 +17,29 @@ namespace sl {
 
 namespace {
 
-// The player's trade cards in the list and below the player's other Objekte there, in the
-// order of the lists.
-void CardLines(const Ownership& owns, const ChildNode* list, std::vector<ReportLine>& out) {
-  WalkList(list, [&](const Objekt& o, std::size_t /*level*/) {
+// Calls visit(o, level) for the Objekt at level 1 and what lies below it, as WalkList does for
+// a list that holds it.
+template <class Visit>
+void WalkFrom(const Objekt& objekt, Visit&& visit) {
+  if (!visit(objekt, 1)) return;
+  WalkList(objekt.Inhalt,
+           [&visit](const Objekt& o, std::size_t level) { return visit(o, level + 1); });
+}
+
+// The visit of a walk that finds the player's trade cards below the player's other Objekte.
+auto CardVisit(const Ownership& owns, std::vector<ReportLine>& out) {
+  return [&owns, &out](const Objekt& o, std::size_t /*level*/) {
     if (!owns(o)) return false;  // nor anything below it
     if (!HasId(o, "Handkart")) return true;
     out.push_back({NthId(o, 1).str() + " (" + std::to_string(o.Anzahl) + ")", &o});
     return false;
-  });
+  };
+}
+
+// The player's trade cards in the list and below the player's other Objekte there, in the
+// order of the lists.
+void CardLines(const Ownership& owns, const ChildNode* list, std::vector<ReportLine>& out) {
+  WalkList(list, CardVisit(owns, out));
 }
 
 // The first 10 characters of the name of the Master field an Objekt lies on; an Objekt whose
@@ -42,11 +58,11 @@ std::string WertText(const Objekt& c) {
   return std::to_string(c.Wert);
 }
 
-// A line for each of the player's troops and portables below x and below those, each before
-// what it holds, one "+" more in the indent a level down.
-void Troops(const World& world, const Ownership& owns, const Objekt& x, const std::string& indent,
-            std::vector<ReportLine>& out) {
-  WalkList(x.Inhalt, [&](const Objekt& c, std::size_t level) {
+// The visit of a walk that gives a line for each of the player's troops and portables and
+// those below them, each before what it holds, one "+" more in the indent a level down.
+auto TroopVisit(const World& world, const Ownership& owns, const std::string& indent,
+                std::vector<ReportLine>& out) {
+  return [&world, &owns, &indent, &out](const Objekt& c, std::size_t level) {
     if (!owns(c) || !(HasId(c, "Truppe") || HasId(c, "Tragbar"))) return false;
     out.push_back(
         {RightAligned(indent + std::string(level - 1, '+'), 5) + RightAligned(c.Name.view(), 15) +
@@ -54,7 +70,13 @@ void Troops(const World& world, const Ownership& owns, const Objekt& x, const st
              RightAligned(c.Anzahl, 5) + "|" + TypeLabel(c).str() + "|" + "Wert: " + WertText(c),
          &c});
     return true;
-  });
+  };
+}
+
+// The lines of the player's troops and portables below x.
+void Troops(const World& world, const Ownership& owns, const Objekt& x, const std::string& indent,
+            std::vector<ReportLine>& out) {
+  WalkList(x.Inhalt, TroopVisit(world, owns, indent, out));
 }
 
 std::vector<std::string> Texts(const std::vector<ReportLine>& lines) {
@@ -84,14 +106,23 @@ std::vector<std::string> PlayerReportLines(const World& world, const Spieler& sp
   return Texts(PlayerReportEntries(world, spieler, OthersBuildings::AsTheyAre));
 }
 
-std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler,
-                                            OthersBuildings told) {
+namespace {
+
+// The report from the treasury's figure and, when given, the Objekte directly on the fields
+// that the player owns (in the order of the cells and their Inhalt), which are all its walks
+// need; without them the walks go over every field.
+std::vector<ReportLine> Entries(const World& world, const Spieler& spieler, OthersBuildings told,
+                                std::int32_t geld, const std::vector<const Objekt*>* owned) {
   const Ownership owns = OwnershipOf(world, spieler.Reich.view());
   std::vector<ReportLine> out;
   out.push_back({"Auswertung fuer " + spieler.Reich.str()});
-  out.push_back({"Reichsschatz:   " + RightAligned(TallyFor(world, spieler)[kGeld], 6)});
+  out.push_back({"Reichsschatz:   " + RightAligned(geld, 6)});
   out.push_back({"Du besitz folgende Handelskarten:"});
-  for (const Objekt* f : world.Master.cells) CardLines(owns, f->Inhalt, out);
+  if (owned != nullptr) {
+    for (const Objekt* o : *owned) WalkFrom(*o, CardVisit(owns, out));
+  } else {
+    for (const Objekt* f : world.Master.cells) CardLines(owns, f->Inhalt, out);
+  }
   out.push_back({std::string(80, '*')});
   out.push_back({"Dein Reich besteht aus folgenden Feldern:"});
   out.push_back({""});
@@ -116,8 +147,53 @@ std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& s
   }
   out.push_back({""});
   out.push_back({"Du hast folgende Truppen:"});
-  for (const Objekt* f : world.Master.cells) Troops(world, owns, *f, "", out);
+  const std::string indent;
+  if (owned != nullptr) {
+    for (const Objekt* o : *owned) WalkFrom(*o, TroopVisit(world, owns, indent, out));
+  } else {
+    for (const Objekt* f : world.Master.cells) Troops(world, owns, *f, indent, out);
+  }
   return out;
+}
+
+}  // namespace
+
+std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler,
+                                            OthersBuildings told) {
+  return Entries(world, spieler, told, TallyFor(world, spieler)[kGeld], nullptr);
+}
+
+ReportSource SourceOfReports(const World& world, TallyTable tallies) {
+  ReportSource source;
+  source.tallies = std::move(tallies);
+  std::uint32_t place = 0;
+  for (const Objekt* f : world.Master.cells) {
+    for (const ChildNode* node = f->Inhalt; node != nullptr; node = node->next) {
+      source.owned[node->obj->Besitz].emplace_back(place++, node->obj);
+    }
+  }
+  return source;
+}
+
+std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler,
+                                            OthersBuildings told, const ReportSource& source) {
+  const Ownership owns = OwnershipOf(world, spieler.Reich.view());
+  std::vector<std::pair<std::uint32_t, const Objekt*>> placed;
+  for (std::size_t b = 0; b < owns.owned.size(); ++b) {
+    if (owns.owned[b]) placed.insert(placed.end(), source.owned[b].begin(), source.owned[b].end());
+  }
+  // A realm of several owner numbers has its Objekte in the order of the world again.
+  std::sort(placed.begin(), placed.end());
+  std::vector<const Objekt*> owned;
+  owned.reserve(placed.size());
+  for (const auto& [place, o] : placed) owned.push_back(o);
+  const std::vector<const Spieler*>& players = source.tallies.players;
+  const auto row = std::find(players.begin(), players.end(), &spieler);
+  const std::int32_t geld =
+      row != players.end()
+          ? source.tallies.rows[static_cast<std::size_t>(row - players.begin())][kGeld]
+          : TallyFor(world, spieler)[kGeld];
+  return Entries(world, spieler, told, geld, &owned);
 }
 
 StorageResult WritePlayerReport(const World& world, const Spieler& spieler,

@@ -2,10 +2,14 @@
 // with their buildings, and its troops and portable goods, all from the Master.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "reports/tallies.h"
 #include "storage/result.h"
 #include "world/spielfeld.h"
 
@@ -27,6 +31,20 @@ enum class OthersBuildings { AsTheyAre, AsTheyLook };
 // The same lines, each with the Objekt it tells of.
 std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler,
                                             OthersBuildings told);
+
+// What the reports of many realms take from the Master, gathered once, so that each report
+// walks only what its realm owns instead of the whole world: the tallies of every player, and
+// for every owner number the Objekte directly on a field that it owns, each with its place in
+// the order of the cells and of their Inhalt. Good while the Master and the players stay.
+struct ReportSource {
+  TallyTable tallies;
+  std::array<std::vector<std::pair<std::uint32_t, const Objekt*>>, 256> owned;
+};
+// The source of the world's reports, with the tallies of all its players (TallyAll).
+ReportSource SourceOfReports(const World& world, TallyTable tallies);
+// The same lines as PlayerReportEntries, from the source.
+std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler,
+                                            OthersBuildings told, const ReportSource& source);
 // The trade card lines of a list: the player's cards, searched through the player's Objekte.
 void TradeCardLines(const World& world, const Spieler& spieler, const ChildNode* list,
                     std::vector<std::string>& out);

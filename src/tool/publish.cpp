@@ -40,6 +40,8 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
   if (const int status = LoadGame(world, err); status != kDone) return status;
   if (const int status = OutputFolder(folder, err); status != kDone) return status;
   const std::filesystem::path dir = NativePath(folder);
+  // One walk of the Master for the evaluations of all realms and the statistics.
+  const ReportSource reports = SourceOfReports(world, TallyAll(world));
   std::vector<pages::IndexEntry> entries;
   for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
     pages::IndexEntry entry{Utf8FromCp437(s->Reich.view()), Utf8FromCp437(s->Name.view()), {}, {}};
@@ -56,15 +58,16 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
       continue;
     }
     entry.file = page;
-    if (const int status = WritePage(dir, entry.file, pages::RealmPage(world, *s, *day), out, err);
-        status != kDone) {
-      return status;
-    }
+    const int status =
+        WritePage(dir, entry.file, pages::RealmPage(world, *s, *day, reports), out, err);
+    // One realm's map in memory at a time: the next one is loaded only after this one is gone.
+    ReleaseFields(s->spielfeld);
+    if (status != kDone) return status;
     entries.push_back(entry);
   }
   if (statistics) {
     if (const int status = WritePage(dir, std::string(pages::kStatisticsPageFile),
-                                     pages::StatisticsPage(TallyAll(world), *day), out, err);
+                                     pages::StatisticsPage(reports.tallies, *day), out, err);
         status != kDone) {
       return status;
     }

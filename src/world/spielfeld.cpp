@@ -58,13 +58,17 @@ Spieler* AllocateSpieler() {
   return StoreNew<Spieler>();
 }
 
-void ReleaseSpieler(Spieler* spieler) {
-  for (Objekt*& feld : spieler->spielfeld.cells) {
+void ReleaseFields(Spielfeld& spielfeld) {
+  for (Objekt*& feld : spielfeld.cells) {
     if (feld == nullptr) continue;
     FreeSubtree(*feld);
     ReleaseObjekt(feld);
     feld = nullptr;
   }
+}
+
+void ReleaseSpieler(Spieler* spieler) {
+  ReleaseFields(spieler->spielfeld);
   StoreDelete(spieler);
 }
 

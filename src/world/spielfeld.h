@@ -94,6 +94,9 @@ void ResetWorld(World& world);
 
 // A new player record from the object store, with no Spielfeld yet.
 Spieler* AllocateSpieler();
+// Gives the fields of a map back to the store with their trees, leaving no Spielfeld; nothing
+// may refer to them.
+void ReleaseFields(Spielfeld& spielfeld);
 // Gives a player record back to the store with its map; nothing may refer to either.
 void ReleaseSpieler(Spieler* spieler);
 // Adds the ID lists of every Objekt of the map.

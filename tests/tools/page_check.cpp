@@ -2,14 +2,13 @@
 // it is drawn on (the first row of pure black on the page), and at every field of the page's
 // SVG the screenshot must have that field's fill, right of its symbols; below the map the
 // legend must show every terrain colour. With "tap" instead of a screenshot, it names a field
-// of the page that holds something and the first line the page shows for it.
+// of the page that holds something and the first line the page shows for it, read from the
+// page's field table.
 //
 //   page_check SCREENSHOT.png PAGE.html gelaende|politisch
 //   page_check tap PAGE.html
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
-
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <fstream>
@@ -20,6 +19,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "support/field_table.h"
 
 namespace {
 
@@ -46,19 +47,14 @@ bool Place(const std::string& label, int& column, int& row) {
 }
 
 int Tap(const std::string& page) {
-  const std::string open = "<script type=\"application/json\" id=\"felder\">";
-  const std::size_t from = page.find(open);
-  if (from == std::string::npos) return 1;
-  const std::size_t start = from + open.size();
-  const nlohmann::json facts =
-      nlohmann::json::parse(page.substr(start, page.find("</script>", start) - start));
-  for (const auto& [pos, fact] : facts.items()) {
-    if (fact["inhalt"].empty()) continue;
-    const auto& first = fact["inhalt"][0];
-    std::cout << pos << "\n"
-              << first["typ"].get<std::string>() << " (" << first["anzahl"].get<int>()
-              << ") \u2013 " << first["name"].get<std::string>() << ", "
-              << first["besitz"].get<std::string>() << "\n";
+  for (const sl::test::FieldRow& row : sl::test::FieldTableOfPage(page)) {
+    if (!row.ok) return 1;
+    if (row.kinds.empty()) continue;
+    const sl::test::FieldKind& kind = row.kinds.front();
+    const sl::test::NamedObjekt& first = kind.named.front();
+    std::cout << row.pos << "\n"
+              << kind.label << " (" << first.anzahl << ") \u2013 " << first.name << ", "
+              << first.besitz << "\n";
     return 0;
   }
   return 1;
