@@ -3,9 +3,9 @@
 
 #include <set>
 
+#include "pages/evaluation.h"
 #include "pages/svg_map.h"
 #include "platform/text.h"
-#include "reports/player_report.h"
 #include "rules/catalogues.h"
 #include "screen/hexmap.h"
 #include "screen/panel.h"
@@ -80,7 +80,7 @@ std::string Legend(const World& world, const Spielfeld& spielfeld, const FieldRa
   html +=
       "</ul>\n<h3>Truppen (Buchstabe in der Farbe des Besitzers)</h3>\n<ul class=\"legende\">\n";
   const std::pair<char, std::string_view> troops[] = {
-      {'H', "Herrscher und Personen (Heerführer, Zauberer, Spion, Diplomat, Archeologe)"},
+      {'H', "Herrscher und Personen (Heerführer, Zauberer, Spion, Diplomat, Archäologe)"},
       {'K', "Krieger"},
       {'R', "Reiter"},
       {'S', "Schiffe"},
@@ -98,20 +98,6 @@ std::string Legend(const World& world, const Spielfeld& spielfeld, const FieldRa
                  EscapedCp437(BuildingName(static_cast<std::uint8_t>(typ))));
   }
   return html + "</ul>\n</section>\n";
-}
-
-// The evaluation as the file has it (but another realm's camouflaged building as it looks),
-// each line after the position of the Objekt it tells of.
-std::string Evaluation(const World& world, const Spieler& spieler) {
-  std::string html =
-      "<section id=\"auswertung\">\n<h2>Auswertung</h2>\n<p>Vor jeder Zeile steht das Feld, "
-      "auf dem das Genannte liegt.</p>\n<pre>";
-  for (const ReportLine& line : PlayerReportEntries(world, spieler, OthersBuildings::AsTheyLook)) {
-    std::string place = line.objekt != nullptr ? PlaceOf(*line.objekt) : std::string();
-    place.resize(std::max<std::size_t>(place.size() + 1, 6), ' ');
-    html += Escaped(place) + EscapedCp437(line.text) + "\n";
-  }
-  return html + "</pre>\n</section>\n";
 }
 
 // Shows the facts of a field on hovering or tapping it; a hash #U12 taps the field U12, a hash
@@ -244,7 +230,7 @@ std::string RealmPage(const World& world, const Spieler& spieler, const Date& da
       "</div>\n<div id=\"auskunft\" aria-live=\"polite\">Ein Feld antippen oder mit der Maus "
       "darauf zeigen: hier steht dann, was darauf ist.</div>\n</section>\n";
   html += Legend(world, map, range);
-  html += Evaluation(world, spieler);
+  html += EvaluationSection(world, spieler);
   html += "<script type=\"application/json\" id=\"felder\">" +
           ScriptSafe(FieldFacts(world, map, range).dump()) + "</script>\n<script>\n" +
           std::string(kScript) + "</script>\n";

@@ -27,6 +27,32 @@ enum class OthersBuildings { AsTheyAre, AsTheyLook };
 // The same lines, each with the Objekt it tells of.
 std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler,
                                             OthersBuildings told);
+
+// What the report tells, as records for a page that lays it out in its own way; the lines
+// above are made from the same records.
+struct ReportBuilding {
+  const Objekt* objekt = nullptr;  // the building of the Master
+  const Objekt* shown = nullptr;   // what is told of it: itself, or its look
+};
+struct ReportField {
+  const Objekt* feld = nullptr;
+  std::vector<ReportBuilding> buildings;  // the field's direct children that are buildings
+};
+struct ReportTroop {
+  const Objekt* objekt = nullptr;
+  const Objekt* feld = nullptr;  // the Master field whose Inhalt holds it
+  std::size_t level = 1;         // 1 on the field, one more inside each troop
+};
+struct ReportFacts {
+  std::int32_t treasury = 0;
+  std::vector<const Objekt*> cards;  // in the order of the lines
+  std::vector<ReportField> fields;   // the player's fields, column by column
+  std::vector<ReportTroop> troops;   // each before what it holds
+};
+ReportFacts PlayerReportFacts(const World& world, const Spieler& spieler, OthersBuildings told);
+// What a troop line tells after "Wert: ": nothing for a person, a ship's three digits as
+// "B:1 K:2 Z:3", else the Wert.
+std::string TroopValueText(const Objekt& troop);
 // The trade card lines of a list: the player's cards, searched through the player's Objekte.
 void TradeCardLines(const World& world, const Spieler& spieler, const ChildNode* list,
                     std::vector<std::string>& out);
