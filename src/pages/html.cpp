@@ -70,12 +70,12 @@ table.auswertung tr[data-stufe="2"] td:first-child::before,table.auswertung tr[d
 .ohne-name{color:#555;font-style:italic}
 .fussnote{max-width:40em}
 @media (max-width:40em){
-table.sortierbar,table.sortierbar caption,table.sortierbar tbody,table.sortierbar tfoot,table.sortierbar tr,table.sortierbar th,table.sortierbar td{display:block}
+table.sortierbar,table.sortierbar caption,table.sortierbar thead,table.sortierbar tbody,table.sortierbar tfoot,table.sortierbar th,table.sortierbar td{display:block}
 table.sortierbar{border:1px solid #bbb}
 table.sortierbar caption{padding:0.3em 0.5em}
 table.sortierbar thead tr{display:flex;flex-wrap:wrap;gap:0.3em;padding:0.3em 0.5em}
 table.sortierbar thead th{border:1px solid #bbb}
-table.sortierbar tr{border-top:1px solid #bbb;padding:0.2em 0}
+table.sortierbar tr{display:flex;flex-wrap:wrap;column-gap:0.8em;border-top:1px solid #bbb;padding:0.2em 0}
 table.sortierbar th,table.sortierbar td{border:0;padding:0.1em 0.5em}
 table.sortierbar td.zahl{text-align:left}
 table.sortierbar td[data-label]::before{content:attr(data-label) ": ";font-weight:bold}
