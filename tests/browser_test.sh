@@ -70,6 +70,8 @@ rahmen.addEventListener('load', function () {
   });
   sag('bedeckt ' + bedeckt);
   if (!d.getElementById('auswertung-felder')) return;
+  var zelle = d.querySelector('#auswertung-felder tbody td:nth-child(4)');
+  sag('etikett ' + w.getComputedStyle(zelle, '::before').content + ' ' + w.getComputedStyle(zelle).textAlign);
   function spalte(id, n) {
     return Array.prototype.map.call(d.querySelectorAll('#' + id + ' tbody tr:not(.gruppe)'), function (z) { return z.cells[n].textContent; }).join(',');
   }
@@ -121,6 +123,10 @@ look_at() {  # $1: the page's name, $2: the width, $3: "reich" for a realm's pag
   down=$(sed -n 's/^auswertung-felder 3 descending //p' <<<"$got")
   [ -n "$up" ] && numeric_order "$up" -n || fail "$1 bei $2: Einwohner nicht aufsteigend sortiert ($up)"
   [ -n "$down" ] && numeric_order "$down" -nr || fail "$1 bei $2: Einwohner nicht absteigend sortiert ($down)"
+  # Stacked on a phone, each cell after its column's label; in columns on a wide screen.
+  local label='etikett none right'
+  [ "$2" -le 400 ] && label='etikett "Einwohner: " left'
+  grep -qxF "$label" <<<"$got" || fail "$1 bei $2: statt „$label“ $(grep '^etikett' <<<"$got")"
   fields=$(sed -n 's/^auswertung-felder 0 ascending //p' <<<"$got")
   [ -n "$fields" ] || fail "$1 bei $2: nicht nach dem Feld sortiert"
   grep -q '^verweis #\([A-Z0-9]*\) tippt #\1$' <<<"$got" ||

@@ -315,6 +315,16 @@ TEST_F(Pages, TheEvaluationsTablesTellWhatTheReportTells) {
 
   const std::string page = pages::RealmPage(world, *anna, {2026, 12, 24});
   EXPECT_NE(page.find("<h2>Auswertung für Nordmark</h2>"), std::string::npos);
+  std::vector<std::string> captions;
+  const std::regex caption("<caption>([^<]*)</caption>");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), caption);
+       it != std::sregex_iterator(); ++it) {
+    captions.push_back((*it)[1]);
+  }
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"Reichsschatz", "Du besitzt folgende Handelskarten",
+                                      "Dein Reich besteht aus folgenden Feldern",
+                                      "Gebäude auf deinen Feldern", "Du hast folgende Truppen"}));
   EXPECT_EQ(Rows(page, "auswertung-schatz"), (std::vector<std::string>{"Goldmünzen | 700"}));
   EXPECT_EQ(Rows(page, "auswertung-karten"), (std::vector<std::string>{"Körbe | 2"}));
   EXPECT_EQ(
@@ -333,12 +343,9 @@ TEST_F(Pages, TheEvaluationsTablesTellWhatTheReportTells) {
                 "Goldmünzen | 700 | Goldmünzen | 1", "Ocker | 2 | Ocker | 0", "F6 Tiefland",
                 "Flotte | 4 | Schiffe | B:3 K:4 Z:5", "Archäologe | 1 | Archäologe | "}));
   // A position taps its field; it sorts by column and row, a ship by its value, a person last.
-  EXPECT_NE(page.find("<td data-label=\"Feld\" data-wert=\"1203\"><a href=\"#L3\">L3</a></td>"),
-            std::string::npos);
-  EXPECT_NE(page.find("<td data-label=\"Name\"><span class=\"ohne-name\">Hochland</span></td>"),
-            std::string::npos);
-  EXPECT_NE(page.find("<tr data-stufe=\"2\"><td data-label=\"Name\">Fritz</td>"),
-            std::string::npos);
+  EXPECT_NE(page.find("<td data-wert=\"1203\"><a href=\"#L3\">L3</a></td>"), std::string::npos);
+  EXPECT_NE(page.find("<td><span class=\"ohne-name\">Hochland</span></td>"), std::string::npos);
+  EXPECT_NE(page.find("<tr data-stufe=\"2\"><td>Fritz</td>"), std::string::npos);
   EXPECT_NE(page.find("data-wert=\"345\">B:3 K:4 Z:5</td>"), std::string::npos);
   EXPECT_NE(page.find("<th scope=\"rowgroup\" colspan=\"4\"><a href=\"#F6\">F6</a>"),
             std::string::npos);

@@ -996,11 +996,13 @@ TEST(ToolPublish, TheEvaluationOnAPageTellsWhatTheRealmsReportTells) {
                       Stripped(parts[2].substr(4)), kind, Stripped(parts[4].substr(5))});
     }
     shown.clear();
-    const std::string troops = page.substr(page.find("id=\"auswertung-truppen\""));
-    const std::regex level(R"re(<tr (?:class="gruppe"|data-stufe="([0-9]+)"))re");
+    const std::string troops =
+        page.substr(page.find("<tbody", page.find("id=\"auswertung-truppen\"")));
+    const std::regex level(R"re(<tr(?: class="(?:gruppe|leer)"| data-stufe="([0-9]+)")?>)re");
     auto levels = std::sregex_iterator(troops.begin(), troops.end(), level);
     for (const auto& row : TableCells(page, "auswertung-truppen")) {
-      const std::string stufe = (*levels++)[1];
+      const std::string stufe = (*levels)[1].matched ? std::string((*levels)[1]) : "1";
+      ++levels;
       if (row.size() == 4) shown.push_back({stufe, row[0], row[1], row[2], row[3]});
     }
     EXPECT_EQ(shown, told) << realm;

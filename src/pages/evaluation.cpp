@@ -59,21 +59,25 @@ std::string Head(std::initializer_list<Column> columns) {
   return html + "</tr></thead>\n";
 }
 
-// A cell with the label of its column (shown before it where rows are stacked) and, where the
-// text does not sort as it should, the value it sorts by.
-std::string Cell(const Column& column, const std::string& html, const std::string& key = "-") {
-  return std::string("<td data-label=\"") + std::string(column.label) + "\"" +
-         (column.number ? " class=\"zahl\"" : "") +
-         (key != "-" ? " data-wert=\"" + Escaped(key) + "\"" : "") + ">" + html + "</td>";
+// A cell and, where its text does not sort as it should, the value it sorts by. The script
+// gives each cell the label of its column (shown before it where rows are stacked) and the
+// numbers' alignment, from the header: the rows carry nothing twice.
+std::string Cell(const std::string& html, const std::string& key = {}) {
+  return (key.empty() ? std::string("<td>") : "<td data-wert=\"" + Escaped(key) + "\">") + html +
+         "</td>";
 }
 
 std::string Number(long long n) {
   return std::to_string(n);
 }
 
-std::string TableStart(std::string_view id, std::string_view caption, bool sortable) {
+// The start of a table up to its caption; a note that explains it named by its id.
+std::string TableStart(std::string_view id, std::string_view caption, bool sortable,
+                       std::string_view note = {}) {
   return "<table class=\"auswertung" + std::string(sortable ? " sortierbar" : "") + "\" id=\"" +
-         std::string(id) + "\">\n<caption>" + std::string(caption) + "</caption>\n";
+         std::string(id) + "\"" +
+         (note.empty() ? std::string() : " aria-describedby=\"" + std::string(note) + "\"") +
+         ">\n<caption>" + std::string(caption) + "</caption>\n";
 }
 
 std::string EmptyRow(std::size_t columns) {
@@ -87,43 +91,35 @@ std::string Treasury(const ReportFacts& facts) {
 }
 
 std::string Cards(const ReportFacts& facts) {
-  constexpr Column kName{"Name"};
-  constexpr Column kCount{"Anzahl", true};
   std::string html = TableStart("auswertung-karten", "Du besitzt folgende Handelskarten", true) +
-                     Head({kName, kCount}) + "<tbody>\n";
+                     Head({{"Name"}, {"Anzahl", true}}) + "<tbody>\n";
   for (const Objekt* card : facts.cards) {
-    html += "<tr>" + Cell(kName, Shown(NthId(*card, 1).view())) +
-            Cell(kCount, Number(card->Anzahl)) + "</tr>\n";
+    html += "<tr>" + Cell(Shown(NthId(*card, 1).view())) + Cell(Number(card->Anzahl)) + "</tr>\n";
   }
   if (facts.cards.empty()) html += EmptyRow(2);
   return html + "</tbody>\n</table>\n";
 }
 
 std::string Total(std::size_t labelColumns, const std::string& label,
-                  std::initializer_list<std::pair<Column, long long>> sums) {
+                  std::initializer_list<long long> sums) {
   std::string html = "<tfoot><tr class=\"summe\"><th scope=\"row\" colspan=\"" +
                      std::to_string(labelColumns) + "\">" + label + "</th>";
-  for (const auto& [column, sum] : sums) html += Cell(column, Number(sum));
+  for (const long long sum : sums) html += Cell(Number(sum));
   return html + "</tr></tfoot>\n";
 }
 
 std::string Fields(const ReportFacts& facts) {
-  constexpr Column kPos{"Feld"};
-  constexpr Column kName{"Name"};
-  constexpr Column kTerrain{"Terrain"};
-  constexpr Column kPeople{"Einwohner", true};
-  constexpr Column kValue{"Wert in Taler", true};
   std::string html =
       TableStart("auswertung-felder", "Dein Reich besteht aus folgenden Feldern", true) +
-      Head({kPos, kName, kTerrain, kPeople, kValue}) + "<tbody>\n";
+      Head({{"Feld"}, {"Name"}, {"Terrain"}, {"Einwohner", true}, {"Wert in Taler", true}}) +
+      "<tbody>\n";
   long long people = 0;
   long long value = 0;
   for (const ReportField& field : facts.fields) {
     const Objekt& f = *field.feld;
     const std::string_view terrain = TerrainName(CatalogueNumber(f.Typ));
-    html += "<tr>" + Cell(kPos, PositionLink(f), PositionKey(f)) +
-            Cell(kName, NameOr(f.Name.view(), terrain)) + Cell(kTerrain, Shown(terrain)) +
-            Cell(kPeople, Number(f.Anzahl)) + Cell(kValue, Number(f.Anzahl / 20)) + "</tr>\n";
+    html += "<tr>" + Cell(PositionLink(f), PositionKey(f)) + Cell(NameOr(f.Name.view(), terrain)) +
+            Cell(Shown(terrain)) + Cell(Number(f.Anzahl)) + Cell(Number(f.Anzahl / 20)) + "</tr>\n";
     people += f.Anzahl;
     value += f.Anzahl / 20;
   }
@@ -132,19 +128,19 @@ std::string Fields(const ReportFacts& facts) {
   const std::size_t n = facts.fields.size();
   return html +
          Total(3, "Zusammen: " + Number(static_cast<long long>(n)) + (n == 1 ? " Feld" : " Felder"),
-               {{kPeople, people}, {kValue, value}}) +
+               {people, value}) +
          "</table>\n";
 }
 
 std::string Buildings(const World& world, const ReportFacts& facts) {
-  constexpr Column kPos{"Feld"};
-  constexpr Column kName{"Name"};
-  constexpr Column kKind{"Art"};
-  constexpr Column kOwner{"Besitzer"};
-  constexpr Column kPeople{"Einwohner", true};
-  constexpr Column kValue{"Wert in Taler", true};
   std::string html = TableStart("auswertung-gebaeude", "Gebäude auf deinen Feldern", true) +
-                     Head({kPos, kName, kKind, kOwner, kPeople, kValue}) + "<tbody>\n";
+                     Head({{"Feld"},
+                           {"Name"},
+                           {"Art"},
+                           {"Besitzer"},
+                           {"Einwohner", true},
+                           {"Wert in Taler", true}}) +
+                     "<tbody>\n";
   long long people = 0;
   long long value = 0;
   std::size_t n = 0;
@@ -152,11 +148,10 @@ std::string Buildings(const World& world, const ReportFacts& facts) {
     for (const ReportBuilding& b : field.buildings) {
       const Objekt& shown = *b.shown;
       const std::string_view kind = BuildingName(CatalogueNumber(shown.Typ));
-      html += "<tr>" + Cell(kPos, PositionLink(*field.feld), PositionKey(*field.feld)) +
-              Cell(kName, NameOr(shown.Name.view(), kind)) + Cell(kKind, Shown(kind)) +
-              Cell(kOwner, Shown(OwnerLabel(world, shown.Besitz).view())) +
-              Cell(kPeople, Number(shown.Anzahl)) + Cell(kValue, Number(shown.Anzahl / 10)) +
-              "</tr>\n";
+      html += "<tr>" + Cell(PositionLink(*field.feld), PositionKey(*field.feld)) +
+              Cell(NameOr(shown.Name.view(), kind)) + Cell(Shown(kind)) +
+              Cell(Shown(OwnerLabel(world, shown.Besitz).view())) + Cell(Number(shown.Anzahl)) +
+              Cell(Number(shown.Anzahl / 10)) + "</tr>\n";
       people += shown.Anzahl;
       value += shown.Anzahl / 10;
       ++n;
@@ -165,21 +160,16 @@ std::string Buildings(const World& world, const ReportFacts& facts) {
   if (n == 0) html += EmptyRow(6);
   html += "</tbody>\n";
   return html +
-         Total(4, "Zusammen: " + Number(static_cast<long long>(n)) + " Gebäude",
-               {{kPeople, people}, {kValue, value}}) +
+         Total(4, "Zusammen: " + Number(static_cast<long long>(n)) + " Gebäude", {people, value}) +
          "</table>\n";
 }
 
 // The troops and portable goods, a body of rows for each field they stand on, each troop's
 // persons and goods right after it, one level further in.
 std::string Troops(const ReportFacts& facts) {
-  constexpr Column kName{"Name"};
-  constexpr Column kCount{"Anzahl", true};
-  constexpr Column kKind{"Art"};
-  constexpr Column kValue{"Wert", true};
-  std::string html = TableStart("auswertung-truppen", "Du hast folgende Truppen", true);
-  html.insert(html.find('>'), " aria-describedby=\"auswertung-bkz\"");
-  html += Head({kName, kCount, kKind, kValue});
+  std::string html =
+      TableStart("auswertung-truppen", "Du hast folgende Truppen", true, "auswertung-bkz") +
+      Head({{"Name"}, {"Anzahl", true}, {"Art"}, {"Wert", true}});
   const Objekt* feld = nullptr;
   for (const ReportTroop& t : facts.troops) {
     if (t.feld != feld) {
@@ -191,11 +181,12 @@ std::string Troops(const ReportFacts& facts) {
               "</th></tr>\n";
     }
     const Objekt& c = *t.objekt;
-    html += "<tr data-stufe=\"" + std::to_string(t.level) + "\">" +
-            Cell(kName, NameOr(c.Name.view(), TypeLabel(c).view())) +
-            Cell(kCount, Number(c.Anzahl)) + Cell(kKind, Shown(TypeLabel(c).view())) +
-            Cell(kValue, Escaped(TroopValueText(c)),
-                 HasId(c, "Person") ? std::string() : Number(c.Wert)) +
+    html += (t.level == 1 ? std::string("<tr>")
+                          : "<tr data-stufe=\"" + std::to_string(t.level) + "\">") +
+            Cell(NameOr(c.Name.view(), TypeLabel(c).view())) + Cell(Number(c.Anzahl)) +
+            Cell(Shown(TypeLabel(c).view())) +
+            Cell(Escaped(TroopValueText(c)),
+                 HasId(c, "Schiffe") && !HasId(c, "Person") ? Number(c.Wert) : std::string()) +
             "</tr>\n";
   }
   html += feld != nullptr ? "</tbody>\n" : "<tbody>\n" + EmptyRow(4) + "</tbody>\n";
@@ -251,6 +242,16 @@ constexpr std::string_view kSortScript = R"((function () {
   }
   document.querySelectorAll('table.sortierbar').forEach(function (tabelle) {
     var koepfe = Array.prototype.slice.call(tabelle.tHead.rows[0].cells);
+    Array.prototype.forEach.call(tabelle.querySelectorAll('tbody tr, tfoot tr'), function (zeile) {
+      var spalte = 0;
+      Array.prototype.forEach.call(zeile.cells, function (zelle) {
+        var kopf = koepfe[spalte];
+        spalte += zelle.colSpan;
+        if (zelle.tagName !== 'TD' || zelle.colSpan !== 1 || !kopf) return;
+        zelle.setAttribute('data-label', kopf.textContent);
+        if (kopf.classList.contains('zahl')) zelle.classList.add('zahl');
+      });
+    });
     koepfe.forEach(function (kopf, spalte) {
       kopf.querySelector('button').addEventListener('click', function () { sortiere(tabelle, koepfe, spalte); });
     });

@@ -87,8 +87,9 @@ void TroopLines(const World& world, const Spieler& spieler, const Objekt& objekt
                 const std::string& indent, std::vector<std::string>& out) {
   std::vector<ReportTroop> troops;
   Troops(OwnershipOf(world, spieler.Reich.view()), objekt, objekt, troops);
-  for (const ReportTroop& t : troops)
+  for (const ReportTroop& t : troops) {
     out.push_back(TroopLine(world, *t.objekt, indent, t.level).text);
+  }
 }
 
 std::vector<std::string> PlayerReportLines(const World& world, const Spieler& spieler) {
