@@ -274,7 +274,8 @@ TEST_F(Pages, ThePositionLabelLiesClearOfEverySymbol) {
 // Goldmünzen, the cards, the realm's fields by position with their name or else their terrain
 // and a total, the buildings on them (another realm's camouflaged one as it looks, one whose
 // camouflage is no building not at all), the troops by field with what they hold one level
-// further in; nothing of another realm's own troops, and the ship's value letters explained.
+// further in (another realm's field without a name by its position alone); nothing of another
+// realm's own troops, and the ship's value letters explained.
 TEST_F(Pages, TheEvaluationsTablesTellWhatTheReportTells) {
   Objekt& alt = test::MasterFeld(5, 5);
   alt.Name = "Alte Kunde";
@@ -340,7 +341,7 @@ TEST_F(Pages, TheEvaluationsTablesTellWhatTheReportTells) {
   EXPECT_EQ(Rows(page, "auswertung-truppen"),
             (std::vector<std::string>{
                 "E5 Alte Kunde", "Haufen | 1200 | Krieger | 3", "Fritz | 0 | Heerführer | ",
-                "Goldmünzen | 700 | Goldmünzen | 1", "Ocker | 2 | Ocker | 0", "F6 Tiefland",
+                "Goldmünzen | 700 | Goldmünzen | 1", "Ocker | 2 | Ocker | 0", "F6",
                 "Flotte | 4 | Schiffe | B:3 K:4 Z:5", "Archäologe | 1 | Archäologe | "}));
   // A position taps its field; it sorts by column and row, a ship by its value, a person last.
   EXPECT_NE(page.find("<td data-wert=\"1203\"><a href=\"#L3\">L3</a></td>"), std::string::npos);

@@ -1,6 +1,7 @@
 // The evaluation as tables.
 #include "pages/evaluation.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -164,6 +165,18 @@ std::string Buildings(const World& world, const ReportFacts& facts) {
          "</table>\n";
 }
 
+// The heading of the troops on a field: its position and, as the report names it, the first
+// 10 characters of its name; the realm's own field without a name by its terrain, another
+// realm's by its position alone.
+std::string FieldHeading(const ReportFacts& facts, const Objekt& feld) {
+  const std::string name = Trimmed(feld.Name.view().substr(0, 10));
+  const bool own = std::any_of(facts.fields.begin(), facts.fields.end(),
+                               [&](const ReportField& f) { return f.feld == &feld; });
+  if (own) return PositionLink(feld) + " " + NameOr(name, TerrainName(CatalogueNumber(feld.Typ)));
+  if (name.empty() || name == "unbenannt") return PositionLink(feld);
+  return PositionLink(feld) + " " + Shown(name);
+}
+
 // The troops and portable goods, a body of rows for each field they stand on, each troop's
 // persons and goods right after it, one level further in.
 std::string Troops(const ReportFacts& facts) {
@@ -176,9 +189,7 @@ std::string Troops(const ReportFacts& facts) {
       if (feld != nullptr) html += "</tbody>\n";
       feld = t.feld;
       html += "<tbody>\n<tr class=\"gruppe\"><th scope=\"rowgroup\" colspan=\"4\">" +
-              PositionLink(*feld) + " " +
-              NameOr(feld->Name.view(), TerrainName(CatalogueNumber(Appearance(*feld).Typ))) +
-              "</th></tr>\n";
+              FieldHeading(facts, *feld) + "</th></tr>\n";
     }
     const Objekt& c = *t.objekt;
     html += (t.level == 1 ? std::string("<tr>")
