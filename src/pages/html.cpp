@@ -46,6 +46,9 @@ table.statistik th,table.statistik td{border:1px solid #999;padding:0.2em 0.4em;
 table.statistik th:first-child,table.statistik td:first-child{text-align:left}
 .tabelle{overflow:auto}
 #karte text{font-family:sans-serif;font-size:3.6px;text-anchor:middle;pointer-events:none}
+#karte .namen text{paint-order:stroke;stroke-width:0.7px;stroke-linejoin:round}
+#karte .namen text[fill="#FFFFFF"]{stroke:#000}
+#karte .namen text[fill="#000000"]{stroke:#FFF}
 #karte text.buchstabe,.legende text.buchstabe{font-size:6.5px;font-weight:bold;font-family:monospace;text-anchor:middle}
 #karte[data-ansicht=gelaende] .politisch,#karte[data-ansicht=politisch] .gelaende{display:none}
 .knoepfe button[aria-pressed=true]{background:#335;color:#fff}
