@@ -3,7 +3,13 @@
 # from the file system. For a realm's page, a screenshot of either view is looked at (every
 # field of the map in its colour, the legend below it), on a wide and on a phone's screen, and
 # a field named in the address (#Q10) is tapped by the page's own script: the dumped page must
-# show what the field holds. The statistics page and the index are loaded and looked into.
+# show what the field holds. A harness page of the test's own opens every page in a frame 1200
+# and 400 pixels wide and writes what it measured into its own text: the page's width against
+# the frame's (no sideways scrolling), every text's font size in pixels on the screen (none
+# below 12; SVG text by the map's scale), the position labels' boxes against the symbols'
+# boxes, and on a realm's page the order of the evaluation's rows after clicks on column
+# headers and the field a click on a field's link taps. The statistics page and the index are
+# loaded and looked into.
 # Skipped (77) when there is no chromium.
 #   browser_test.sh TOOL REPLAY PAGE_CHECK SOURCE_DIR WORK_DIR
 set -uo pipefail
@@ -33,6 +39,101 @@ dom() {  # $1: the address; the page after its script ran
   run_browser --dump-dom "$1"
 }
 
+# The harness: pruefe.html#WIDTH#PAGE opens the page in a frame of that width.
+cat >"$work/pruefe.html" <<'HTML'
+<!DOCTYPE html>
+<html><head><meta charset="utf-8"><style>body{margin:0}iframe{border:0;height:2400px;display:block}</style></head>
+<body><pre id="ergebnis"></pre><iframe id="seite"></iframe>
+<script>
+var zeilen = [];
+function sag(t) { zeilen.push(t); document.getElementById('ergebnis').textContent = zeilen.join('\n'); }
+var rahmen = document.getElementById('seite');
+rahmen.addEventListener('load', function () {
+  var w = rahmen.contentWindow, d = rahmen.contentDocument;
+  sag('breite ' + d.documentElement.scrollWidth + ' ' + w.innerWidth);
+  var klein = 0;
+  d.querySelectorAll('body *').forEach(function (e) {
+    var text = Array.prototype.some.call(e.childNodes, function (n) { return n.nodeType === 3 && n.textContent.trim() !== ''; });
+    if (!text || e.getClientRects().length === 0 || e.closest('script')) return;
+    var groesse = parseFloat(w.getComputedStyle(e).fontSize);
+    if (e instanceof w.SVGElement) groesse *= e.getScreenCTM().a;
+    if (groesse < 12 && ++klein <= 5) sag('klein ' + e.tagName + ' ' + groesse.toFixed(1) + ' ' + e.textContent.trim().slice(0, 30));
+  });
+  sag('schrift ' + klein + ' unter 12');
+  var symbole = Array.prototype.map.call(d.querySelectorAll('#symbole rect, #symbole circle'), function (s) { return s.getBBox(); });
+  var bedeckt = 0;
+  d.querySelectorAll('#karte .namen text').forEach(function (t) {
+    var b = t.getBBox();
+    symbole.forEach(function (s) {
+      if (b.x < s.x + s.width && s.x < b.x + b.width && b.y < s.y + s.height && s.y < b.y + b.height && ++bedeckt <= 5) sag('bedeckt ' + t.textContent);
+    });
+  });
+  sag('bedeckt ' + bedeckt);
+  if (!d.getElementById('auswertung-felder')) return;
+  var zelle = d.querySelector('#auswertung-felder tbody td:nth-child(4)');
+  sag('etikett ' + w.getComputedStyle(zelle, '::before').content + ' ' + w.getComputedStyle(zelle).textAlign);
+  function spalte(id, n) {
+    return Array.prototype.map.call(d.querySelectorAll('#' + id + ' tbody tr:not(.gruppe)'), function (z) { return z.cells[n].textContent; }).join(',');
+  }
+  function klick(id, n) {
+    var kopf = d.querySelectorAll('#' + id + ' thead th')[n];
+    kopf.querySelector('button').click();
+    return id + ' ' + n + ' ' + kopf.getAttribute('aria-sort') + ' ';
+  }
+  sag(klick('auswertung-felder', 3) + spalte('auswertung-felder', 3));
+  sag(klick('auswertung-felder', 3) + spalte('auswertung-felder', 3));
+  sag(klick('auswertung-felder', 0) + spalte('auswertung-felder', 0));
+  sag(klick('auswertung-truppen', 1) + spalte('auswertung-truppen', 2));
+  var verweis = d.querySelector('#auswertung-felder a[href^="#"]');
+  verweis.click();
+  setTimeout(function () {
+    sag('verweis ' + verweis.getAttribute('href') + ' tippt #' + d.getElementById('auskunft').getAttribute('data-pos'));
+  }, 200);
+});
+var teile = location.hash.slice(1).split('#');
+rahmen.style.width = teile[0] + 'px';
+rahmen.src = decodeURIComponent(teile[1]);
+</script></body></html>
+HTML
+
+measure() {  # $1: the frame's width, $2: the page's file name; what the harness measured
+  run_browser --allow-file-access-from-files --window-size=1300,2600 \
+    --dump-dom "file://$work/pruefe.html#$1#seiten/$2" |
+    sed -n '/<pre id="ergebnis">/,/<\/pre>/p' | sed 's/.*<pre id="ergebnis">//; s/<\/pre>.*//'
+}
+
+# Whether a comma-separated list is in numeric order (-r: descending).
+numeric_order() {  # $1: the list, $2: sort's options
+  [ "$(tr ',' '\n' <<<"$1")" = "$(tr ',' '\n' <<<"$1" | sort $2)" ]
+}
+
+# Looks at what the harness measured of a page; a realm's page also sorted and tapped.
+look_at() {  # $1: the page's name, $2: the width, $3: "reich" for a realm's page
+  local got
+  got=$(measure "$2" "$1.html")
+  local width
+  width=$(sed -n 's/^breite //p' <<<"$got")
+  [ -n "$width" ] && [ "${width% *}" -le "${width#* }" ] ||
+    fail "$1 bei $2: die Seite ist breiter als der Schirm ($width)"
+  grep -qx 'schrift 0 unter 12' <<<"$got" || fail "$1 bei $2: Text unter 12 Pixeln: $(grep '^klein' <<<"$got" | tr '\n' ';')"
+  grep -qx 'bedeckt 0' <<<"$got" || fail "$1 bei $2: Symbole über Feldnamen: $(grep '^bedeckt' <<<"$got" | tr '\n' ';')"
+  [ "${3:-}" = reich ] || return 0
+  local up down fields
+  up=$(sed -n 's/^auswertung-felder 3 ascending //p' <<<"$got" | head -n 1)
+  down=$(sed -n 's/^auswertung-felder 3 descending //p' <<<"$got")
+  [ -n "$up" ] && numeric_order "$up" -n || fail "$1 bei $2: Einwohner nicht aufsteigend sortiert ($up)"
+  [ -n "$down" ] && numeric_order "$down" -nr || fail "$1 bei $2: Einwohner nicht absteigend sortiert ($down)"
+  # Stacked on a phone, each cell after its column's label; in columns on a wide screen.
+  local label='etikett none right'
+  [ "$2" -le 400 ] && label='etikett "Einwohner: " left'
+  grep -qxF "$label" <<<"$got" || fail "$1 bei $2: statt „$label“ $(grep '^etikett' <<<"$got")"
+  fields=$(sed -n 's/^auswertung-felder 0 ascending //p' <<<"$got")
+  [ -n "$fields" ] || fail "$1 bei $2: nicht nach dem Feld sortiert"
+  grep -q '^verweis #\([A-Z0-9]*\) tippt #\1$' <<<"$got" ||
+    fail "$1 bei $2: der Verweis tippt nicht sein Feld ($(grep '^verweis' <<<"$got"))"
+  echo "$got"
+}
+
 realms=0
 for page in "$work"/seiten/*.html; do
   name=$(basename "$page" .html)
@@ -40,22 +141,27 @@ for page in "$work"/seiten/*.html; do
   case "$name" in
     index)
       dom "$url" | grep -q '<a href="Nordmark.html">Nordmark</a>' || fail "index: kein Verweis auf Nordmark"
+      look_at "$name" 400
       ;;
     Statisti)
       out=$(dom "$url")
       [ "$(grep -o '<tr><th scope="row">' <<<"$out" | wc -l)" -eq 6 ] || fail "Statistik: nicht sechs Zeilen"
       grep -q '<dt>Kr</dt><dd>Krieger</dd>' <<<"$out" || fail "Statistik: keine Legende"
-      run_browser --window-size=900,900 --screenshot="$work/$name.png" "$url" >/dev/null
+      run_browser --window-size=1200,900 --screenshot="$work/$name.png" "$url" >/dev/null
       [ -s "$work/$name.png" ] || fail "Statistik: kein Bild"
+      look_at "$name" 400
       ;;
     *)
       realms=$((realms + 1))
-      for size in 900,2600 400,2600; do
+      for size in 1200,2600 400,2600; do
         for view in gelaende politisch; do
           shot="$work/$name-$view-${size/,/x}.png"
           run_browser --window-size="$size" --screenshot="$shot" "$url#$view" >/dev/null
           "$check" "$shot" "$page" "$view" || fail "$name ($view, $size): die Karte stimmt nicht"
         done
+      done
+      for width in 1200 400; do
+        look_at "$name" "$width" reich >"$work/$name-$width.txt"
       done
       tap=$("$check" tap "$page") || { fail "$name: kein Feld mit Inhalt"; continue; }
       pos=$(sed -n 1p <<<"$tap")
@@ -74,6 +180,11 @@ out=$(dom "file://$work/seiten/Nordmark.html#Q10")
 grep -qF '<li>Hauptstadt (8000) – Nordburg, Nordmark</li>' <<<"$out" ||
   fail "Nordmark: Q10 zeigt nicht die Hauptstadt"
 grep -qF '<th>Feld</th><td>Q10</td>' <<<"$out" || fail "Nordmark: Q10 zeigt nicht seine Position"
+# Its troops sorted by their count: the leader stays after the warriors that hold him.
+grep -qx 'auswertung-truppen 1 ascending Herrscher,Körbe,Krieger,Heerführer,Goldmünzen' \
+  "$work/Nordmark-400.txt" || fail "Nordmark: die Truppen nicht nach der Anzahl sortiert"
+grep -qx 'auswertung-felder 0 ascending P7,P8,P9,P10,P11,P12,P13,P14,P15,P16,P17,Q7,.*,S17' \
+  "$work/Nordmark-1200.txt" || fail "Nordmark: die Felder nicht nach der Position sortiert"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "browser_test: alles gesehen"

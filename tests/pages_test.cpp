@@ -1,6 +1,7 @@
-// Tests of the pages: the map's colours against the workbench's own drawing, camouflage and
-// what else a realm must not see (on the lived-in game too), the field table, escaping, the
-// date, and the statistics table against the statistics lines.
+// Tests of the pages: the map's colours against the workbench's own drawing, the position
+// labels clear of the symbols, camouflage and what else a realm must not see (on the lived-in
+// game too), the field table, the evaluation's tables, escaping, the date, and the statistics
+// table against the statistics lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +61,33 @@ std::map<std::string, std::string> LayerFills(const std::string& svg, const std:
     fills[(*it)[1]] = (*it)[2];
   }
   return fills;
+}
+
+// The rows of the table of that id, each as its cells' texts without markup joined by " | ",
+// a body's group row included; the rows of the foot after "=".
+std::vector<std::string> Rows(const std::string& page, const std::string& id) {
+  const std::size_t from = page.find("id=\"" + id + "\"");
+  EXPECT_NE(from, std::string::npos) << id;
+  if (from == std::string::npos) return {};
+  std::string table = page.substr(from, page.find("</table>", from) - from);
+  table = table.substr(table.find("</thead>") == std::string::npos ? 0 : table.find("</thead>"));
+  const std::regex row(R"(<tr[^>]*>(.*?)</tr>)");
+  const std::regex cell(R"(<t[dh][^>]*>(.*?)</t[dh]>)");
+  const std::regex tag(R"(<[^>]*>)");
+  const std::size_t foot = table.find("<tfoot>");
+  std::vector<std::string> rows;
+  for (auto r = std::sregex_iterator(table.begin(), table.end(), row); r != std::sregex_iterator();
+       ++r) {
+    const std::string cells = (*r)[1];
+    std::string text = static_cast<std::size_t>(r->position()) > foot ? "= " : "";
+    for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell);
+         c != std::sregex_iterator(); ++c) {
+      if (c != std::sregex_iterator(cells.begin(), cells.end(), cell)) text += " | ";
+      text += std::regex_replace(std::string((*c)[1]), tag, "");
+    }
+    rows.push_back(text);
+  }
+  return rows;
 }
 
 class Pages : public ::testing::Test {
@@ -142,7 +170,7 @@ TEST_F(Pages, ACamouflagedObjektShowsItsCamouflageNeverWhatItIs) {
   EXPECT_EQ(LayerFills(svg, "politisch").at("M8"), pages::PaletteColour(0));
   EXPECT_EQ(pages::SymbolSvg(troop, 0, 0), pages::BuildingSymbolSvg(3, 0, 0));
   EXPECT_NE(svg.find(pages::BuildingSymbolSvg(3, 12 * 14, 8 * 14 + 7)), std::string::npos);
-  EXPECT_EQ(svg.find("<rect x=\"170\" y=\"121\""), std::string::npos);  // no troop box
+  EXPECT_EQ(svg.find("<rect x=\"172\" y=\"121\""), std::string::npos);  // no troop box
 
   const std::string page = pages::RealmPage(world, *anna, {2026, 12, 24});
   for (const std::string_view secret : {"Geheimtrupp", "517", "Tarnung"}) {
@@ -225,7 +253,7 @@ TEST_F(Pages, EveryTextIsEscaped) {
        at = page.find("<script", at + 1)) {
     ++scripts;
   }
-  EXPECT_EQ(scripts, 2u);
+  EXPECT_EQ(scripts, 3u);
   EXPECT_EQ(pages::Escaped("a<b>&\"'"), "a&lt;b&gt;&amp;&quot;&#39;");
 }
 
@@ -322,6 +350,174 @@ TEST_F(LivedInGame, NoPageShowsANameItsRealmDoesNotSeeOrOwn) {
   }
   EXPECT_EQ(realms, kRealms);
   EXPECT_GT(camouflaged, 100u);  // the world hides enough for the check to mean something
+}
+
+// On crowded fields, a troop with each kind of building in columns of either parity, the box
+// of the position label (as wide as 0.8 of its font size a character, from a whole font size
+// above its baseline to 0.3 below) lies outside the box of every symbol of the map, strokes
+// included; the label's font size is the page's.
+TEST_F(Pages, ThePositionLabelLiesClearOfEverySymbol) {
+  for (int typ = 1; typ <= 4; ++typ) {
+    for (const int c : {14 + typ, 24 + typ}) {
+      Objekt& f = Known(*anna, c, 10, 2, 1);
+      Put(f, {"Krieger", "Truppe"}, {.Typ = 2, .Anzahl = 1200, .Besitz = 1});
+      Put(f, {"Burg", "Gebäude"_cp}, {.Typ = static_cast<std::int16_t>(typ), .Besitz = 1});
+    }
+  }
+  Known(*anna, 17, 10, 2, 1);  // Q10 as the demo game has it: a ruler, warriors, the capital
+  Put(*anna->spielfeld.at(17, 10), {"Herrsche", "Person", "Truppe"}, {.Typ = 1, .Besitz = 1});
+  const FieldRange range = KnownFields(anna->spielfeld, 1);
+  const std::string svg = pages::SvgMap(anna->spielfeld, range);
+  std::smatch m;
+  const std::string style = pages::PageHead("");
+  ASSERT_TRUE(
+      std::regex_search(style, m, std::regex(R"(#karte text\{[^}]*font-size:([0-9.]+)px)")));
+  const double size = std::stod(m[1]);
+  EXPECT_GE(size, 3.2);
+
+  struct Box {
+    double left, top, right, bottom;
+  };
+  std::vector<Box> symbols;
+  const std::size_t from = svg.find("<g id=\"symbole\"");
+  const std::string part = svg.substr(from, svg.find("</g>", from) - from);
+  const std::regex rect(
+      R"re(<rect x="([0-9.]+)" y="([0-9.]+)" width="([0-9.]+)" height="([0-9.]+)"[^>]*?(?:stroke-width="([0-9.]+)")?/>)re");
+  for (auto it = std::sregex_iterator(part.begin(), part.end(), rect); it != std::sregex_iterator();
+       ++it) {
+    const double half = (*it)[5].matched ? std::stod((*it)[5]) / 2 : 0;
+    const double x = std::stod((*it)[1]);
+    const double y = std::stod((*it)[2]);
+    symbols.push_back(
+        {x - half, y - half, x + std::stod((*it)[3]) + half, y + std::stod((*it)[4]) + half});
+  }
+  const std::regex circle(
+      R"re(<circle cx="([0-9.]+)" cy="([0-9.]+)" r="([0-9.]+)"[^>]*stroke-width="([0-9.]+)"/>)re");
+  for (auto it = std::sregex_iterator(part.begin(), part.end(), circle);
+       it != std::sregex_iterator(); ++it) {
+    const double r = std::stod((*it)[3]) + std::stod((*it)[4]) / 2;
+    const double x = std::stod((*it)[1]);
+    const double y = std::stod((*it)[2]);
+    symbols.push_back({x - r, y - r, x + r, y + r});
+  }
+  EXPECT_EQ(symbols.size(), 8u * 2u + 1u);  // a box and a building on each, the ruler's box
+
+  const std::regex label(
+      R"re(<text x="([0-9.]+)" y="([0-9.]+)" class="[ws]{2}">([A-Z]+[0-9]+)</text>)re");
+  std::size_t labels = 0;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label); it != std::sregex_iterator();
+       ++it, ++labels) {
+    const double x = std::stod((*it)[1]);
+    const double y = std::stod((*it)[2]);
+    const double half = 0.4 * size * static_cast<double>((*it)[3].length());
+    const Box box{x - half, y - size, x + half, y + 0.3 * size};
+    for (const Box& s : symbols) {
+      const bool apart =
+          box.right <= s.left || s.right <= box.left || box.bottom <= s.top || s.bottom <= box.top;
+      EXPECT_TRUE(apart) << (*it)[3] << " unter dem Symbol bei " << s.left << "," << s.top;
+    }
+  }
+  // One label a field, for both views.
+  EXPECT_EQ(labels, static_cast<std::size_t>((range.lastColumn - range.firstColumn + 1) *
+                                             (range.lastRow - range.firstRow + 1)));
+}
+
+// The evaluation's tables tell what the report tells, as the page words it: the treasury in
+// Goldmünzen, the cards, the realm's fields by position with their name or else their terrain
+// and a total, the buildings on them (another realm's camouflaged one as it looks, one whose
+// camouflage is no building not at all), the troops by field with what they hold one level
+// further in (another realm's field without a name by its position alone); nothing of another
+// realm's own troops, and the ship's value letters explained.
+TEST_F(Pages, TheEvaluationsTablesTellWhatTheReportTells) {
+  Objekt& alt = test::MasterFeld(5, 5);
+  alt.Name = "Alte Kunde";
+  alt.Typ = 2;
+  alt.Besitz = 1;
+  alt.Anzahl = 2000;
+  Objekt& hoch = test::MasterFeld(5, 6);
+  hoch.Name = "unbenannt";
+  hoch.Typ = 6;
+  hoch.Besitz = 1;
+  hoch.Anzahl = 1600;
+  Objekt& wald = test::MasterFeld(12, 3);
+  wald.Typ = 3;
+  wald.Besitz = 1;
+  wald.Anzahl = 990;
+  test::MasterFeld(6, 6).Besitz = 2;  // Ostmark's
+  test::MasterFeld(6, 6).Typ = 2;
+
+  Put(alt, {"Hauptsta", "Gebäude"_cp}, {.Typ = 1, .Anzahl = 8000, .Besitz = 1, .Name = "Nordburg"});
+  Objekt& burg =
+      Put(hoch, {"Burg", "Gebäude"_cp}, {.Typ = 4, .Anzahl = 700, .Besitz = 2, .Name = "Trutz"});
+  Put(burg, {"Tarnung", "Gebäude"_cp}, {.Typ = 3, .Anzahl = 40, .Name = "Weiler"});
+  Objekt& lager = Put(hoch, {"Stadt", "Gebäude"_cp},
+                      {.Typ = 2, .Anzahl = 300, .Besitz = 2, .Name = "Versteck"});
+  Put(lager, {"Tarnung", "Truppe"}, {.Typ = 2, .Anzahl = 5, .Name = "Bauern"});
+  Put(wald, {"Stadt", "Gebäude"_cp}, {.Typ = 2, .Anzahl = 555, .Besitz = 2, .Name = "Ostburg"});
+
+  Objekt& heer = Put(alt, {"Krieger", "Truppe"},
+                     {.Typ = 2, .Anzahl = 1200, .Wert = 3, .Besitz = 1, .Name = "Haufen"});
+  Put(heer, {"Heerführ", "Person", "Truppe"}, {.Typ = 9, .Besitz = 1, .Name = "Fritz"});
+  Put(heer, {"Geld", "Tragbar"}, {.Anzahl = 700, .Wert = 1, .Besitz = 1});
+  Put(heer, {"Körbe"_cp, "Handkart", "Tragbar"}, {.Typ = 1, .Anzahl = 2, .Besitz = 1});
+  Put(alt, {"Krieger", "Truppe"}, {.Typ = 2, .Anzahl = 517, .Besitz = 2, .Name = "Geheimtrupp"});
+  Put(test::MasterFeld(6, 6), {"Schiffe", "Truppe"},
+      {.Typ = 4, .Anzahl = 4, .Wert = 345, .Besitz = 1, .Name = "Flotte"});
+  Put(test::MasterFeld(6, 6), {"Archeolo", "Person", "Truppe"},
+      {.Typ = 13, .Anzahl = 1, .Besitz = 1});
+
+  const std::string page = pages::RealmPage(world, *anna, {2026, 12, 24});
+  EXPECT_NE(page.find("<h2>Auswertung für Nordmark</h2>"), std::string::npos);
+  std::vector<std::string> captions;
+  const std::regex caption("<caption>([^<]*)</caption>");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), caption);
+       it != std::sregex_iterator(); ++it) {
+    captions.push_back((*it)[1]);
+  }
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"Reichsschatz", "Du besitzt folgende Handelskarten",
+                                      "Dein Reich besteht aus folgenden Feldern",
+                                      "Gebäude auf deinen Feldern", "Du hast folgende Truppen"}));
+  EXPECT_EQ(Rows(page, "auswertung-schatz"), (std::vector<std::string>{"Goldmünzen | 700"}));
+  EXPECT_EQ(Rows(page, "auswertung-karten"), (std::vector<std::string>{"Körbe | 2"}));
+  EXPECT_EQ(
+      Rows(page, "auswertung-felder"),
+      (std::vector<std::string>{
+          "E5 | Alte Kunde | Tiefland | 2000 | 100", "E6 | Hochland | Hochland | 1600 | 80",
+          "L3 | Tiefland-Wald | Tiefland-Wald | 990 | 49", "= Zusammen: 3 Felder | 4590 | 229"}));
+  EXPECT_EQ(Rows(page, "auswertung-gebaeude"),
+            (std::vector<std::string>{"E5 | Nordburg | Hauptstadt | Nordmark | 8000 | 800",
+                                      "E6 | Weiler | Dorf | herrenlos | 40 | 4",
+                                      "L3 | Ostburg | Stadt | Ostmark | 555 | 55",
+                                      "= Zusammen: 3 Gebäude | 8595 | 859"}));
+  EXPECT_EQ(Rows(page, "auswertung-truppen"),
+            (std::vector<std::string>{
+                "E5 Alte Kunde", "Haufen | 1200 | Krieger | 3", "Fritz | 0 | Heerführer | ",
+                "Goldmünzen | 700 | Goldmünzen | 1", "Ocker | 2 | Ocker | 0", "F6",
+                "Flotte | 4 | Schiffe | B:3 K:4 Z:5", "Archäologe | 1 | Archäologe | "}));
+  // A position taps its field; it sorts by column and row, a ship by its value, a person last.
+  EXPECT_NE(page.find("<td data-wert=\"1203\"><a href=\"#L3\">L3</a></td>"), std::string::npos);
+  EXPECT_NE(page.find("<td><span class=\"ohne-name\">Hochland</span></td>"), std::string::npos);
+  EXPECT_NE(page.find("<tr data-stufe=\"2\"><td>Fritz</td>"), std::string::npos);
+  EXPECT_NE(page.find("data-wert=\"345\">B:3 K:4 Z:5</td>"), std::string::npos);
+  EXPECT_NE(page.find("<th scope=\"rowgroup\" colspan=\"4\"><a href=\"#F6\">F6</a>"),
+            std::string::npos);
+  for (const std::string_view unseen :
+       {"Geheimtrupp", ">517<", "Trutz", "Versteck", "Bauern", "Goldmuenzen", "Archeologe",
+        "Auswertung fuer", "besitz "}) {
+    EXPECT_EQ(page.find(unseen), std::string::npos) << unseen;
+  }
+  const std::size_t note = page.find("B die Hunderter, K die Zehner, Z die Einer");
+  EXPECT_GT(note, page.find("id=\"auswertung-truppen\""));
+  EXPECT_EQ(page.find("B die Hunderter", note + 1), std::string::npos);
+
+  // A realm without anything says so in every table.
+  const std::string empty =
+      pages::RealmPage(world, test::AddPlayer("Cora", "Suedmark"), {2026, 12, 24});
+  EXPECT_EQ(Rows(empty, "auswertung-karten"), std::vector<std::string>{"keine"});
+  EXPECT_EQ(Rows(empty, "auswertung-felder"),
+            (std::vector<std::string>{"keine", "= Zusammen: 0 Felder | 0 | 0"}));
+  EXPECT_EQ(Rows(empty, "auswertung-truppen"), std::vector<std::string>{"keine"});
 }
 
 TEST(PageDate, OnlyDaysOfTheCalendarInTheFormYyyyMmDd) {

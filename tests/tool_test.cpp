@@ -894,9 +894,52 @@ std::string Unescaped(std::string text) {
   return text;
 }
 
-// The evaluation on each realm's page is its <Reich>.TXT in UTF-8, line for line, each line
-// after a column of six with the position of what it tells of.
-TEST(ToolPublish, TheEvaluationOnAPageIsTheRealmsReportWithPositions) {
+// The cells of the rows of a page's table, markup taken out and entities undone; a body's
+// group row as one cell, the foot left out.
+std::vector<std::vector<std::string>> TableCells(const std::string& page, const std::string& id) {
+  const std::size_t from = page.find("id=\"" + id + "\"");
+  if (from == std::string::npos) return {};
+  const std::size_t body = page.find("<tbody", from);
+  const std::string table = page.substr(body, page.find("</table>", body) - body);
+  const std::string rows = table.substr(0, table.find("<tfoot>"));
+  const std::regex row(R"(<tr[^>]*>(.*?)</tr>)");
+  const std::regex cell(R"(<t[dh][^>]*>(.*?)</t[dh]>)");
+  const std::regex tag(R"(<[^>]*>)");
+  std::vector<std::vector<std::string>> out;
+  for (auto r = std::sregex_iterator(rows.begin(), rows.end(), row); r != std::sregex_iterator();
+       ++r) {
+    const std::string cells = (*r)[1];
+    std::vector<std::string>& shown = out.emplace_back();
+    for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell);
+         c != std::sregex_iterator(); ++c) {
+      shown.push_back(Unescaped(std::regex_replace(std::string((*c)[1]), tag, "")));
+    }
+  }
+  return out;
+}
+
+std::string Stripped(std::string text) {
+  text.erase(0, text.find_first_not_of(' '));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The parts of a report line between its bars, without the blanks around them.
+std::vector<std::string> Parts(const std::string& line) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t bar = line.find('|');; bar = line.find('|', from)) {
+    parts.push_back(Stripped(line.substr(from, bar - from)));
+    if (bar == std::string::npos) break;
+    from = bar + 1;
+  }
+  return parts;
+}
+
+// The evaluation on each realm's page tells what its <Reich>.TXT tells, in the page's own
+// words: the treasury, every field line and building line (the buildings after their field,
+// a name "unbenannt" shown as the terrain or the kind), every troop line with its level.
+TEST(ToolPublish, TheEvaluationOnAPageTellsWhatTheRealmsReportTells) {
   const fs::path game = CopyOf(World(), "publish-world");
   ASSERT_EQ(Tool({"reports", "--dir", game.string()}).status, 0);
   const fs::path out = TestRoot() / "seiten";
@@ -906,24 +949,63 @@ TEST(ToolPublish, TheEvaluationOnAPageIsTheRealmsReportWithPositions) {
             (std::set<std::string>{"Nordreich.html", "Südland.html", "index.html"}));
   for (const std::string realm : {"Nordreich", "Südland"}) {
     const std::string page = ReadBytes(out / (realm + ".html"));
-    const std::size_t from = page.find("<pre>") + 5;
-    const std::vector<std::string> shown = Lines(page.substr(from, page.find("</pre>") - from));
     std::vector<std::string> report;
     for (std::string line : Lines(ReadBytes(game / (realm + ".TXT")))) {
       line.pop_back();  // the carriage return
       report.push_back(Utf8FromCp437(line));
     }
-    ASSERT_EQ(shown.size(), report.size()) << realm;
-    int placed = 0;
-    const std::regex place(R"(^(|[A-Z]{1,2}[0-9]{1,2}|[0-9]+,[0-9]+) *$)");
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-      const std::string text = Unescaped(shown[i]);
-      const std::size_t column = std::max<std::size_t>(6, text.find(' ') + 1);
-      EXPECT_TRUE(std::regex_match(text.substr(0, column), place)) << text;
-      if (text[0] != ' ') ++placed;
-      EXPECT_EQ(text.substr(column), report[i]) << realm << " line " << i + 1;
+    const auto at = [&](const std::string& line) {
+      return std::find(report.begin(), report.end(), line) - report.begin();
+    };
+    ASSERT_EQ(report[1].substr(0, 13), "Reichsschatz:");
+    EXPECT_EQ(
+        TableCells(page, "auswertung-schatz"),
+        (std::vector<std::vector<std::string>>{{"Goldmünzen", Stripped(report[1].substr(13))}}));
+
+    const auto named = [](const std::string& name, const std::string& instead) {
+      return name == "unbenannt" || name.empty() ? instead : name;
+    };
+    std::vector<std::vector<std::string>> told;
+    const auto firstField =
+        at(std::string(11, ' ') + "Pos:|             Terrain|      Einwohner|  Wert in Taler") + 1;
+    for (auto i = firstField; report[static_cast<std::size_t>(i)] != ""; ++i) {
+      std::vector<std::string> parts = Parts(report[static_cast<std::size_t>(i)]);
+      parts[0] = named(parts[0], parts[1]);
+      told.push_back(parts);
     }
-    EXPECT_GT(placed, 3) << realm;
+    std::vector<std::vector<std::string>> shown;
+    const auto buildings = TableCells(page, "auswertung-gebaeude");
+    for (const auto& field : TableCells(page, "auswertung-felder")) {
+      if (field.size() == 1) continue;  // "keine"
+      shown.push_back({field[1], field[2], field[3], field[4]});
+      for (const auto& b : buildings) {
+        if (b[0] == field[0]) shown.push_back({b[1], b[2], b[4], b[5]});
+      }
+    }
+    EXPECT_EQ(shown, told) << realm;
+    EXPECT_GT(told.size(), 3u) << realm;
+
+    told.clear();
+    for (auto i = static_cast<std::size_t>(at("Du hast folgende Truppen:")) + 1; i < report.size();
+         ++i) {
+      const std::vector<std::string> parts = Parts(report[i]);
+      const std::size_t plus = parts[0].find_first_not_of('+');
+      std::string kind = parts[3];
+      if (kind == "Goldmuenzen") kind = "Goldmünzen";
+      told.push_back({std::to_string(plus + 1), named(Stripped(parts[0].substr(plus)), kind),
+                      Stripped(parts[2].substr(4)), kind, Stripped(parts[4].substr(5))});
+    }
+    shown.clear();
+    const std::string troops =
+        page.substr(page.find("<tbody", page.find("id=\"auswertung-truppen\"")));
+    const std::regex level(R"re(<tr(?: class="(?:gruppe|leer)"| data-stufe="([0-9]+)")?>)re");
+    auto levels = std::sregex_iterator(troops.begin(), troops.end(), level);
+    for (const auto& row : TableCells(page, "auswertung-truppen")) {
+      const std::string stufe = (*levels)[1].matched ? std::string((*levels)[1]) : "1";
+      ++levels;
+      if (row.size() == 4) shown.push_back({stufe, row[0], row[1], row[2], row[3]});
+    }
+    EXPECT_EQ(shown, told) << realm;
   }
 }
 

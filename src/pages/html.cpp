@@ -40,20 +40,50 @@ h3{font-size:1em;margin:0.8em 0 0.2em}
 #auskunft td,#auskunft th{padding:0.1em 0.5em 0.1em 0;text-align:left;vertical-align:top}
 .legende{display:flex;flex-wrap:wrap;gap:0.2em 1.2em;padding:0;list-style:none;margin:0.3em 0}
 .legende li{display:flex;align-items:center;gap:0.4em}
-.legende svg{width:1.6em;height:1.6em;flex:none}
-pre{overflow:auto;background:#f4f4f4;padding:0.5em;border:1px solid #ccc;font-size:0.85em}
+.legende svg{width:2.4em;height:2.4em;flex:none}
 table.statistik{border-collapse:collapse;font-size:0.9em}
 table.statistik th,table.statistik td{border:1px solid #999;padding:0.2em 0.4em;text-align:right}
 table.statistik th:first-child,table.statistik td:first-child{text-align:left}
 .tabelle{overflow:auto}
-#karte text{font-family:sans-serif;font-size:3.2px;text-anchor:middle;pointer-events:none}
-#karte text.buchstabe,.legende text.buchstabe{font-size:8.5px;font-weight:bold;font-family:monospace;text-anchor:middle}
+#karte text{font-family:sans-serif;font-size:3.6px;text-anchor:middle;pointer-events:none}
+#karte .namen text{paint-order:stroke;stroke-width:0.7px;stroke-linejoin:round}
+#karte text.buchstabe,.legende text.buchstabe{font-size:6.5px;font-weight:bold;font-family:monospace;text-anchor:middle}
 #karte[data-ansicht=gelaende] .politisch,#karte[data-ansicht=politisch] .gelaende{display:none}
 .knoepfe button[aria-pressed=true]{background:#335;color:#fff}
 dl.abkuerzungen{display:grid;grid-template-columns:auto 1fr;gap:0.2em 1em}
 dl.abkuerzungen dt{font-weight:bold}
 dl.abkuerzungen dd{margin:0}
 .knoepfe button{color:#111;background:#eee;border:1px solid #777}
+table.auswertung{border-collapse:collapse;margin:0.3em 0 1em}
+table.auswertung caption{text-align:left;font-weight:bold;padding:0.2em 0}
+table.auswertung th,table.auswertung td{border:1px solid #bbb;padding:0.2em 0.5em;text-align:left;vertical-align:top}
+table.auswertung .zahl{text-align:right}
+table.auswertung thead th{background:#eee}
+table.auswertung thead button{font:inherit;font-weight:bold;color:inherit;background:none;border:0;padding:0;cursor:pointer}
+table.auswertung th[aria-sort=ascending] button::after{content:" \25B2"}
+table.auswertung th[aria-sort=descending] button::after{content:" \25BC"}
+table.auswertung tr.gruppe th{background:#f4f4f4}
+table.auswertung tr.summe th,table.auswertung tr.summe td{font-weight:bold}
+table.auswertung tr[data-stufe="2"] td:first-child{padding-left:1.5em}
+table.auswertung tr[data-stufe="3"] td:first-child{padding-left:2.5em}
+table.auswertung tr[data-stufe] td:first-child::before{color:#555}
+table.auswertung tr[data-stufe="2"] td:first-child::before,table.auswertung tr[data-stufe="3"] td:first-child::before{content:"\21B3  "}
+.ohne-name{color:#555;font-style:italic}
+.fussnote{max-width:40em}
+@media (max-width:40em){
+table.sortierbar,table.sortierbar caption,table.sortierbar thead,table.sortierbar tbody,table.sortierbar tfoot,table.sortierbar th,table.sortierbar td{display:block}
+table.sortierbar{border:1px solid #bbb}
+table.sortierbar caption{padding:0.3em 0.5em}
+table.sortierbar thead tr{display:flex;flex-wrap:wrap;gap:0.3em;padding:0.3em 0.5em}
+table.sortierbar thead th{border:1px solid #bbb}
+table.sortierbar tr{display:flex;flex-wrap:wrap;column-gap:0.8em;border-top:1px solid #bbb;padding:0.2em 0}
+table.sortierbar th,table.sortierbar td{border:0;padding:0.1em 0.5em}
+table.sortierbar td.zahl{text-align:left}
+table.sortierbar td[data-label]::before{content:attr(data-label) ": ";font-weight:bold}
+table.sortierbar tr[data-stufe="2"],table.sortierbar tr[data-stufe="3"]{margin-left:1.5em}
+table.sortierbar tr[data-stufe] td:first-child{padding-left:0.5em}
+table.sortierbar tr[data-stufe] td:first-child::before{content:attr(data-label) ": "}
+}
 )";
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
+#include "pages/evaluation.h"
 #include "pages/svg_map.h"
 #include "platform/text.h"
-#include "reports/player_report.h"
 #include "rules/catalogues.h"
 #include "screen/hexmap.h"
 #include "screen/panel.h"
@@ -107,7 +107,7 @@ std::string Legend(const World& world, const Spielfeld& spielfeld, const FieldRa
   html +=
       "</ul>\n<h3>Truppen (Buchstabe in der Farbe des Besitzers)</h3>\n<ul class=\"legende\">\n";
   const std::pair<char, std::string_view> troops[] = {
-      {'H', "Herrscher und Personen (Heerführer, Zauberer, Spion, Diplomat, Archeologe)"},
+      {'H', "Herrscher und Personen (Heerführer, Zauberer, Spion, Diplomat, Archäologe)"},
       {'K', "Krieger"},
       {'R', "Reiter"},
       {'S', "Schiffe"},
@@ -125,23 +125,6 @@ std::string Legend(const World& world, const Spielfeld& spielfeld, const FieldRa
                  EscapedCp437(BuildingName(static_cast<std::uint8_t>(typ))));
   }
   return html + "</ul>\n</section>\n";
-}
-
-// The evaluation as the file has it (but another realm's camouflaged building as it looks),
-// each line after the position of the Objekt it tells of.
-std::string Evaluation(const World& world, const Spieler& spieler, const ReportSource* source) {
-  std::string html =
-      "<section id=\"auswertung\">\n<h2>Auswertung</h2>\n<p>Vor jeder Zeile steht das Feld, "
-      "auf dem das Genannte liegt.</p>\n<pre>";
-  const std::vector<ReportLine> lines =
-      source != nullptr ? PlayerReportEntries(world, spieler, OthersBuildings::AsTheyLook, *source)
-                        : PlayerReportEntries(world, spieler, OthersBuildings::AsTheyLook);
-  for (const ReportLine& line : lines) {
-    std::string place = line.objekt != nullptr ? PlaceOf(*line.objekt) : std::string();
-    place.resize(std::max<std::size_t>(place.size() + 1, 6), ' ');
-    html += Escaped(place) + EscapedCp437(line.text) + "\n";
-  }
-  return html + "</pre>\n</section>\n";
 }
 
 // Shows the facts of a field on hovering or tapping it; a hash #U12 taps the field U12, a hash
@@ -331,7 +314,7 @@ std::string Page(const World& world, const Spieler& spieler, const Date& date,
       "</div>\n<div id=\"auskunft\" aria-live=\"polite\">Ein Feld antippen oder mit der Maus "
       "darauf zeigen: hier steht dann, was darauf ist.</div>\n</section>\n";
   html += Legend(world, map, range);
-  html += Evaluation(world, spieler, reports);
+  html += EvaluationSection(world, spieler, reports);
   html += "<script type=\"text/plain\" id=\"felder\">\n";
   AppendFieldTable(html, world, map, range);
   html += "</script>\n<script>\n";

@@ -1,6 +1,6 @@
 // The page a realm's player receives: the title with the realm, the player and the date, the
 // realm's own map (terrain and political view), what each field holds on hovering or tapping,
-// a legend of the colours and symbols, and the evaluation with the position of every Objekt.
+// a legend of the colours and symbols, and the evaluation as tables (pages/evaluation.h).
 #pragma once
 
 #include <cstddef>

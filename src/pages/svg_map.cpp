@@ -97,14 +97,16 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+// The symbols keep to the upper part of the cell, rows 2..9, so that the position label
+// below them (rows 10..14) stays readable on a crowded field.
 std::string Square(int L, int T, int fill, int outline) {
-  return "<rect x=\"" + Num(L + 4.5) + "\" y=\"" + Num(T + 3.5) +
-         "\" width=\"6\" height=\"7\" fill=\"" + PaletteColour(fill) + "\" stroke=\"" +
+  return "<rect x=\"" + Num(L + 5) + "\" y=\"" + Num(T + 3) +
+         "\" width=\"5\" height=\"5.5\" fill=\"" + PaletteColour(fill) + "\" stroke=\"" +
          PaletteColour(outline) + "\" stroke-width=\"1\"/>";
 }
 
 std::string Disc(int L, int T, int fill, int ring) {
-  return "<circle cx=\"" + Num(L + 7.5) + "\" cy=\"" + Num(T + 7.5) + "\" r=\"3\" fill=\"" +
+  return "<circle cx=\"" + Num(L + 7.5) + "\" cy=\"" + Num(T + 5.7) + "\" r=\"2.6\" fill=\"" +
          PaletteColour(fill) + "\" stroke=\"" + PaletteColour(ring) + "\" stroke-width=\"1\"/>";
 }
 
@@ -114,7 +116,7 @@ void AppendLabel(std::string& out, int c, int r, const Objekt& feld) {
   out += "<text x=\"";
   AppendNum(out, Left(c) + 7.5);
   out += "\" y=\"";
-  AppendNum(out, Top(c, r) + 11.9);
+  AppendNum(out, Top(c, r) + 13.2);
   out += "\" class=\"";
   out += WhiteLabel(FieldFill(feld)) ? 'w' : 's';
   out += WhiteLabel(FieldPolitical(feld)) ? 'w' : 's';
@@ -191,10 +193,10 @@ std::string HexPoints(int L, int T, double inset) {
 }
 
 std::string TroopSymbolSvg(char letter, int colour, int L, int T) {
-  std::string svg = "<rect x=\"" + Num(L + 2) + "\" y=\"" + Num(T + 2) +
-                    "\" width=\"9\" height=\"9\" fill=\"#FFFFFF\"/>";
+  std::string svg = "<rect x=\"" + Num(L + 4) + "\" y=\"" + Num(T + 2) +
+                    "\" width=\"7\" height=\"7\" fill=\"#FFFFFF\"/>";
   if (letter != 0) {
-    svg += "<text class=\"buchstabe\" x=\"" + Num(L + 6.5) + "\" y=\"" + Num(T + 9.6) +
+    svg += "<text class=\"buchstabe\" x=\"" + Num(L + 7.5) + "\" y=\"" + Num(T + 8.2) +
            "\" fill=\"" + PaletteColour(colour) + "\">" + std::string(1, letter) + "</text>";
   }
   return svg;
@@ -241,12 +243,12 @@ std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
     out += PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
     out += "\"><polygon ";
   };
-  // Wide enough on a small screen that the labels stay readable; the frame scrolls.
-  const int columns = range.lastColumn - range.firstColumn + 1;
+  // Wide enough on a small screen that the labels stay readable: 0.22 em a unit makes the
+  // labels' 3.6 units 12.7 pixels at the browser's 16; the frame scrolls.
   std::string svg =
       "<svg id=\"karte\" data-ansicht=\"gelaende\" xmlns=\"http://www.w3.org/2000/svg\" "
       "style=\"min-width:";
-  svg += std::to_string(columns * 5 / 2);
+  svg += Num((x1 - x0) * 0.22);
   svg += "em\" viewBox=\"" + Num(x0) + " " + Num(y0) + " " + Num(x1 - x0) + " " + Num(y1 - y0) +
          "\" role=\"img\" aria-label=\"Karte\">\n<rect x=\"" + Num(x0) + "\" y=\"" + Num(y0) +
          "\" width=\"" + Num(x1 - x0) + "\" height=\"" + Num(y1 - y0) +
@@ -279,9 +281,9 @@ std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
   });
   // The labels once for both views (each text costs a browser much more than a polygon).
   svg +=
-      "\n</g>\n<style>#karte .namen text{fill:#000000}#karte .namen .ww,"
+      "\n</g>\n<style>#karte .namen text{fill:#000000;stroke:#FFFFFF}#karte .namen .ww,"
       "#karte[data-ansicht=gelaende] .namen .ws,#karte[data-ansicht=politisch] .namen .sw"
-      "{fill:#FFFFFF}</style>\n<g class=\"namen\">\n";
+      "{fill:#FFFFFF;stroke:#000000}</style>\n<g class=\"namen\">\n";
   eachField([&](int c, int r, const Objekt& feld) { AppendLabel(svg, c, r, feld); });
   svg += "</g>\n</svg>\n";
   return svg;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "reports/tallies.h"
@@ -32,17 +31,51 @@ enum class OthersBuildings { AsTheyAre, AsTheyLook };
 std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler,
                                             OthersBuildings told);
 
+// What the report tells, as records for a page that lays it out in its own way; the lines
+// above are made from the same records.
+struct ReportBuilding {
+  const Objekt* objekt = nullptr;  // the building of the Master
+  const Objekt* shown = nullptr;   // what is told of it: itself, or its look
+};
+struct ReportField {
+  const Objekt* feld = nullptr;
+  std::vector<ReportBuilding> buildings;  // the field's direct children that are buildings
+};
+struct ReportTroop {
+  const Objekt* objekt = nullptr;
+  const Objekt* feld = nullptr;  // the Master field whose Inhalt holds it
+  std::size_t level = 1;         // 1 on the field, one more inside each troop
+};
+struct ReportFacts {
+  std::int32_t treasury = 0;
+  std::vector<const Objekt*> cards;  // in the order of the lines
+  std::vector<ReportField> fields;   // the player's fields, column by column
+  std::vector<ReportTroop> troops;   // each before what it holds
+};
+ReportFacts PlayerReportFacts(const World& world, const Spieler& spieler, OthersBuildings told);
+// What a troop line tells after "Wert: ": nothing for a person, a ship's three digits as
+// "B:1 K:2 Z:3", else the Wert.
+std::string TroopValueText(const Objekt& troop);
+
 // What the reports of many realms take from the Master, gathered once, so that each report
 // walks only what its realm owns instead of the whole world: the tallies of every player, and
 // for every owner number the Objekte directly on a field that it owns, each with its place in
-// the order of the cells and of their Inhalt. Good while the Master and the players stay.
+// the order of the cells and of their Inhalt, and its field. Good while the Master and the
+// players stay.
+struct OwnedOnField {
+  std::uint32_t place = 0;
+  const Objekt* objekt = nullptr;
+  const Objekt* feld = nullptr;
+};
 struct ReportSource {
   TallyTable tallies;
-  std::array<std::vector<std::pair<std::uint32_t, const Objekt*>>, 256> owned;
+  std::array<std::vector<OwnedOnField>, 256> owned;
 };
 // The source of the world's reports, with the tallies of all its players (TallyAll).
 ReportSource SourceOfReports(const World& world, TallyTable tallies);
-// The same lines as PlayerReportEntries, from the source.
+// The same records and lines as above, from the source.
+ReportFacts PlayerReportFacts(const World& world, const Spieler& spieler, OthersBuildings told,
+                              const ReportSource& source);
 std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler,
                                             OthersBuildings told, const ReportSource& source);
 // The trade card lines of a list: the player's cards, searched through the player's Objekte.
