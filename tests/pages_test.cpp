@@ -1,6 +1,7 @@
-// Tests of the pages: the map's colours against the workbench's own drawing, camouflage and
-// what else a realm must not see, escaping, the date, and the statistics table against the
-// statistics lines.
+// Tests of the pages: the map's colours against the workbench's own drawing, the index's small
+// picture against the map, camouflage and what else a realm must not see, escaping, the date,
+// the statistics table against the statistics lines, and the index's words for a realm without
+// a page.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -12,9 +13,11 @@
 #include <vector>
 
 #include "pages/html.h"
+#include "pages/index_page.h"
 #include "pages/realm_page.h"
 #include "pages/statistics_page.h"
 #include "pages/svg_map.h"
+#include "platform/errors.h"
 #include "platform/headless/headless.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -99,6 +102,86 @@ TEST_F(Pages, FillColoursAreThoseOfTheWorkbenchsDrawingOfTheSameMap) {
       }
     }
   }
+}
+
+// The frame and the fill of every field of the page's terrain layer, by position.
+std::map<std::string, std::pair<std::string, std::string>> TerrainColours(const std::string& svg) {
+  const std::regex field(
+      R"re(<g class="feld" data-pos="([A-Z]+[0-9]+)"><polygon points="[^"]*" fill="(#[0-9A-F]{6})"/><polygon class="fuellung" points="[^"]*" fill="(#[0-9A-F]{6})")re");
+  std::map<std::string, std::pair<std::string, std::string>> colours;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), field);
+       it != std::sregex_iterator(); ++it) {
+    colours[(*it)[1]] = {(*it)[2], (*it)[3]};
+  }
+  return colours;
+}
+
+// The index's small picture of a map is the page's terrain layer: at every field the outer
+// hexagon in the frame's colour and the inner one in the fill's, in the page's geometry (black
+// where the picture leaves the ground showing), every frame drawn before the first fill, and
+// no label, symbol or script. It fits 200 pixels and never grows beyond the page's size.
+TEST_F(Pages, TheMapsSmallPictureIsThePagesTerrainLayer) {
+  int n = 0;
+  for (int c = 10; c <= 16; ++c) {
+    for (int r = 5; r <= 9; ++r, ++n) {
+      Objekt& f = Known(*anna, c, r, static_cast<std::int16_t>(n % 19 - 1));  // -1 .. 17
+      if (n % 3 == 0) Put(f, {"Krieger", "Truppe"}, {.Typ = 2, .Besitz = 2});
+    }
+  }
+  const FieldRange range = KnownFields(anna->spielfeld, pages::kMargin);
+  const std::string picture = pages::SvgMapPicture(anna->spielfeld, range);
+  const auto page = TerrainColours(pages::SvgMap(anna->spielfeld, range));
+
+  std::map<std::string, std::string> drawn;  // hexagon points -> colour
+  std::size_t lastFrame = 0;
+  std::size_t firstFill = std::string::npos;
+  const std::regex path(R"re(<path fill="(#[0-9A-F]{6})" d="([^"]*)"/>)re");
+  for (auto it = std::sregex_iterator(picture.begin(), picture.end(), path);
+       it != std::sregex_iterator(); ++it) {
+    const std::string d = (*it)[2];
+    for (std::size_t at = 0; at < d.size();) {
+      const std::size_t end = d.find('z', at);
+      ASSERT_EQ(d[at], 'M') << d;
+      const std::string points = d.substr(at + 1, end - at - 1);
+      EXPECT_TRUE(drawn.emplace(points, (*it)[1]).second) << points << " twice";
+      at = end + 1;
+    }
+  }
+  for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+      const std::string pos =
+          PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
+      const int L = c * 14;
+      const int T = r * 14 + (c % 2 == 0 ? 7 : 0);
+      const auto colour = [&](double inset, const std::string& under) {
+        const auto at = drawn.find(pages::HexPoints(L, T, inset));
+        return at == drawn.end() ? under : at->second;
+      };
+      const std::string frame = colour(0, "#000000");
+      EXPECT_EQ(frame, page.at(pos).first) << pos;
+      EXPECT_EQ(colour(2, frame), page.at(pos).second) << pos;
+      const std::size_t outer = picture.find(pages::HexPoints(L, T, 0));
+      const std::size_t inner = picture.find(pages::HexPoints(L, T, 2));
+      if (outer != std::string::npos) lastFrame = std::max(lastFrame, outer);
+      if (inner != std::string::npos) firstFill = std::min(firstFill, inner);
+    }
+  }
+  EXPECT_LT(lastFrame, firstFill);
+  for (const std::string_view part : {"<text", "data-pos", "<script", "<g", "<polygon"}) {
+    EXPECT_EQ(picture.find(part), std::string::npos) << part;
+  }
+
+  // A crop smaller than 200 pixels is drawn at the page's size; the whole world fits 200 wide.
+  const std::regex size(R"re(viewBox="[-0-9.]+ [-0-9.]+ ([0-9.]+) ([0-9.]+)" width="([0-9.]+)" height="([0-9.]+)")re");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(picture, m, size)) << picture.substr(0, 200);
+  EXPECT_EQ(m[1], m[3]);
+  EXPECT_EQ(m[2], m[4]);
+  const std::string whole = pages::SvgMapPicture(anna->spielfeld, FieldRange{});
+  ASSERT_TRUE(std::regex_search(whole, m, size));
+  EXPECT_EQ(m[1], "607");
+  EXPECT_EQ(m[3], "200");
+  EXPECT_LE(std::stod(m[4]), 200);
 }
 
 // An Ostmark troop under a camouflage that looks like a herrenlos village: the page shows the
@@ -230,6 +313,89 @@ TEST_F(Pages, TheStatisticsTableHoldsTheFiguresOfTheStatisticsLines) {
   for (const std::string_view label : {"Kr", "St", "Rü", "GS"}) {
     EXPECT_NE(page.find("<dt>" + std::string(label) + "</dt><dd>"), std::string::npos) << label;
   }
+}
+
+// The index says in words why a realm has no page, one sentence for every reason a realm's
+// name cannot name a file and for every way its map file fails to load; no error number.
+TEST(IndexPage, WhyARealmHasNoPageIsSaidInWords) {
+  const auto realm = [](RealmFault fault, std::string_view name, char character = 0,
+                        std::string_view other = "") {
+    StorageResult r;
+    r.problem = FileProblem::BadRealm;
+    r.realmName = std::string(name);
+    r.realm = {fault, std::string(other), character};
+    return r;
+  };
+  const auto map = [](FileProblem problem, int error) {
+    StorageResult r = Problem(problem, error, 17);
+    r.file = "Ostmark.dat";
+    return r;
+  };
+  StorageResult store = map(FileProblem::OutOfStore, 0);
+  store.storeMib = 64;
+  const struct {
+    StorageResult refused;
+    std::string_view said;
+  } cases[] = {
+      {realm(RealmFault::Empty, ""), R"(Reich "" taugt nicht als Dateiname: es hat keinen Namen)"},
+      {realm(RealmFault::BadCharacter, "Nord/Süd"_cp, '/'),
+       R"(Reich "Nord/Süd" taugt nicht als Dateiname: das Zeichen „/“ darf in keinem Dateinamen stehen)"},
+      {realm(RealmFault::Dropped, "Au"_cp, '\x84'),
+       R"(Reich "Au" taugt nicht als Dateiname: das Zeichen „ä“ kann ein Reich nicht haben)"},
+      {realm(RealmFault::BadEnd, "Ende."),
+       R"(Reich "Ende." taugt nicht als Dateiname: ein Leerzeichen oder Punkt am Ende fiele im Dateinamen weg)"},
+      {realm(RealmFault::DeviceName, "Con"),
+       R"(Reich "Con" taugt nicht als Dateiname: so heißt ein Gerät des Systems)"},
+      {realm(RealmFault::GameFile, "qamobjek", 0, "QAMObjek.dat"),
+       R"(Reich "qamobjek" taugt nicht als Dateiname: seine Dateien hießen wie QAMObjek.dat des Spiels)"},
+      {realm(RealmFault::OtherRealm, "südmark"_cp, 0, "Südmark"_cp),
+       R"(Reich "südmark" taugt nicht als Dateiname: seine Dateien hießen wie die des Reichs Südmark)"},
+      {map(FileProblem::Failed, kFileNotFound), "noch keine Karte: im Kopiermodus aufdecken"},
+      {map(FileProblem::Failed, kAccessDenied), "Karte Ostmark.dat darf nicht gelesen werden"},
+      {map(FileProblem::Failed, kReadError),
+       "Karte Ostmark.dat ist nicht lesbar: der Datenträger gibt sie nicht her"},
+      {map(FileProblem::Failed, 23), "Karte Ostmark.dat ist nicht lesbar"},
+      {map(FileProblem::EndsEarly, kReadError),
+       "Karte Ostmark.dat ist beschädigt: sie endet mitten in einem Objekt"},
+      {map(FileProblem::Damaged, kReadError),
+       "Karte Ostmark.dat ist beschädigt: ein Text ist länger, als sein Feld fasst"},
+      {map(FileProblem::TooDeep, kReadError),
+       "Karte Ostmark.dat ist beschädigt: Objekte stecken tiefer ineinander als in jeder Welt"},
+      {map(FileProblem::TooLong, kReadError),
+       "Karte Ostmark.dat ist beschädigt: sie ist länger als jedes Spiel"},
+      {map(FileProblem::NotAFile, kAccessDenied), "Karte Ostmark.dat ist keine Datei"},
+      {store, "Karte Ostmark.dat ist zu groß für den Objektspeicher: SPIELLEITER_STORE_MIB erhöhen"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pages::WhyNoPage(c.refused), c.said);
+  }
+}
+
+// A realm with a page is its link with the picture of its map; one without says why; each
+// links its text copy; every name is escaped and every link a file name of its own.
+TEST(IndexPage, EveryRealmWithItsPlayerPageTextCopyOrWhyNot) {
+  const std::string index = pages::IndexPage(
+      {{.reich = "Südmark",
+        .player = "Carla",
+        .file = "Südmark.html",
+        .why = "",
+        .text = "Südmark.txt",
+        .picture = "<svg class=\"kartenbild\"></svg>\n"},
+       {.reich = "<Ost>", .player = "B&rt", .file = "", .why = "noch keine Karte", .text = "<Ost>.txt",
+        .picture = ""},
+       {.reich = "Leer", .player = "Eva", .file = "", .why = "Reich \"Leer\" taugt nicht", .text = "",
+        .picture = ""}},
+      false, {2026, 12, 24});
+  const std::size_t from = index.find("<ul id=\"reiche\">");
+  EXPECT_EQ(index.substr(from, index.find("</ul>", from) - from),
+            "<ul id=\"reiche\">\n"
+            "<li><p><a href=\"S%C3%BCdmark.html\">Südmark</a> (Carla) · Text: <a "
+            "href=\"S%C3%BCdmark.txt\">Südmark.txt</a></p>\n<svg class=\"kartenbild\"></svg>\n</li>\n"
+            "<li><p>&lt;Ost&gt; (B&amp;rt) · Text: <a href=\"%3COst%3E.txt\">&lt;Ost&gt;.txt</a></p>\n"
+            "<p>Keine Seite – noch keine Karte</p></li>\n"
+            "<li><p>Leer (Eva)</p>\n<p>Keine Seite – Reich &quot;Leer&quot; taugt nicht</p></li>\n");
+  EXPECT_NE(index.find("Stand: 24.12.2026"), std::string::npos);
+  EXPECT_EQ(index.find("Statisti.html"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The map as SVG.
 #include "pages/svg_map.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -67,6 +68,19 @@ std::string Square(int L, int T, int fill, int outline) {
 std::string Disc(int L, int T, int fill, int ring) {
   return "<circle cx=\"" + Num(L + 7.5) + "\" cy=\"" + Num(T + 7.5) + "\" r=\"3\" fill=\"" +
          PaletteColour(fill) + "\" stroke=\"" + PaletteColour(ring) + "\" stroke-width=\"1\"/>";
+}
+
+// The part of the plane the fields of a range cover, with the frames that reach beyond.
+struct Box {
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = 0;
+  int y1 = 0;
+};
+
+Box Bounds(const FieldRange& range) {
+  return {Left(range.firstColumn) - 2, range.firstRow * kCell, Left(range.lastColumn + 1) + 3,
+          (range.lastRow + 1) * kCell + kCell / 2 + 1};
 }
 
 std::string Label(int c, int r, int fill) {
@@ -145,10 +159,7 @@ std::string SymbolSvg(const Objekt& objekt, int L, int T) {
 }
 
 std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
-  const int x0 = Left(range.firstColumn) - 2;
-  const int x1 = Left(range.lastColumn + 1) + 3;
-  const int y0 = range.firstRow * kCell;
-  const int y1 = (range.lastRow + 1) * kCell + kCell / 2 + 1;
+  const auto [x0, y0, x1, y1] = Bounds(range);
   std::string terrain;
   std::string political;
   std::string symbols;
@@ -194,6 +205,41 @@ std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
          "</g>\n<g id=\"symbole\" pointer-events=\"none\">\n" + symbols +
          "\n</g>\n<g class=\"gelaende namen\">\n" + terrainLabels +
          "</g>\n<g class=\"politisch namen\">\n" + politicalLabels + "</g>\n</svg>\n";
+}
+
+std::string SvgMapPicture(const Spielfeld& spielfeld, const FieldRange& range) {
+  const auto [x0, y0, x1, y1] = Bounds(range);
+  // The hexagons of one colour as one path: the frames by their colour, then the fills.
+  std::array<std::string, 16> frames;
+  std::array<std::string, 16> fills;
+  for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+      const Objekt& feld = *spielfeld.at(c, r);
+      const auto frame = static_cast<std::size_t>(FieldFrame(feld) & 15);
+      const auto fill = static_cast<std::size_t>(FieldFill(feld) & 15);
+      // A black frame is the ground around; a fill of the frame's own colour is in the frame.
+      if (PaletteColour(static_cast<int>(frame)) != "#000000") {
+        frames[frame] += "M" + HexPoints(Left(c), Top(c, r), 0) + "z";
+      }
+      if (fill != frame) fills[fill] += "M" + HexPoints(Left(c), Top(c, r), 2) + "z";
+    }
+  }
+  // At most kPictureSize pixels either way, and never larger than on the page.
+  const double scale = std::min(1.0, kPictureSize / static_cast<double>(std::max(x1 - x0, y1 - y0)));
+  std::string paths;
+  for (const std::array<std::string, 16>* layer : {&frames, &fills}) {
+    for (std::size_t colour = 0; colour < layer->size(); ++colour) {
+      if ((*layer)[colour].empty()) continue;
+      paths += "<path fill=\"" + PaletteColour(static_cast<int>(colour)) + "\" d=\"" +
+               (*layer)[colour] + "\"/>\n";
+    }
+  }
+  return "<svg class=\"kartenbild\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + Num(x0) +
+         " " + Num(y0) + " " + Num(x1 - x0) + " " + Num(y1 - y0) + "\" width=\"" +
+         Num((x1 - x0) * scale) + "\" height=\"" + Num((y1 - y0) * scale) +
+         "\" aria-hidden=\"true\">\n<rect x=\"" + Num(x0) + "\" y=\"" + Num(y0) +
+         "\" width=\"" + Num(x1 - x0) + "\" height=\"" + Num(y1 - y0) +
+         "\" fill=\"#000000\"/>\n" + paths + "</svg>\n";
 }
 
 }  // namespace sl::pages

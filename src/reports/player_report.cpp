@@ -125,4 +125,12 @@ StorageResult WritePlayerReport(const World& world, const Spieler& spieler,
   return WriteTextFile(Utf8FromCp437(fileName), PlayerReportLines(world, spieler), "\r\n");
 }
 
+std::string PlayerReportTextCopy(const World& world, const Spieler& spieler) {
+  return Utf8TextFile(PlayerReportLines(world, spieler));
+}
+
+std::string TextCopyFile(std::string_view reich) {
+  return Utf8FromCp437(reich) + ".txt";
+}
+
 }  // namespace sl

@@ -39,4 +39,12 @@ void TroopLines(const World& world, const Spieler& spieler, const Objekt& objekt
 StorageResult WritePlayerReport(const World& world, const Spieler& spieler,
                                 std::string_view fileName);
 
+// The copy of the report a player reads in any editor: the report file's lines, byte for byte
+// the same text, in UTF-8 with a byte order mark and CR LF (Utf8TextFile); written beside the
+// realm's page or into a folder of their own, never into the game folder, where on a file
+// system that ignores case it would take the place of <Reich>.TXT.
+std::string PlayerReportTextCopy(const World& world, const Spieler& spieler);
+// Its file name, "<Reich>.txt" in UTF-8, for the realm in code page 437.
+std::string TextCopyFile(std::string_view reich);
+
 }  // namespace sl

@@ -1,12 +1,15 @@
-// The tool's publish: for every realm that has a map one page to mail to its player, an index
-// of them, and on request the statistics page for the game master.
+// The tool's publish: for every realm that has a map one page to mail to its player, beside it
+// the realm's evaluation as a text copy, an index of them for the game master, and on request
+// the statistics page.
 #include <filesystem>
 
 #include "pages/index_page.h"
 #include "pages/realm_page.h"
 #include "pages/statistics_page.h"
+#include "pages/svg_map.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "reports/player_report.h"
 #include "reports/tallies.h"
 #include "screen/messages.h"
 #include "storage/game_folder.h"
@@ -38,19 +41,37 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
   if (!day) return Problem(err, "kein Datum der Form JJJJ-MM-TT: " + date, kUnusable);
   World world;
   if (const int status = LoadGame(world, err); status != kDone) return status;
-  if (const int status = OutputFolder(folder, err); status != kDone) return status;
+  if (const int status = FolderApartFromGame(folder, err); status != kDone) return status;
   const std::filesystem::path dir = NativePath(folder);
   std::vector<pages::IndexEntry> entries;
   for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
-    pages::IndexEntry entry{Utf8FromCp437(s->Reich.view()), Utf8FromCp437(s->Name.view()), {}, {}};
+    pages::IndexEntry entry;
+    entry.reich = Utf8FromCp437(s->Reich.view());
+    entry.player = Utf8FromCp437(s->Name.view());
     StorageResult result = RealmRefusal(world, *s);
+    // The evaluation needs no map of the realm: every realm that can name a file has it.
+    if (result.ok()) {
+      entry.text = TextCopyFile(s->Reich.view());
+      if (const int status = WritePage(dir, entry.text, PlayerReportTextCopy(world, *s), out, err);
+          status != kDone) {
+        return status;
+      }
+    }
     const std::string page = result.ok() ? pages::RealmPageFile(entry.reich, entry.why) : "";
     if (entry.why.empty()) {
       if (result.ok()) result = LoadMap(world, s->Reich.view(), s->spielfeld);
-      // A realm that has not been shown anything yet has no map: its page is left out.
-      if (!result.ok()) entry.why = Utf8FromCp437(FailureText(result, FileAction::Load));
-    }
-    if (!entry.why.empty()) {
+      // A realm that has not been shown anything yet has no map: its page is left out. The
+      // terminal gets the file's error, the index the words.
+      if (!result.ok()) {
+        Problem(err,
+                "keine Seite für " + entry.reich + ": " +
+                    Utf8FromCp437(FailureText(result, FileAction::Load)),
+                kDone);
+        entry.why = pages::WhyNoPage(result);
+        entries.push_back(entry);
+        continue;
+      }
+    } else {
       Problem(err, "keine Seite für " + entry.reich + ": " + entry.why, kDone);
       entries.push_back(entry);
       continue;
@@ -60,6 +81,7 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
         status != kDone) {
       return status;
     }
+    entry.picture = pages::SvgMapPicture(s->spielfeld, KnownFields(s->spielfeld, pages::kMargin));
     entries.push_back(entry);
   }
   if (statistics) {
