@@ -92,7 +92,7 @@ CLI::App* AddPublish(CLI::App& app, Options& o) {
   CLI::App* publish = sl::tool::AddCommand(
       app, "publish",
       "schreibt für jedes Reich mit Karte eine HTML-Seite <Reich>.html (Karte, Legende, "
-      "Auswertung) und index.html");
+      "Auswertung), für jedes Reich die Auswertung als <Reich>.txt in UTF-8 und index.html");
   AddDir(*publish, o.dir);
   publish->add_option("--date", o.date, "das Datum im Titel der Seiten (Vorgabe: heute)")
       ->type_name("JJJJ-MM-TT")

@@ -3,7 +3,8 @@
 # from the file system. For a realm's page, a screenshot of either view is looked at (every
 # field of the map in its colour, the legend below it), on a wide and on a phone's screen, and
 # a field named in the address (#Q10) is tapped by the page's own script: the dumped page must
-# show what the field holds. The statistics page and the index are loaded and looked into.
+# show what the field holds. The statistics page and the index are loaded and looked into, and
+# a text copy's bytes and how the browser reads them.
 # Skipped (77) when there is no chromium.
 #   browser_test.sh TOOL REPLAY PAGE_CHECK SOURCE_DIR WORK_DIR
 set -uo pipefail
@@ -39,7 +40,13 @@ for page in "$work"/seiten/*.html; do
   url="file://$page"
   case "$name" in
     index)
-      dom "$url" | grep -q '<a href="Nordmark.html">Nordmark</a>' || fail "index: kein Verweis auf Nordmark"
+      out=$(dom "$url")
+      grep -q '<a href="Nordmark.html">Nordmark</a>' <<<"$out" || fail "index: kein Verweis auf Nordmark"
+      grep -qF '<a href="Nordmark.txt">Nordmark.txt</a>' <<<"$out" || fail "index: keine Textfassung von Nordmark"
+      grep -q '<svg class="kartenbild"' <<<"$out" || fail "index: kein Bild der Karte"
+      grep -qF '<a href="S%C3%BCdmark.txt">Südmark.txt</a></p>' <<<"$out" &&
+        grep -qF '<p>Keine Seite – noch keine Karte: im Kopiermodus aufdecken</p>' <<<"$out" ||
+        fail "index: Südmark ohne Textfassung oder ohne Grund"
       ;;
     Statisti)
       out=$(dom "$url")
@@ -74,6 +81,15 @@ out=$(dom "file://$work/seiten/Nordmark.html#Q10")
 grep -qF '<li>Hauptstadt (8000) – Nordburg, Nordmark</li>' <<<"$out" ||
   fail "Nordmark: Q10 zeigt nicht die Hauptstadt"
 grep -qF '<th>Feld</th><td>Q10</td>' <<<"$out" || fail "Nordmark: Q10 zeigt nicht seine Position"
+
+# The text copy: UTF-8 after a byte order mark, every line ended by CR LF, read by the browser
+# with its umlauts right.
+copy="$work/seiten/Nordmark.txt"
+[ "$(head -c 3 "$copy" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "Nordmark.txt: keine Byte Order Mark"
+[ "$(grep -c $'\r$' "$copy")" -eq "$(wc -l <"$copy")" ] || fail "Nordmark.txt: nicht jede Zeile mit CR LF"
+out=$(dom "file://$copy")
+grep -qF 'Auswertung fuer Nordmark' <<<"$out" && grep -qF 'Körbe' <<<"$out" ||
+  fail "Nordmark.txt: der Browser liest „Körbe“ nicht"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "browser_test: alles gesehen"

@@ -109,8 +109,8 @@ std::map<std::string, std::pair<std::string, std::string>> TerrainColours(const 
   const std::regex field(
       R"re(<g class="feld" data-pos="([A-Z]+[0-9]+)"><polygon points="[^"]*" fill="(#[0-9A-F]{6})"/><polygon class="fuellung" points="[^"]*" fill="(#[0-9A-F]{6})")re");
   std::map<std::string, std::pair<std::string, std::string>> colours;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), field);
-       it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), field); it != std::sregex_iterator();
+       ++it) {
     colours[(*it)[1]] = {(*it)[2], (*it)[3]};
   }
   return colours;
@@ -151,17 +151,17 @@ TEST_F(Pages, TheMapsSmallPictureIsThePagesTerrainLayer) {
     for (int r = range.firstRow; r <= range.lastRow; ++r) {
       const std::string pos =
           PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
-      const int L = c * 14;
-      const int T = r * 14 + (c % 2 == 0 ? 7 : 0);
+      const int left = c * 14;
+      const int top = r * 14 + (c % 2 == 0 ? 7 : 0);
       const auto colour = [&](double inset, const std::string& under) {
-        const auto at = drawn.find(pages::HexPoints(L, T, inset));
+        const auto at = drawn.find(pages::HexPoints(left, top, inset));
         return at == drawn.end() ? under : at->second;
       };
       const std::string frame = colour(0, "#000000");
       EXPECT_EQ(frame, page.at(pos).first) << pos;
       EXPECT_EQ(colour(2, frame), page.at(pos).second) << pos;
-      const std::size_t outer = picture.find(pages::HexPoints(L, T, 0));
-      const std::size_t inner = picture.find(pages::HexPoints(L, T, 2));
+      const std::size_t outer = picture.find(pages::HexPoints(left, top, 0));
+      const std::size_t inner = picture.find(pages::HexPoints(left, top, 2));
       if (outer != std::string::npos) lastFrame = std::max(lastFrame, outer);
       if (inner != std::string::npos) firstFill = std::min(firstFill, inner);
     }
@@ -172,7 +172,8 @@ TEST_F(Pages, TheMapsSmallPictureIsThePagesTerrainLayer) {
   }
 
   // A crop smaller than 200 pixels is drawn at the page's size; the whole world fits 200 wide.
-  const std::regex size(R"re(viewBox="[-0-9.]+ [-0-9.]+ ([0-9.]+) ([0-9.]+)" width="([0-9.]+)" height="([0-9.]+)")re");
+  const std::regex size(
+      R"re(viewBox="[-0-9.]+ [-0-9.]+ ([0-9.]+) ([0-9.]+)" width="([0-9.]+)" height="([0-9.]+)")re");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(picture, m, size)) << picture.substr(0, 200);
   EXPECT_EQ(m[1], m[3]);
@@ -364,7 +365,8 @@ TEST(IndexPage, WhyARealmHasNoPageIsSaidInWords) {
       {map(FileProblem::TooLong, kReadError),
        "Karte Ostmark.dat ist beschädigt: sie ist länger als jedes Spiel"},
       {map(FileProblem::NotAFile, kAccessDenied), "Karte Ostmark.dat ist keine Datei"},
-      {store, "Karte Ostmark.dat ist zu groß für den Objektspeicher: SPIELLEITER_STORE_MIB erhöhen"},
+      {store,
+       "Karte Ostmark.dat ist zu groß für den Objektspeicher: SPIELLEITER_STORE_MIB erhöhen"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pages::WhyNoPage(c.refused), c.said);
@@ -374,26 +376,34 @@ TEST(IndexPage, WhyARealmHasNoPageIsSaidInWords) {
 // A realm with a page is its link with the picture of its map; one without says why; each
 // links its text copy; every name is escaped and every link a file name of its own.
 TEST(IndexPage, EveryRealmWithItsPlayerPageTextCopyOrWhyNot) {
-  const std::string index = pages::IndexPage(
-      {{.reich = "Südmark",
-        .player = "Carla",
-        .file = "Südmark.html",
-        .why = "",
-        .text = "Südmark.txt",
-        .picture = "<svg class=\"kartenbild\"></svg>\n"},
-       {.reich = "<Ost>", .player = "B&rt", .file = "", .why = "noch keine Karte", .text = "<Ost>.txt",
-        .picture = ""},
-       {.reich = "Leer", .player = "Eva", .file = "", .why = "Reich \"Leer\" taugt nicht", .text = "",
-        .picture = ""}},
-      false, {2026, 12, 24});
+  const std::string index = pages::IndexPage({{.reich = "Südmark",
+                                               .player = "Carla",
+                                               .file = "Südmark.html",
+                                               .why = "",
+                                               .text = "Südmark.txt",
+                                               .picture = "<svg class=\"kartenbild\"></svg>\n"},
+                                              {.reich = "<Ost>",
+                                               .player = "B&rt",
+                                               .file = "",
+                                               .why = "noch keine Karte",
+                                               .text = "<Ost>.txt",
+                                               .picture = ""},
+                                              {.reich = "Leer",
+                                               .player = "Eva",
+                                               .file = "",
+                                               .why = "Reich \"Leer\" taugt nicht",
+                                               .text = "",
+                                               .picture = ""}},
+                                             false, {2026, 12, 24});
   const std::size_t from = index.find("<ul id=\"reiche\">");
-  EXPECT_EQ(index.substr(from, index.find("</ul>", from) - from),
-            "<ul id=\"reiche\">\n"
-            "<li><p><a href=\"S%C3%BCdmark.html\">Südmark</a> (Carla) · Text: <a "
-            "href=\"S%C3%BCdmark.txt\">Südmark.txt</a></p>\n<svg class=\"kartenbild\"></svg>\n</li>\n"
-            "<li><p>&lt;Ost&gt; (B&amp;rt) · Text: <a href=\"%3COst%3E.txt\">&lt;Ost&gt;.txt</a></p>\n"
-            "<p>Keine Seite – noch keine Karte</p></li>\n"
-            "<li><p>Leer (Eva)</p>\n<p>Keine Seite – Reich &quot;Leer&quot; taugt nicht</p></li>\n");
+  EXPECT_EQ(
+      index.substr(from, index.find("</ul>", from) - from),
+      "<ul id=\"reiche\">\n"
+      "<li><p><a href=\"S%C3%BCdmark.html\">Südmark</a> (Carla) · Text: <a "
+      "href=\"S%C3%BCdmark.txt\">Südmark.txt</a></p>\n<svg class=\"kartenbild\"></svg>\n</li>\n"
+      "<li><p>&lt;Ost&gt; (B&amp;rt) · Text: <a href=\"%3COst%3E.txt\">&lt;Ost&gt;.txt</a></p>\n"
+      "<p>Keine Seite – noch keine Karte</p></li>\n"
+      "<li><p>Leer (Eva)</p>\n<p>Keine Seite – Reich &quot;Leer&quot; taugt nicht</p></li>\n");
   EXPECT_NE(index.find("Stand: 24.12.2026"), std::string::npos);
   EXPECT_EQ(index.find("Statisti.html"), std::string::npos);
 }

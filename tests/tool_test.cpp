@@ -252,7 +252,8 @@ TEST(ToolReports, Utf8CopiesAreTheReportsTextInAnotherFolder) {
   EXPECT_EQ(ran.err, "");
   const std::vector<std::string> realms = {"Nordmark", "Ostmark", "Südmark", "Piraten"};
   std::string said;
-  for (const std::string& realm : realms) said += "geschrieben: " + (out / (realm + ".txt")).string() + "\n";
+  for (const std::string& realm : realms)
+    said += "geschrieben: " + (out / (realm + ".txt")).string() + "\n";
   EXPECT_EQ(ran.out, said + "geschrieben: " + (out / "Statisti.txt").string() + "\n");
   EXPECT_EQ(FileNames(game), FileNames(demo));
 
@@ -271,7 +272,9 @@ TEST(ToolReports, Utf8CopiesAreTheReportsTextInAnotherFolder) {
     statistics.insert(at, "\r");
   }
   EXPECT_EQ(statistics, ReadBytes(reports / "Statisti.txt"));
-  EXPECT_EQ(ReadBytes(out / "Südmark.txt").substr(0, 29), "\xEF\xBB\xBF" "Auswertung fuer Südmark\r\n");
+  EXPECT_EQ(ReadBytes(out / "Südmark.txt").substr(0, 29),
+            "\xEF\xBB\xBF"
+            "Auswertung fuer Südmark\r\n");
 }
 
 // A palette PNG read back as indices.
@@ -957,9 +960,9 @@ TEST(ToolPublish, TheEvaluationOnAPageIsTheRealmsReportWithPositions) {
   const fs::path out = TestRoot() / "seiten";
   const Ran ran = Tool({"publish", "--dir", game.string(), out.string()});
   EXPECT_EQ(ran.status, 0) << ran.err;
-  EXPECT_EQ(FileNames(out), (std::set<std::string>{"Nordreich.html", "Südland.html", "Nordreich.txt",
-                                                   "Südland.txt", "Piraten.txt", "Ostmark.txt",
-                                                   "index.html"}));
+  EXPECT_EQ(FileNames(out),
+            (std::set<std::string>{"Nordreich.html", "Südland.html", "Nordreich.txt", "Südland.txt",
+                                   "Piraten.txt", "Ostmark.txt", "index.html"}));
   for (const std::string realm : {"Nordreich", "Südland"}) {
     const std::string page = ReadBytes(out / (realm + ".html"));
     const std::size_t from = page.find("<pre>") + 5;
@@ -992,8 +995,8 @@ TEST(ToolPublish, ARealmNamedLikeTheIndexGetsNoPage) {
   const fs::path out = TestRoot() / "seiten";
   const Ran ran = Tool({"publish", "--dir", game.string(), out.string()});
   EXPECT_EQ(ran.status, 0);
-  EXPECT_EQ(ran.out, "geschrieben: " + (out / "Index.txt").string() + "\ngeschrieben: " +
-                         (out / "index.html").string() + "\n");
+  EXPECT_EQ(ran.out, "geschrieben: " + (out / "Index.txt").string() +
+                         "\ngeschrieben: " + (out / "index.html").string() + "\n");
   EXPECT_EQ(ran.err, "spielleiter-tool: keine Seite für Index: index.html ist die Übersicht\n");
   EXPECT_EQ(FileNames(out), (std::set<std::string>{"Index.txt", "index.html"}));
   EXPECT_NE(ReadBytes(out / "index.html")
@@ -1538,7 +1541,8 @@ TEST(ToolReports, TheGameFolderItselfIsRefusedAsTheCopiesFolder) {
     const Ran ran = Shell(c.command);
     EXPECT_EQ(ran.status, 2);
     EXPECT_EQ(ran.out, "");
-    EXPECT_EQ(ran.err, "spielleiter-tool: " + c.target + " nicht geschrieben: ist der Ordner des Spiels\n");
+    EXPECT_EQ(ran.err,
+              "spielleiter-tool: " + c.target + " nicht geschrieben: ist der Ordner des Spiels\n");
     EXPECT_EQ(FileNames(game), FileNames(World()));
   }
   // A folder inside the game folder is another folder.
@@ -1608,7 +1612,8 @@ TEST(ToolUsage, HelpOnEveryLevelIsGerman) {
     std::vector<std::string> shown;
   } pages[] = {
       {"", {"Aufruf: spielleiter-tool [OPTIONEN] BEFEHL\n", "\nBefehle:\n", "  check "}},
-      {"reports", {"Aufruf: spielleiter-tool reports [OPTIONEN]\n", "  --dir ORDNER ", "  --utf8 ZIEL "}},
+      {"reports",
+       {"Aufruf: spielleiter-tool reports [OPTIONEN]\n", "  --dir ORDNER ", "  --utf8 ZIEL "}},
       {"render",
        {"Aufruf: spielleiter-tool render [OPTIONEN] ZIEL\n", "\nArgumente:\n",
         "  ZIEL PFAD (Pflicht) ", "  --scale ZAHL ", "  --labels ", "  --legend ", "  --crop "}},

@@ -71,8 +71,8 @@ std::string MapFaultText(const StorageResult& r) {
 
 std::string WhyNoPage(const StorageResult& refused) {
   if (refused.problem == FileProblem::BadRealm) {
-    return "Reich \"" + Utf8(refused.realmName) + "\" taugt nicht als Dateiname: " +
-           RealmFaultText(refused.realm);
+    return "Reich \"" + Utf8(refused.realmName) +
+           "\" taugt nicht als Dateiname: " + RealmFaultText(refused.realm);
   }
   // A realm that has not been shown anything yet has no map file.
   if (refused.problem == FileProblem::Failed && refused.error == kFileNotFound) {
@@ -111,9 +111,9 @@ std::string IndexPage(const std::vector<IndexEntry>& entries, bool statistics, c
       "</p>\n</header>\n<p>Jedem Spieler gehen nur die Seite und die Textfassung seines Reichs "
       "zu.</p>\n<ul id=\"reiche\">\n";
   for (const IndexEntry& e : entries) {
-    const std::string realm = e.file.empty()
-                                  ? Escaped(e.reich)
-                                  : "<a href=\"" + LinkTo(e.file) + "\">" + Escaped(e.reich) + "</a>";
+    const std::string realm =
+        e.file.empty() ? Escaped(e.reich)
+                       : "<a href=\"" + LinkTo(e.file) + "\">" + Escaped(e.reich) + "</a>";
     html += "<li><p>" + realm + " (" + Escaped(e.player) + ")";
     if (!e.text.empty()) {
       html += " · Text: <a href=\"" + LinkTo(e.text) + "\">" + Escaped(e.text) + "</a>";

@@ -225,7 +225,8 @@ std::string SvgMapPicture(const Spielfeld& spielfeld, const FieldRange& range) {
     }
   }
   // At most kPictureSize pixels either way, and never larger than on the page.
-  const double scale = std::min(1.0, kPictureSize / static_cast<double>(std::max(x1 - x0, y1 - y0)));
+  const double scale =
+      std::min(1.0, kPictureSize / static_cast<double>(std::max(x1 - x0, y1 - y0)));
   std::string paths;
   for (const std::array<std::string, 16>* layer : {&frames, &fills}) {
     for (std::size_t colour = 0; colour < layer->size(); ++colour) {
@@ -237,9 +238,9 @@ std::string SvgMapPicture(const Spielfeld& spielfeld, const FieldRange& range) {
   return "<svg class=\"kartenbild\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + Num(x0) +
          " " + Num(y0) + " " + Num(x1 - x0) + " " + Num(y1 - y0) + "\" width=\"" +
          Num((x1 - x0) * scale) + "\" height=\"" + Num((y1 - y0) * scale) +
-         "\" aria-hidden=\"true\">\n<rect x=\"" + Num(x0) + "\" y=\"" + Num(y0) +
-         "\" width=\"" + Num(x1 - x0) + "\" height=\"" + Num(y1 - y0) +
-         "\" fill=\"#000000\"/>\n" + paths + "</svg>\n";
+         "\" aria-hidden=\"true\">\n<rect x=\"" + Num(x0) + "\" y=\"" + Num(y0) + "\" width=\"" +
+         Num(x1 - x0) + "\" height=\"" + Num(y1 - y0) + "\" fill=\"#000000\"/>\n" + paths +
+         "</svg>\n";
 }
 
 }  // namespace sl::pages

@@ -30,8 +30,9 @@ int FolderApartFromGame(const std::string& folder, std::ostream& err) {
   FileIdentity game;
   if (os::IdentityOf(folder, target) && os::IdentityOf(DataDirectory(), game) && target == game) {
     // An empty name is the current folder, as it is to every path made of it.
-    return Problem(err, (folder.empty() ? "." : folder) + " nicht geschrieben: ist der Ordner des Spiels",
-                   kUnusable);
+    return Problem(
+        err, (folder.empty() ? "." : folder) + " nicht geschrieben: ist der Ordner des Spiels",
+        kUnusable);
   }
   return OutputFolder(folder, err);
 }
