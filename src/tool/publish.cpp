@@ -22,7 +22,8 @@ namespace sl::tool {
 
 namespace {
 
-// Writes one page whole, never over a game file, and names it; the exit status.
+// Writes one file (a page, a text copy) whole, never over a game file, and names it; the exit
+// status.
 int WritePage(const std::filesystem::path& folder, const std::string& name, const std::string& page,
               std::ostream& out, std::ostream& err) {
   const std::string path = Utf8Path(folder / NativePath(name));
@@ -58,21 +59,19 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
       }
     }
     const std::string page = result.ok() ? pages::RealmPageFile(entry.reich, entry.why) : "";
-    if (entry.why.empty()) {
-      if (result.ok()) result = LoadMap(world, s->Reich.view(), s->spielfeld);
-      // A realm that has not been shown anything yet has no map: its page is left out. The
-      // terminal gets the file's error, the index the words.
-      if (!result.ok()) {
-        Problem(err,
-                "keine Seite für " + entry.reich + ": " +
-                    Utf8FromCp437(FailureText(result, FileAction::Load)),
-                kDone);
-        entry.why = pages::WhyNoPage(result);
-        entries.push_back(entry);
-        continue;
-      }
-    } else {
+    if (result.ok() && entry.why.empty()) result = LoadMap(world, s->Reich.view(), s->spielfeld);
+    // A realm that has not been shown anything yet has no map: its page is left out. The
+    // terminal gets the file's error with its number, the index the words.
+    if (!result.ok()) {
+      Problem(err,
+              "keine Seite für " + entry.reich + ": " +
+                  Utf8FromCp437(FailureText(result, FileAction::Load)),
+              kDone);
+      entry.why = pages::WhyNoPage(result);
+    } else if (!entry.why.empty()) {
       Problem(err, "keine Seite für " + entry.reich + ": " + entry.why, kDone);
+    }
+    if (!entry.why.empty()) {
       entries.push_back(entry);
       continue;
     }
