@@ -132,38 +132,54 @@ TEST_F(Pages, TheMapsSmallPictureIsThePagesTerrainLayer) {
   const std::string picture = pages::SvgMapPicture(anna->spielfeld, range);
   const auto page = TerrainColours(pages::SvgMap(anna->spielfeld, range));
 
-  std::map<std::string, std::string> drawn;  // hexagon points -> colour
-  std::size_t lastFrame = 0;
-  std::size_t firstFill = std::string::npos;
+  // Every hexagon of the picture by its corners, as the page's points name them, with its
+  // colour and its place in the order of drawing.
+  std::map<std::vector<double>, std::pair<std::string, std::size_t>> drawn;
   const std::regex path(R"re(<path fill="(#[0-9A-F]{6})" d="([^"]*)"/>)re");
+  const std::regex hexagon(
+      R"re(M(-?[0-9.]+) (-?[0-9.]+)h([0-9.]+)l([0-9.]+) ([0-9.]+)-\4 \5h-\3l-\4-\5z)re");
   for (auto it = std::sregex_iterator(picture.begin(), picture.end(), path);
        it != std::sregex_iterator(); ++it) {
     const std::string d = (*it)[2];
-    for (std::size_t at = 0; at < d.size();) {
-      const std::size_t end = d.find('z', at);
-      ASSERT_EQ(d[at], 'M') << d;
-      const std::string points = d.substr(at + 1, end - at - 1);
-      EXPECT_TRUE(drawn.emplace(points, (*it)[1]).second) << points << " twice";
-      at = end + 1;
+    std::size_t length = 0;
+    for (auto h = std::sregex_iterator(d.begin(), d.end(), hexagon); h != std::sregex_iterator();
+         ++h) {
+      const double x = std::stod((*h)[1]);
+      const double y = std::stod((*h)[2]);
+      const double w = std::stod((*h)[3]);
+      const double a = std::stod((*h)[4]);
+      const double v = std::stod((*h)[5]);
+      const std::vector<double> corners = {x,     y,         x + w, y,         x + w + a, y + v,
+                                           x + w, y + 2 * v, x,     y + 2 * v, x - a,     y + v};
+      EXPECT_TRUE(drawn.emplace(corners, std::pair{(*it)[1], drawn.size()}).second) << d;
+      length += static_cast<std::size_t>(h->length());
     }
+    EXPECT_EQ(length, d.size()) << d;  // nothing but hexagons
   }
+  const auto numbers = [](const std::string& points) {
+    std::vector<double> values;
+    const std::regex number("-?[0-9.]+");
+    for (auto at = std::sregex_iterator(points.begin(), points.end(), number);
+         at != std::sregex_iterator(); ++at) {
+      values.push_back(std::stod(at->str()));
+    }
+    return values;
+  };
+  std::size_t lastFrame = 0;
+  std::size_t firstFill = drawn.size();
   for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
     for (int r = range.firstRow; r <= range.lastRow; ++r) {
       const std::string pos =
           PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
       const int left = c * 14;
       const int top = r * 14 + (c % 2 == 0 ? 7 : 0);
-      const auto colour = [&](double inset, const std::string& under) {
-        const auto at = drawn.find(pages::HexPoints(left, top, inset));
-        return at == drawn.end() ? under : at->second;
-      };
-      const std::string frame = colour(0, "#000000");
+      const auto outer = drawn.find(numbers(pages::HexPoints(left, top, 0)));
+      const auto inner = drawn.find(numbers(pages::HexPoints(left, top, 2)));
+      const std::string frame = outer == drawn.end() ? "#000000" : outer->second.first;
       EXPECT_EQ(frame, page.at(pos).first) << pos;
-      EXPECT_EQ(colour(2, frame), page.at(pos).second) << pos;
-      const std::size_t outer = picture.find(pages::HexPoints(left, top, 0));
-      const std::size_t inner = picture.find(pages::HexPoints(left, top, 2));
-      if (outer != std::string::npos) lastFrame = std::max(lastFrame, outer);
-      if (inner != std::string::npos) firstFill = std::min(firstFill, inner);
+      EXPECT_EQ(inner == drawn.end() ? frame : inner->second.first, page.at(pos).second) << pos;
+      if (outer != drawn.end()) lastFrame = std::max(lastFrame, outer->second.second);
+      if (inner != drawn.end()) firstFill = std::min(firstFill, inner->second.second);
     }
   }
   EXPECT_LT(lastFrame, firstFill);

@@ -70,6 +70,40 @@ std::string Disc(int L, int T, int fill, int ring) {
          PaletteColour(fill) + "\" stroke=\"" + PaletteColour(ring) + "\" stroke-width=\"1\"/>";
 }
 
+// The corners of a cell's hexagon, moved in by the inset (the fill lies 2 inside the frame).
+struct Hexagon {
+  double left = 0;  // of the top and bottom edges
+  double right = 0;
+  double top = 0;
+  double bottom = 0;
+  double middle = 0;  // the height of the west and east corners
+  double west = 0;
+  double east = 0;
+};
+
+Hexagon HexagonAt(int L, int T, double inset) {
+  // The rows the screen fills: 2..12 at the top and bottom, -1..15 in the middle, rows 1..13.
+  const double slant = inset * 0.5;
+  return {.left = L + 2 + slant,
+          .right = L + 13 - slant,
+          .top = T + 1 + inset,
+          .bottom = T + 14 - inset,
+          .middle = T + 7.5,
+          .west = L - 1 + inset,
+          .east = L + 16 - inset};
+}
+
+// The same hexagon as a closed part of a path, its edges relative to the first corner: a third
+// shorter than its points.
+std::string HexPath(int L, int T, double inset) {
+  const Hexagon h = HexagonAt(L, T, inset);
+  const std::string width = Num(h.right - h.left);
+  const std::string across = Num(h.east - h.right);
+  const std::string down = Num(h.middle - h.top);
+  return "M" + Num(h.left) + " " + Num(h.top) + "h" + width + "l" + across + " " + down + "-" +
+         across + " " + down + "h-" + width + "l-" + across + "-" + down + "z";
+}
+
 // The part of the plane the fields of a range cover, with the frames that reach beyond.
 struct Box {
   int x0 = 0;
@@ -112,15 +146,10 @@ int FieldPolitical(const Objekt& feld) {
 }
 
 std::string HexPoints(int L, int T, double inset) {
-  // The rows the screen fills: 2..12 at the top and bottom, -1..15 in the middle, rows 1..13.
-  const double top = T + 1 + inset;
-  const double bottom = T + 14 - inset;
-  const double middle = T + 7.5;
-  const double slant = inset * 0.5;
-  return Num(L + 2 + slant) + "," + Num(top) + " " + Num(L + 13 - slant) + "," + Num(top) + " " +
-         Num(L + 16 - inset) + "," + Num(middle) + " " + Num(L + 13 - slant) + "," + Num(bottom) +
-         " " + Num(L + 2 + slant) + "," + Num(bottom) + " " + Num(L - 1 + inset) + "," +
-         Num(middle);
+  const Hexagon h = HexagonAt(L, T, inset);
+  return Num(h.left) + "," + Num(h.top) + " " + Num(h.right) + "," + Num(h.top) + " " +
+         Num(h.east) + "," + Num(h.middle) + " " + Num(h.right) + "," + Num(h.bottom) + " " +
+         Num(h.left) + "," + Num(h.bottom) + " " + Num(h.west) + "," + Num(h.middle);
 }
 
 std::string TroopSymbolSvg(char letter, int colour, int L, int T) {
@@ -219,9 +248,9 @@ std::string SvgMapPicture(const Spielfeld& spielfeld, const FieldRange& range) {
       const auto fill = static_cast<std::size_t>(FieldFill(feld) & 15);
       // A black frame is the ground around; a fill of the frame's own colour is in the frame.
       if (PaletteColour(static_cast<int>(frame)) != "#000000") {
-        frames[frame] += "M" + HexPoints(Left(c), Top(c, r), 0) + "z";
+        frames[frame] += HexPath(Left(c), Top(c, r), 0);
       }
-      if (fill != frame) fills[fill] += "M" + HexPoints(Left(c), Top(c, r), 2) + "z";
+      if (fill != frame) fills[fill] += HexPath(Left(c), Top(c, r), 2);
     }
   }
   // At most kPictureSize pixels either way, and never larger than on the page.
