@@ -29,6 +29,7 @@ struct Options {
   std::string map{sl::kMasterBase};
   std::string realm;
   std::string out;
+  std::string utf8;  // reports --utf8: the folder of the copies
   std::string date;
   bool statistics = false;
   bool political = false;
@@ -91,7 +92,7 @@ CLI::App* AddPublish(CLI::App& app, Options& o) {
   CLI::App* publish = sl::tool::AddCommand(
       app, "publish",
       "schreibt für jedes Reich mit Karte eine HTML-Seite <Reich>.html (Karte, Legende, "
-      "Auswertung) und index.html");
+      "Auswertung), für jedes Reich die Auswertung als <Reich>.txt in UTF-8 und index.html");
   AddDir(*publish, o.dir);
   publish->add_option("--date", o.date, "das Datum im Titel der Seiten (Vorgabe: heute)")
       ->type_name("JJJJ-MM-TT")
@@ -111,6 +112,11 @@ Commands DefineCommands(CLI::App& app, Options& o) {
   c.reports = sl::tool::AddCommand(
       app, "reports", "schreibt für jeden Spieler <Reich>.TXT und danach Statisti.txt");
   AddDir(*c.reports, o.dir);
+  c.reports
+      ->add_option("--utf8", o.utf8,
+                   "stattdessen in den Ordner ZIEL, nicht den des Spiels: jedes <Reich>.txt und "
+                   "Statisti.txt in UTF-8 mit BOM und CR LF, für jeden Editor")
+      ->type_name("ZIEL");
 
   c.render = AddRender(app, o);
 
@@ -149,7 +155,10 @@ Commands DefineCommands(CLI::App& app, Options& o) {
 
 int RunCommand(const Commands& c, const Options& o) {
   using namespace sl::tool;
-  if (c.reports->parsed()) return Reports(std::cout, std::cerr);
+  if (c.reports->parsed()) {
+    if (c.reports->count("--utf8") > 0) return TextCopies(o.utf8, std::cout, std::cerr);
+    return Reports(std::cout, std::cerr);
+  }
   if (c.render->parsed()) {
     return Render(o.map, o.political ? MapColours::Political : MapColours::Terrain, o.scale, o.out,
                   o.allPlayers ? Pictures::EveryRealm : Pictures::OneMap, o.parts, std::cout,

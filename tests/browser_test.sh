@@ -9,7 +9,7 @@
 # below 12; SVG text by the map's scale), the position labels' boxes against the symbols'
 # boxes, and on a realm's page the order of the evaluation's rows after clicks on column
 # headers and the field a click on a field's link taps. The statistics page and the index are
-# loaded and looked into.
+# loaded and looked into, and a text copy's bytes and how the browser reads them.
 # Skipped (77) when there is no chromium.
 #   browser_test.sh TOOL REPLAY PAGE_CHECK SOURCE_DIR WORK_DIR
 set -uo pipefail
@@ -140,7 +140,13 @@ for page in "$work"/seiten/*.html; do
   url="file://$page"
   case "$name" in
     index)
-      dom "$url" | grep -q '<a href="Nordmark.html">Nordmark</a>' || fail "index: kein Verweis auf Nordmark"
+      out=$(dom "$url")
+      grep -q '<a href="Nordmark.html">Nordmark</a>' <<<"$out" || fail "index: kein Verweis auf Nordmark"
+      grep -qF '<a href="Nordmark.txt">Nordmark.txt</a>' <<<"$out" || fail "index: keine Textfassung von Nordmark"
+      grep -q '<svg class="kartenbild"' <<<"$out" || fail "index: kein Bild der Karte"
+      grep -qF '<a href="S%C3%BCdmark.txt">Südmark.txt</a></p>' <<<"$out" &&
+        grep -qF '<p>Keine Seite – noch keine Karte: im Kopiermodus aufdecken</p>' <<<"$out" ||
+        fail "index: Südmark ohne Textfassung oder ohne Grund"
       look_at "$name" 400
       ;;
     Statisti)
@@ -185,6 +191,15 @@ grep -qx 'auswertung-truppen 1 ascending Herrscher,Körbe,Krieger,Heerführer,Go
   "$work/Nordmark-400.txt" || fail "Nordmark: die Truppen nicht nach der Anzahl sortiert"
 grep -qx 'auswertung-felder 0 ascending P7,P8,P9,P10,P11,P12,P13,P14,P15,P16,P17,Q7,.*,S17' \
   "$work/Nordmark-1200.txt" || fail "Nordmark: die Felder nicht nach der Position sortiert"
+
+# The text copy: UTF-8 after a byte order mark, every line ended by CR LF, read by the browser
+# with its umlauts right.
+copy="$work/seiten/Nordmark.txt"
+[ "$(head -c 3 "$copy" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "Nordmark.txt: keine Byte Order Mark"
+[ "$(grep -c $'\r$' "$copy")" -eq "$(wc -l <"$copy")" ] || fail "Nordmark.txt: nicht jede Zeile mit CR LF"
+out=$(dom "file://$copy")
+grep -qF 'Auswertung fuer Nordmark' <<<"$out" && grep -qF 'Körbe' <<<"$out" ||
+  fail "Nordmark.txt: der Browser liest „Körbe“ nicht"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "browser_test: alles gesehen"

@@ -1,7 +1,8 @@
-// Tests of the pages: the map's colours against the workbench's own drawing, the position
-// labels clear of the symbols, camouflage and what else a realm must not see (on the lived-in
-// game too), the field table, the evaluation's tables, escaping, the date, and the statistics
-// table against the statistics lines.
+// Tests of the pages: the map's colours against the workbench's own drawing, the index's small
+// picture against the map, the position labels clear of the symbols, camouflage and what else a
+// realm must not see (on the lived-in game too), the field table, the evaluation's tables,
+// escaping, the date, the statistics table against the statistics lines, and the index's words
+// for a realm without a page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +15,11 @@
 #include <vector>
 
 #include "pages/html.h"
+#include "pages/index_page.h"
 #include "pages/realm_page.h"
 #include "pages/statistics_page.h"
 #include "pages/svg_map.h"
+#include "platform/errors.h"
 #include "platform/headless/headless.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -144,6 +147,103 @@ TEST_F(Pages, FillColoursAreThoseOfTheWorkbenchsDrawingOfTheSameMap) {
       }
     }
   }
+}
+
+// The frame and the fill of every field of the page's terrain layer, by position.
+std::map<std::string, std::pair<std::string, std::string>> TerrainColours(const std::string& svg) {
+  const std::regex field(
+      R"re(<g class="feld" data-pos="([A-Z]+[0-9]+)"><polygon class="fuellung" points="[^"]*" fill="(#[0-9A-F]{6})" stroke="(#[0-9A-F]{6})" stroke-width="2"/>)re");
+  std::map<std::string, std::pair<std::string, std::string>> colours;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), field); it != std::sregex_iterator();
+       ++it) {
+    colours[(*it)[1]] = {(*it)[3], (*it)[2]};
+  }
+  return colours;
+}
+
+// The index's small picture of a map is the page's terrain layer: at every field the outer
+// hexagon in the frame's colour and the inner one in the fill's, in the page's geometry (black
+// where the picture leaves the ground showing), every frame drawn before the first fill, and
+// no label, symbol or script. It fits 200 pixels and never grows beyond the page's size.
+TEST_F(Pages, TheMapsSmallPictureIsThePagesTerrainLayer) {
+  int n = 0;
+  for (int c = 10; c <= 16; ++c) {
+    for (int r = 5; r <= 9; ++r, ++n) {
+      Objekt& f = Known(*anna, c, r, static_cast<std::int16_t>(n % 19 - 1));  // -1 .. 17
+      if (n % 3 == 0) Put(f, {"Krieger", "Truppe"}, {.Typ = 2, .Besitz = 2});
+    }
+  }
+  const FieldRange range = KnownFields(anna->spielfeld, pages::kMargin);
+  const std::string picture = pages::SvgMapPicture(anna->spielfeld, range);
+  const auto page = TerrainColours(pages::SvgMap(anna->spielfeld, range));
+
+  // Every hexagon of the picture by its corners, as the page's points name them, with its
+  // colour and its place in the order of drawing.
+  std::map<std::vector<double>, std::pair<std::string, std::size_t>> drawn;
+  const std::regex path(R"re(<path fill="(#[0-9A-F]{6})" d="([^"]*)"/>)re");
+  const std::regex hexagon(
+      R"re(M(-?[0-9.]+) (-?[0-9.]+)h([0-9.]+)l([0-9.]+) ([0-9.]+)-\4 \5h-\3l-\4-\5z)re");
+  for (auto it = std::sregex_iterator(picture.begin(), picture.end(), path);
+       it != std::sregex_iterator(); ++it) {
+    const std::string d = (*it)[2];
+    std::size_t length = 0;
+    for (auto h = std::sregex_iterator(d.begin(), d.end(), hexagon); h != std::sregex_iterator();
+         ++h) {
+      const double x = std::stod((*h)[1]);
+      const double y = std::stod((*h)[2]);
+      const double w = std::stod((*h)[3]);
+      const double a = std::stod((*h)[4]);
+      const double v = std::stod((*h)[5]);
+      const std::vector<double> corners = {x,     y,         x + w, y,         x + w + a, y + v,
+                                           x + w, y + 2 * v, x,     y + 2 * v, x - a,     y + v};
+      EXPECT_TRUE(drawn.emplace(corners, std::pair{(*it)[1], drawn.size()}).second) << d;
+      length += static_cast<std::size_t>(h->length());
+    }
+    EXPECT_EQ(length, d.size()) << d;  // nothing but hexagons
+  }
+  const auto numbers = [](const std::string& points) {
+    std::vector<double> values;
+    const std::regex number("-?[0-9.]+");
+    for (auto at = std::sregex_iterator(points.begin(), points.end(), number);
+         at != std::sregex_iterator(); ++at) {
+      values.push_back(std::stod(at->str()));
+    }
+    return values;
+  };
+  std::size_t lastFrame = 0;
+  std::size_t firstFill = drawn.size();
+  for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+      const std::string pos =
+          PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
+      const int left = c * 14;
+      const int top = r * 14 + (c % 2 == 0 ? 7 : 0);
+      const auto outer = drawn.find(numbers(pages::HexPoints(left, top, 0)));
+      const auto inner = drawn.find(numbers(pages::HexPoints(left, top, 2)));
+      const std::string frame = outer == drawn.end() ? "#000000" : outer->second.first;
+      EXPECT_EQ(frame, page.at(pos).first) << pos;
+      EXPECT_EQ(inner == drawn.end() ? frame : inner->second.first, page.at(pos).second) << pos;
+      if (outer != drawn.end()) lastFrame = std::max(lastFrame, outer->second.second);
+      if (inner != drawn.end()) firstFill = std::min(firstFill, inner->second.second);
+    }
+  }
+  EXPECT_LT(lastFrame, firstFill);
+  for (const std::string_view part : {"<text", "data-pos", "<script", "<g", "<polygon"}) {
+    EXPECT_EQ(picture.find(part), std::string::npos) << part;
+  }
+
+  // A crop smaller than 200 pixels is drawn at the page's size; the whole world fits 200 wide.
+  const std::regex size(
+      R"re(viewBox="[-0-9.]+ [-0-9.]+ ([0-9.]+) ([0-9.]+)" width="([0-9.]+)" height="([0-9.]+)")re");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(picture, m, size)) << picture.substr(0, 200);
+  EXPECT_EQ(m[1], m[3]);
+  EXPECT_EQ(m[2], m[4]);
+  const std::string whole = pages::SvgMapPicture(anna->spielfeld, FieldRange{});
+  ASSERT_TRUE(std::regex_search(whole, m, size));
+  EXPECT_EQ(m[1], "607");
+  EXPECT_EQ(m[3], "200");
+  EXPECT_LE(std::stod(m[4]), 200);
 }
 
 // An Ostmark troop under a camouflage that looks like a herrenlos village: the page shows the
@@ -574,6 +674,98 @@ TEST_F(Pages, TheStatisticsTableHoldsTheFiguresOfTheStatisticsLines) {
   for (const std::string_view label : {"Kr", "St", "Rü", "GS"}) {
     EXPECT_NE(page.find("<dt>" + std::string(label) + "</dt><dd>"), std::string::npos) << label;
   }
+}
+
+// The index says in words why a realm has no page, one sentence for every reason a realm's
+// name cannot name a file and for every way its map file fails to load; no error number.
+TEST(IndexPage, WhyARealmHasNoPageIsSaidInWords) {
+  const auto realm = [](RealmFault fault, std::string_view name, char character = 0,
+                        std::string_view other = "") {
+    StorageResult r;
+    r.problem = FileProblem::BadRealm;
+    r.realmName = std::string(name);
+    r.realm = {fault, std::string(other), character};
+    return r;
+  };
+  const auto map = [](FileProblem problem, int error) {
+    StorageResult r = Problem(problem, error, 17);
+    r.file = "Ostmark.dat";
+    return r;
+  };
+  StorageResult store = map(FileProblem::OutOfStore, 0);
+  store.storeMib = 64;
+  const struct {
+    StorageResult refused;
+    std::string_view said;
+  } cases[] = {
+      {realm(RealmFault::Empty, ""), R"(Reich "" taugt nicht als Dateiname: es hat keinen Namen)"},
+      {realm(RealmFault::BadCharacter, "Nord/Süd"_cp, '/'),
+       R"(Reich "Nord/Süd" taugt nicht als Dateiname: das Zeichen „/“ darf in keinem Dateinamen stehen)"},
+      {realm(RealmFault::Dropped, "Au"_cp, '\x84'),
+       R"(Reich "Au" taugt nicht als Dateiname: das Zeichen „ä“ kann ein Reich nicht haben)"},
+      {realm(RealmFault::BadEnd, "Ende."),
+       R"(Reich "Ende." taugt nicht als Dateiname: ein Leerzeichen oder Punkt am Ende fiele im Dateinamen weg)"},
+      {realm(RealmFault::DeviceName, "Con"),
+       R"(Reich "Con" taugt nicht als Dateiname: so heißt ein Gerät des Systems)"},
+      {realm(RealmFault::GameFile, "qamobjek", 0, "QAMObjek.dat"),
+       R"(Reich "qamobjek" taugt nicht als Dateiname: seine Dateien hießen wie QAMObjek.dat des Spiels)"},
+      {realm(RealmFault::OtherRealm, "südmark"_cp, 0, "Südmark"_cp),
+       R"(Reich "südmark" taugt nicht als Dateiname: seine Dateien hießen wie die des Reichs Südmark)"},
+      {map(FileProblem::Failed, kFileNotFound), "noch keine Karte: im Kopiermodus aufdecken"},
+      {map(FileProblem::Failed, kAccessDenied), "Karte Ostmark.dat darf nicht gelesen werden"},
+      {map(FileProblem::Failed, kReadError),
+       "Karte Ostmark.dat ist nicht lesbar: der Datenträger gibt sie nicht her"},
+      {map(FileProblem::Failed, 23), "Karte Ostmark.dat ist nicht lesbar"},
+      {map(FileProblem::EndsEarly, kReadError),
+       "Karte Ostmark.dat ist beschädigt: sie endet mitten in einem Objekt"},
+      {map(FileProblem::Damaged, kReadError),
+       "Karte Ostmark.dat ist beschädigt: ein Text ist länger, als sein Feld fasst"},
+      {map(FileProblem::TooDeep, kReadError),
+       "Karte Ostmark.dat ist beschädigt: Objekte stecken tiefer ineinander als in jeder Welt"},
+      {map(FileProblem::TooLong, kReadError),
+       "Karte Ostmark.dat ist beschädigt: sie ist länger als jedes Spiel"},
+      {map(FileProblem::NotAFile, kAccessDenied), "Karte Ostmark.dat ist keine Datei"},
+      {store,
+       "Karte Ostmark.dat ist zu groß für den Objektspeicher: SPIELLEITER_STORE_MIB erhöhen"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pages::WhyNoPage(c.refused), c.said);
+  }
+}
+
+// A realm with a page is its link with the picture of its map; one without says why; each
+// links its text copy; every name is escaped and every link a file name of its own.
+TEST(IndexPage, EveryRealmWithItsPlayerPageTextCopyOrWhyNot) {
+  const std::string index = pages::IndexPage({{.reich = "Südmark",
+                                               .player = "Carla",
+                                               .file = "Südmark.html",
+                                               .why = "",
+                                               .text = "Südmark.txt",
+                                               .picture = "<svg class=\"kartenbild\"></svg>\n"},
+                                              {.reich = "<Ost>",
+                                               .player = "B&rt",
+                                               .file = "",
+                                               .why = "noch keine Karte",
+                                               .text = "<Ost>.txt",
+                                               .picture = ""},
+                                              {.reich = "Leer",
+                                               .player = "Eva",
+                                               .file = "",
+                                               .why = "Reich \"Leer\" taugt nicht",
+                                               .text = "",
+                                               .picture = ""}},
+                                             false, {2026, 12, 24});
+  const std::size_t from = index.find("<ul id=\"reiche\">");
+  EXPECT_EQ(
+      index.substr(from, index.find("</ul>", from) - from),
+      "<ul id=\"reiche\">\n"
+      "<li><p><a href=\"S%C3%BCdmark.html\">Südmark</a> (Carla) · Text: <a "
+      "href=\"S%C3%BCdmark.txt\">Südmark.txt</a></p>\n<svg class=\"kartenbild\"></svg>\n</li>\n"
+      "<li><p>&lt;Ost&gt; (B&amp;rt) · Text: <a href=\"%3COst%3E.txt\">&lt;Ost&gt;.txt</a></p>\n"
+      "<p>Keine Seite – noch keine Karte</p></li>\n"
+      "<li><p>Leer (Eva)</p>\n<p>Keine Seite – Reich &quot;Leer&quot; taugt nicht</p></li>\n");
+  EXPECT_NE(index.find("Stand: 24.12.2026"), std::string::npos);
+  EXPECT_EQ(index.find("Statisti.html"), std::string::npos);
 }
 
 }  // namespace

@@ -156,7 +156,8 @@ TEST_F(PlayerReport, FieldsOfThePlayerWithTheBuildingsOnThemWhoeverOwnsThem) {
 }
 
 // Another realm's building on the player's field: the report file tells it as it is; a page
-// tells it as its camouflage shows it, and not at all when the camouflage is no building. The
+// and the text copy tell it as its camouflage shows it, and not at all when the camouflage is
+// no building. The
 // player's own camouflaged building is told as it is in both. Every line names the Objekt it
 // tells of.
 TEST_F(PlayerReport, AnotherRealmsCamouflagedBuildingIsToldAsItIsInTheFileAndAsItLooksOnAPage) {
@@ -193,6 +194,13 @@ TEST_F(PlayerReport, AnotherRealmsCamouflagedBuildingIsToldAsItIsInTheFileAndAsI
   };
   EXPECT_EQ(onAPage, looks);
   EXPECT_EQ(told, (std::vector<const Objekt*>{&mark, &fort, &own}));
+
+  // The text copy goes to the player as the page does: it tells the look too, never the name.
+  const std::string copy = PlayerReportTextCopy(world, *nord);
+  EXPECT_NE(copy.find("\r\n" + looks[1] + "\r\n"), std::string::npos);
+  for (const std::string_view secret : {"Geheimfeste", "Versteck"}) {
+    EXPECT_EQ(copy.find(secret), std::string::npos) << secret;
+  }
 }
 
 TEST_F(PlayerReport, TroopsAndPortableGoodsWithWhatTheyCarry) {

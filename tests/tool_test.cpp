@@ -225,6 +225,58 @@ TEST(ToolReports, AReportThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
   EXPECT_TRUE(fs::is_directory(game / "Südland.TXT"));
 }
 
+// The text of a copy in UTF-8 back in code page 437, after its byte order mark.
+std::string Cp437Of(const std::string& copy) {
+  EXPECT_EQ(copy.substr(0, 3), "\xEF\xBB\xBF");
+  return Cp437FromUtf8(copy.substr(3)).value_or("not UTF-8 of code page 437");
+}
+
+// reports --utf8 writes the same set into another folder: every <Reich>.txt the report file's
+// text byte for byte, Statisti.txt with plain CR LF where the game folder's has CR CR LF, each
+// in UTF-8 after a byte order mark; the game folder stays as it was, and a workbench holding it
+// is no hindrance. publish writes the same text copies beside the pages.
+TEST(ToolReports, Utf8CopiesAreTheReportsTextInAnotherFolder) {
+  const fs::path demo =
+      Built("demo", fs::path(SPIELLEITER_TEST_SOURCE_DIR) / ".." / "examples" / "demo.keys");
+  const fs::path reports = CopyOf(demo, "reports");
+  ASSERT_EQ(Tool({"reports", "--dir", reports.string()}).status, 0);
+  const fs::path game = CopyOf(demo, "game");
+  const fs::path out = TestRoot() / "utf8";  // made by the tool
+
+  const int held = ::open(game.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const Ran ran = Tool({"reports", "--dir", game.string(), "--utf8", out.string()});
+  ::close(held);
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.err, "");
+  const std::vector<std::string> realms = {"Nordmark", "Ostmark", "Südmark", "Piraten"};
+  std::string said;
+  for (const std::string& realm : realms)
+    said += "geschrieben: " + (out / (realm + ".txt")).string() + "\n";
+  EXPECT_EQ(ran.out, said + "geschrieben: " + (out / "Statisti.txt").string() + "\n");
+  EXPECT_EQ(FileNames(game), FileNames(demo));
+
+  const fs::path pages = TestRoot() / "seiten";
+  ASSERT_EQ(Tool({"publish", "--dir", game.string(), pages.string()}).status, 0);
+  for (const std::string& realm : realms) {
+    SCOPED_TRACE(realm);
+    const std::string copy = ReadBytes(out / (realm + ".txt"));
+    EXPECT_EQ(Cp437Of(copy), ReadBytes(reports / (realm + ".TXT")));
+    EXPECT_EQ(ReadBytes(pages / (realm + ".txt")), copy);
+  }
+  std::string statistics = Cp437Of(ReadBytes(out / "Statisti.txt"));
+  EXPECT_EQ(statistics.find("\r\r"), std::string::npos);
+  for (std::size_t at = statistics.find("\r\n"); at != std::string::npos;
+       at = statistics.find("\r\n", at + 3)) {
+    statistics.insert(at, "\r");
+  }
+  EXPECT_EQ(statistics, ReadBytes(reports / "Statisti.txt"));
+  EXPECT_EQ(ReadBytes(out / "Südmark.txt").substr(0, 29),
+            "\xEF\xBB\xBF"
+            "Auswertung fuer Südmark\r\n");
+}
+
 // A palette PNG read back as indices.
 struct Picture {
   int width = 0;
@@ -805,8 +857,9 @@ std::string ExpectedDiff(const fs::path& game, const std::string& realm,
   return lines + std::to_string(count) + (count == 1 ? " Feld anders\n" : " Felder anders\n");
 }
 
-// The pages of the demo game, as checked in: Nordmark's page (the only realm with a map), the
-// statistics page and the index; the realms without a map are named on standard error.
+// The pages of the demo game, as checked in: Nordmark's page (the only realm with a map), its
+// text copy, the statistics page and the index; every realm has its text copy, and the realms
+// without a map are named on standard error with the file's error, in the index in words.
 TEST(ToolPublish, TheDemoGamesPagesAreTheCheckedInOnes) {
   const fs::path demo =
       Built("demo", fs::path(SPIELLEITER_TEST_SOURCE_DIR) / ".." / "examples" / "demo.keys");
@@ -814,9 +867,12 @@ TEST(ToolPublish, TheDemoGamesPagesAreTheCheckedInOnes) {
   const Ran ran = Tool(
       {"publish", "--dir", demo.string(), "--date", "2026-12-24", "--statistics", out.string()});
   EXPECT_EQ(ran.status, 0) << ran.err;
-  EXPECT_EQ(ran.out, "geschrieben: " + (out / "Nordmark.html").string() +
-                         "\ngeschrieben: " + (out / "Statisti.html").string() +
-                         "\ngeschrieben: " + (out / "index.html").string() + "\n");
+  std::string said;
+  for (const std::string name : {"Nordmark.txt", "Nordmark.html", "Ostmark.txt", "Südmark.txt",
+                                 "Piraten.txt", "Statisti.html", "index.html"}) {
+    said += "geschrieben: " + (out / name).string() + "\n";
+  }
+  EXPECT_EQ(ran.out, said);
   EXPECT_EQ(ran.err,
             "spielleiter-tool: keine Seite für Ostmark: Ostmark.dat nicht geladen: Datei nicht "
             "gefunden (Fehler 2)\n"
@@ -825,8 +881,10 @@ TEST(ToolPublish, TheDemoGamesPagesAreTheCheckedInOnes) {
             "spielleiter-tool: keine Seite für Piraten: Piraten.dat nicht geladen: Datei nicht "
             "gefunden (Fehler 2)\n");
   EXPECT_EQ(FileNames(out),
-            (std::set<std::string>{"Nordmark.html", "Statisti.html", "index.html"}));
+            (std::set<std::string>{"Nordmark.html", "Nordmark.txt", "Ostmark.txt", "Südmark.txt",
+                                   "Piraten.txt", "Statisti.html", "index.html"}));
   test::ExpectGoldenBytes("demo_Nordmark.html", ReadBytes(out / "Nordmark.html"));
+  test::ExpectGoldenBytes("demo_Nordmark.txt", ReadBytes(out / "Nordmark.txt"));
   test::ExpectGoldenBytes("demo_Statisti.html", ReadBytes(out / "Statisti.html"));
   test::ExpectGoldenBytes("demo_index.html", ReadBytes(out / "index.html"));
 }
@@ -857,7 +915,7 @@ TEST(ToolPublish, TheMapsFillsAreTheColoursOfRendersPicture) {
     ASSERT_EQ(Tool({"publish", "--dir", game.string(), out.string()}).status, 0);
     for (const auto& entry : fs::directory_iterator(out)) {
       const std::string realm = entry.path().stem();
-      if (realm == "index") continue;
+      if (realm == "index" || entry.path().extension() != ".html") continue;
       const std::string page = ReadBytes(entry.path());
       for (const bool political : {false, true}) {
         std::vector<std::string> options = {"--map", realm};
@@ -946,7 +1004,8 @@ TEST(ToolPublish, TheEvaluationOnAPageTellsWhatTheRealmsReportTells) {
   const Ran ran = Tool({"publish", "--dir", game.string(), out.string()});
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(FileNames(out),
-            (std::set<std::string>{"Nordreich.html", "Südland.html", "index.html"}));
+            (std::set<std::string>{"Nordreich.html", "Südland.html", "Nordreich.txt", "Südland.txt",
+                                   "Piraten.txt", "Ostmark.txt", "index.html"}));
   for (const std::string realm : {"Nordreich", "Südland"}) {
     const std::string page = ReadBytes(out / (realm + ".html"));
     std::vector<std::string> report;
@@ -1018,12 +1077,43 @@ TEST(ToolPublish, ARealmNamedLikeTheIndexGetsNoPage) {
   const fs::path out = TestRoot() / "seiten";
   const Ran ran = Tool({"publish", "--dir", game.string(), out.string()});
   EXPECT_EQ(ran.status, 0);
-  EXPECT_EQ(ran.out, "geschrieben: " + (out / "index.html").string() + "\n");
+  EXPECT_EQ(ran.out, "geschrieben: " + (out / "Index.txt").string() +
+                         "\ngeschrieben: " + (out / "index.html").string() + "\n");
   EXPECT_EQ(ran.err, "spielleiter-tool: keine Seite für Index: index.html ist die Übersicht\n");
-  EXPECT_EQ(FileNames(out), std::set<std::string>{"index.html"});
+  EXPECT_EQ(FileNames(out), (std::set<std::string>{"Index.txt", "index.html"}));
   EXPECT_NE(ReadBytes(out / "index.html")
-                .find("<li>Index (Eva): keine Seite, index.html ist die Übersicht</li>"),
+                .find("<li><p>Index (Eva) · Text: <a href=\"Index.txt\">Index.txt</a></p>\n"
+                      "<p>Keine Seite – index.html ist die Übersicht</p></li>"),
             std::string::npos);
+}
+
+// The index says in words why a realm has no page (a map cut short, a folder in a map's
+// place, no map yet) where the terminal gets the file's error with its number; every realm
+// still has its text copy.
+TEST(ToolPublish, TheIndexSaysInWordsWhyARealmHasNoPage) {
+  const fs::path game = CopyOf(World(), "index-why");
+  const std::string map = ReadBytes(game / "Nordreich.dat");
+  WriteBytes(game / "Nordreich.dat", map.substr(0, map.size() - 100));
+  fs::remove(game / "Südland.dat");
+  fs::create_directory(game / "Südland.dat");
+  const fs::path out = TestRoot() / "seiten";
+  const Ran ran = Tool({"publish", "--dir", game.string(), out.string()});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(FileNames(out), (std::set<std::string>{"Nordreich.txt", "Südland.txt", "Piraten.txt",
+                                                   "Ostmark.txt", "index.html"}));
+  const std::string index = ReadBytes(out / "index.html");
+  for (const std::string why :
+       {"Karte Nordreich.dat ist beschädigt: sie endet mitten in einem Objekt",
+        "Karte Südland.dat ist keine Datei", "noch keine Karte: im Kopiermodus aufdecken"}) {
+    EXPECT_NE(index.find("<p>Keine Seite – " + why + "</p>"), std::string::npos) << why;
+  }
+  EXPECT_EQ(index.find("Fehler"), std::string::npos) << index;
+  const std::vector<std::string> said = Lines(ran.err);
+  ASSERT_EQ(said.size(), 4u) << ran.err;
+  for (const std::string& line : said) {
+    EXPECT_NE(line.find(" nicht geladen: "), std::string::npos) << line;
+    EXPECT_NE(line.find(" (Fehler "), std::string::npos) << line;
+  }
 }
 
 TEST(ToolPublish, ADateThatIsNoDayIsRefusedInOneLine) {
@@ -1505,6 +1595,43 @@ TEST(ToolFiles, NoOutputLandsOnAGameFile) {
   EXPECT_EQ(Shell(tool + " render " + in + Quoted((pages / "QAMObjek.dat").string())).status, 0);
 }
 
+// The copies for the players never go into the game folder itself, however it is named: there
+// Nordmark.txt would take the place of Nordmark.TXT on a file system that ignores case. One
+// line, status 2, nothing written, for reports --utf8 and for publish alike.
+TEST(ToolReports, TheGameFolderItselfIsRefusedAsTheCopiesFolder) {
+  const fs::path game = CopyOf(World(), "game");
+  const fs::path link = TestRoot() / "verweis";
+  fs::remove(link);
+  fs::create_directory_symlink(game, link);
+  const std::string tool = SPIELLEITER_TOOL;
+  const std::string g = Quoted(game.string());
+  const struct {
+    std::string command;
+    std::string target;
+  } cases[] = {
+      {tool + " reports --dir " + g + " --utf8 " + g, game.string()},
+      {tool + " reports --dir " + g + " --utf8 " + g + "/", game.string() + "/"},
+      {tool + " reports --dir " + g + " --utf8 " + Quoted(link.string()), link.string()},
+      {"cd " + g + " && " + tool + " reports --utf8 .", "."},
+      {"cd " + g + " && " + tool + " reports --utf8 ''", "."},
+      {"cd " + g + " && " + tool + " reports --dir ../game --utf8 ../game", "../game"},
+      {tool + " publish --dir " + g + " " + g, game.string()},
+      {"cd " + g + " && " + tool + " publish .", "."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Ran ran = Shell(c.command);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err,
+              "spielleiter-tool: " + c.target + " nicht geschrieben: ist der Ordner des Spiels\n");
+    EXPECT_EQ(FileNames(game), FileNames(World()));
+  }
+  // A folder inside the game folder is another folder.
+  EXPECT_EQ(Shell(tool + " reports --dir " + g + " --utf8 " + g + "/utf8").status, 0);
+  EXPECT_EQ(FileNames(game / "utf8").size(), 5u);
+}
+
 // Pages, pictures and reports are put in place whole: a link named like one is replaced, never
 // written through; a pipe, a folder or a read-only file is refused before anything waits or is
 // written; a failure half-way leaves the file of the last run as it was.
@@ -1567,7 +1694,8 @@ TEST(ToolUsage, HelpOnEveryLevelIsGerman) {
     std::vector<std::string> shown;
   } pages[] = {
       {"", {"Aufruf: spielleiter-tool [OPTIONEN] BEFEHL\n", "\nBefehle:\n", "  check "}},
-      {"reports", {"Aufruf: spielleiter-tool reports [OPTIONEN]\n", "  --dir ORDNER "}},
+      {"reports",
+       {"Aufruf: spielleiter-tool reports [OPTIONEN]\n", "  --dir ORDNER ", "  --utf8 ZIEL "}},
       {"render",
        {"Aufruf: spielleiter-tool render [OPTIONEN] ZIEL\n", "\nArgumente:\n",
         "  ZIEL PFAD (Pflicht) ", "  --scale ZAHL ", "  --labels ", "  --legend ", "  --crop "}},
@@ -1608,6 +1736,7 @@ TEST(ToolUsage, WrongUsageIsOneGermanLine) {
       {{"--gruen"}, "nicht erwartet: --gruen"},
       {{"reports", "--gruen"}, "nicht erwartet: --gruen"},
       {{"reports", "dump"}, "nicht erwartet: dump"},
+      {{"reports", "--utf8"}, "--utf8 braucht genau einen Wert"},
       {{"render", "a.png", "b.png", "c.png"}, "nicht erwartet: b.png c.png"},
       {{"diff"}, "--realm fehlt"},
       {{"render"}, "ZIEL fehlt"},

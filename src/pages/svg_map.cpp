@@ -164,6 +164,53 @@ void AppendSymbols(std::string& out, const Objekt& feld, int L, int T,
   }
 }
 
+// The corners of a cell's hexagon, moved in by the inset (the fill lies 2 inside the frame).
+struct Hexagon {
+  double left = 0;  // of the top and bottom edges
+  double right = 0;
+  double top = 0;
+  double bottom = 0;
+  double middle = 0;  // the height of the west and east corners
+  double west = 0;
+  double east = 0;
+};
+
+Hexagon HexagonAt(int L, int T, double inset) {
+  // The rows the screen fills: 2..12 at the top and bottom, -1..15 in the middle, rows 1..13.
+  const double slant = inset * 0.5;
+  return {.left = L + 2 + slant,
+          .right = L + 13 - slant,
+          .top = T + 1 + inset,
+          .bottom = T + 14 - inset,
+          .middle = T + 7.5,
+          .west = L - 1 + inset,
+          .east = L + 16 - inset};
+}
+
+// The same hexagon as a closed part of a path, its edges relative to the first corner: a third
+// shorter than its points.
+std::string HexPath(int L, int T, double inset) {
+  const Hexagon h = HexagonAt(L, T, inset);
+  const std::string width = Num(h.right - h.left);
+  const std::string across = Num(h.east - h.right);
+  const std::string down = Num(h.middle - h.top);
+  return "M" + Num(h.left) + " " + Num(h.top) + "h" + width + "l" + across + " " + down + "-" +
+         across + " " + down + "h-" + width + "l-" + across + "-" + down + "z";
+}
+
+// The part of the plane the fields of a range cover, with the frames that reach beyond.
+struct Box {
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = 0;
+  int y1 = 0;
+};
+
+Box Bounds(const FieldRange& range) {
+  return {Left(range.firstColumn) - 2, range.firstRow * kCell, Left(range.lastColumn + 1) + 3,
+          (range.lastRow + 1) * kCell + kCell / 2 + 1};
+}
+
 }  // namespace
 
 std::string LookLabel(const Objekt& objekt) {
@@ -228,10 +275,7 @@ std::string SymbolSvg(const Objekt& objekt, int L, int T) {
 }
 
 std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
-  const int x0 = Left(range.firstColumn) - 2;
-  const int x1 = Left(range.lastColumn + 1) + 3;
-  const int y0 = range.firstRow * kCell;
-  const int y1 = (range.lastRow + 1) * kCell + kCell / 2 + 1;
+  const auto [x0, y0, x1, y1] = Bounds(range);
   // Every layer is one walk over the fields, written straight into the map.
   const auto eachField = [&](auto&& draw) {
     for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
@@ -287,6 +331,42 @@ std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
   eachField([&](int c, int r, const Objekt& feld) { AppendLabel(svg, c, r, feld); });
   svg += "</g>\n</svg>\n";
   return svg;
+}
+
+std::string SvgMapPicture(const Spielfeld& spielfeld, const FieldRange& range) {
+  const auto [x0, y0, x1, y1] = Bounds(range);
+  // The hexagons of one colour as one path: the frames by their colour, then the fills.
+  std::array<std::string, 16> frames;
+  std::array<std::string, 16> fills;
+  for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+      const Objekt& feld = *spielfeld.at(c, r);
+      const auto frame = static_cast<std::size_t>(FieldFrame(feld) & 15);
+      const auto fill = static_cast<std::size_t>(FieldFill(feld) & 15);
+      // A black frame is the ground around; a fill of the frame's own colour is in the frame.
+      if (PaletteColour(static_cast<int>(frame)) != "#000000") {
+        frames[frame] += HexPath(Left(c), Top(c, r), 0);
+      }
+      if (fill != frame) fills[fill] += HexPath(Left(c), Top(c, r), 2);
+    }
+  }
+  // At most kPictureSize pixels either way, and never larger than on the page.
+  const double scale =
+      std::min(1.0, kPictureSize / static_cast<double>(std::max(x1 - x0, y1 - y0)));
+  std::string paths;
+  for (const std::array<std::string, 16>* layer : {&frames, &fills}) {
+    for (std::size_t colour = 0; colour < layer->size(); ++colour) {
+      if ((*layer)[colour].empty()) continue;
+      paths += "<path fill=\"" + PaletteColour(static_cast<int>(colour)) + "\" d=\"" +
+               (*layer)[colour] + "\"/>\n";
+    }
+  }
+  return "<svg class=\"kartenbild\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + Num(x0) +
+         " " + Num(y0) + " " + Num(x1 - x0) + " " + Num(y1 - y0) + "\" width=\"" +
+         Num((x1 - x0) * scale) + "\" height=\"" + Num((y1 - y0) * scale) +
+         "\" aria-hidden=\"true\">\n<rect x=\"" + Num(x0) + "\" y=\"" + Num(y0) + "\" width=\"" +
+         Num(x1 - x0) + "\" height=\"" + Num(y1 - y0) + "\" fill=\"#000000\"/>\n" + paths +
+         "</svg>\n";
 }
 
 }  // namespace sl::pages

@@ -35,5 +35,11 @@ std::string HexPoints(int L, int T, double inset);
 // The svg element of the fields of the range; the style of its texts and views is the page's
 // (pages/html.h).
 std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range);
+// The largest side of a map's small picture, in pixels.
+constexpr int kPictureSize = 200;
+// A small picture of the same fields for the index, scaled down to kPictureSize: the terrain
+// layer's hexagons only (no labels, symbols or script), those of one colour in one path, every
+// frame before every fill; a field as black as the ground is left out.
+std::string SvgMapPicture(const Spielfeld& spielfeld, const FieldRange& range);
 
 }  // namespace sl::pages

@@ -58,4 +58,10 @@ std::string Utf8FromCp437(std::string_view cp437) {
   return out;
 }
 
+std::string Utf8TextFile(std::span<const std::string> cp437Lines) {
+  std::string out = "\xEF\xBB\xBF";
+  for (const std::string& line : cp437Lines) out += Utf8FromCp437(line) + "\r\n";
+  return out;
+}
+
 }  // namespace sl

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -134,6 +135,9 @@ std::string RightAligned(long long number, std::size_t width);
 std::optional<std::string> Cp437FromUtf8(std::string_view utf8);
 // A code page 437 text in UTF-8.
 std::string Utf8FromCp437(std::string_view cp437);
+// Lines of code page 437 as a text file any editor reads right: a UTF-8 byte order mark, then
+// every line in UTF-8 ended by carriage return and line feed.
+std::string Utf8TextFile(std::span<const std::string> cp437Lines);
 
 // A text of at most N characters of code page 437. Assigning a longer text keeps the first N;
 // the bytes after the significant ones are always zero, so equal texts are equal records.

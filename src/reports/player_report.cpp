@@ -238,4 +238,15 @@ StorageResult WritePlayerReport(const World& world, const Spieler& spieler,
   return WriteTextFile(Utf8FromCp437(fileName), PlayerReportLines(world, spieler), "\r\n");
 }
 
+std::string PlayerReportTextCopy(const World& world, const Spieler& spieler,
+                                 const ReportSource* source) {
+  constexpr OthersBuildings kTold = OthersBuildings::AsTheyLook;
+  return Utf8TextFile(Texts(source != nullptr ? PlayerReportEntries(world, spieler, kTold, *source)
+                                              : PlayerReportEntries(world, spieler, kTold)));
+}
+
+std::string TextCopyFile(std::string_view reich) {
+  return Utf8FromCp437(reich) + ".txt";
+}
+
 }  // namespace sl

@@ -90,4 +90,15 @@ void TroopLines(const World& world, const Spieler& spieler, const Objekt& objekt
 StorageResult WritePlayerReport(const World& world, const Spieler& spieler,
                                 std::string_view fileName);
 
+// The copy of the report a player reads in any editor: the report file's lines in its layout
+// and words, but another realm's camouflaged building as it looks (as on the realm's page: the
+// copy goes to the player unread), in UTF-8 with a byte order mark and CR LF (Utf8TextFile);
+// written beside the realm's page or into a folder of their own, never into the game folder,
+// where on a file system that ignores case it would take the place of <Reich>.TXT. With the
+// source of all realms' reports when many are written at once.
+std::string PlayerReportTextCopy(const World& world, const Spieler& spieler,
+                                 const ReportSource* source = nullptr);
+// Its file name, "<Reich>.txt" in UTF-8, for the realm in code page 437.
+std::string TextCopyFile(std::string_view reich);
+
 }  // namespace sl

@@ -92,4 +92,8 @@ StorageResult SaveStatisticsFile(const TallyTable& table) {
   return WriteTextFile(kStatisticsFileName, StatisticsLines(table), kStatisticsLineEnd);
 }
 
+std::string StatisticsTextCopy(const TallyTable& table) {
+  return Utf8TextFile(StatisticsLines(table));
+}
+
 }  // namespace sl

@@ -38,5 +38,8 @@ std::vector<std::string> StatisticsLines(const TallyTable& table);
 
 // Writes Statisti.txt with the lines of the table, the same for the workbench and the tool.
 StorageResult SaveStatisticsFile(const TallyTable& table);
+// The same lines as a copy to read in any editor, in UTF-8 with a byte order mark, each line
+// ended by a plain CR LF (Utf8TextFile).
+std::string StatisticsTextCopy(const TallyTable& table);
 
 }  // namespace sl

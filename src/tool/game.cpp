@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/os.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "screen/messages.h"
@@ -21,6 +23,18 @@ int OutputFolder(const std::string& folder, std::ostream& err) {
   std::error_code ec;
   std::filesystem::create_directories(NativePath(folder), ec);
   return kDone;
+}
+
+int FolderApartFromGame(const std::string& folder, std::ostream& err) {
+  FileIdentity target;
+  FileIdentity game;
+  if (os::IdentityOf(folder, target) && os::IdentityOf(DataDirectory(), game) && target == game) {
+    // An empty name is the current folder, as it is to every path made of it.
+    return Problem(
+        err, (folder.empty() ? "." : folder) + " nicht geschrieben: ist der Ordner des Spiels",
+        kUnusable);
+  }
+  return OutputFolder(folder, err);
 }
 
 std::optional<std::string> BaseName(const std::string& baseUtf8, std::ostream& err) {

@@ -24,5 +24,9 @@ Spieler* FindRealm(const World& world, const std::string& realmUtf8, std::ostrea
 // The folder that a command writes its files into, made when missing; a folder the programs
 // keep in a game folder (Sicherung/ ...) is refused. The exit status.
 int OutputFolder(const std::string& folder, std::ostream& err);
+// The same for the copies that go out to the players (pages, text copies), which is never the
+// game folder itself: there a file system that ignores case would put Nordmark.txt in the
+// place of Nordmark.TXT. The exit status.
+int FolderApartFromGame(const std::string& folder, std::ostream& err);
 
 }  // namespace sl::tool

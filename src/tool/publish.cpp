@@ -1,12 +1,15 @@
-// The tool's publish: for every realm that has a map one page to mail to its player, an index
-// of them, and on request the statistics page for the game master.
+// The tool's publish: for every realm that has a map one page to mail to its player, beside it
+// the realm's evaluation as a text copy, an index of them for the game master, and on request
+// the statistics page.
 #include <filesystem>
 
 #include "pages/index_page.h"
 #include "pages/realm_page.h"
 #include "pages/statistics_page.h"
+#include "pages/svg_map.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "reports/player_report.h"
 #include "reports/tallies.h"
 #include "screen/messages.h"
 #include "storage/game_folder.h"
@@ -19,7 +22,8 @@ namespace sl::tool {
 
 namespace {
 
-// Writes one page whole, never over a game file, and names it; the exit status.
+// Writes one file (a page, a text copy) whole, never over a game file, and names it; the exit
+// status.
 int WritePage(const std::filesystem::path& folder, const std::string& name, const std::string& page,
               std::ostream& out, std::ostream& err) {
   const std::string path = Utf8Path(folder / NativePath(name));
@@ -38,28 +42,45 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
   if (!day) return Problem(err, "kein Datum der Form JJJJ-MM-TT: " + date, kUnusable);
   World world;
   if (const int status = LoadGame(world, err); status != kDone) return status;
-  if (const int status = OutputFolder(folder, err); status != kDone) return status;
+  if (const int status = FolderApartFromGame(folder, err); status != kDone) return status;
   const std::filesystem::path dir = NativePath(folder);
   // One walk of the Master for the evaluations of all realms and the statistics.
   const ReportSource reports = SourceOfReports(world, TallyAll(world));
   std::vector<pages::IndexEntry> entries;
   for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
-    pages::IndexEntry entry{Utf8FromCp437(s->Reich.view()), Utf8FromCp437(s->Name.view()), {}, {}};
+    pages::IndexEntry entry;
+    entry.reich = Utf8FromCp437(s->Reich.view());
+    entry.player = Utf8FromCp437(s->Name.view());
     StorageResult result = RealmRefusal(world, *s);
+    // The evaluation needs no map of the realm: every realm that can name a file has it.
+    if (result.ok()) {
+      entry.text = TextCopyFile(s->Reich.view());
+      if (const int status = WritePage(dir, entry.text, PlayerReportTextCopy(world, *s, &reports), out, err);
+          status != kDone) {
+        return status;
+      }
+    }
     const std::string page = result.ok() ? pages::RealmPageFile(entry.reich, entry.why) : "";
-    if (entry.why.empty()) {
-      if (result.ok()) result = LoadMap(world, s->Reich.view(), s->spielfeld);
-      // A realm that has not been shown anything yet has no map: its page is left out.
-      if (!result.ok()) entry.why = Utf8FromCp437(FailureText(result, FileAction::Load));
+    if (result.ok() && entry.why.empty()) result = LoadMap(world, s->Reich.view(), s->spielfeld);
+    // A realm that has not been shown anything yet has no map: its page is left out. The
+    // terminal gets the file's error with its number, the index the words.
+    if (!result.ok()) {
+      Problem(err,
+              "keine Seite für " + entry.reich + ": " +
+                  Utf8FromCp437(FailureText(result, FileAction::Load)),
+              kDone);
+      entry.why = pages::WhyNoPage(result);
+    } else if (!entry.why.empty()) {
+      Problem(err, "keine Seite für " + entry.reich + ": " + entry.why, kDone);
     }
     if (!entry.why.empty()) {
-      Problem(err, "keine Seite für " + entry.reich + ": " + entry.why, kDone);
       entries.push_back(entry);
       continue;
     }
     entry.file = page;
     const int status =
         WritePage(dir, entry.file, pages::RealmPage(world, *s, *day, reports), out, err);
+    entry.picture = pages::SvgMapPicture(s->spielfeld, KnownFields(s->spielfeld, pages::kMargin));
     // One realm's map in memory at a time: the next one is loaded only after this one is gone.
     ReleaseFields(s->spielfeld);
     if (status != kDone) return status;

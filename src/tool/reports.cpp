@@ -1,8 +1,10 @@
-// The tool's reports and stats: the files of "!" and "R" for every realm at once, and the
-// statistics as text or the tallies as CSV.
+// The tool's reports and stats: the files of "!" and "R" for every realm at once or their
+// copies in UTF-8 in another folder, and the statistics as text or the tallies as CSV.
 #include <array>
+#include <filesystem>
 
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "reports/player_report.h"
 #include "reports/statistics.h"
@@ -69,6 +71,30 @@ int Reports(std::ostream& out, std::ostream& err) {
     status = Said(result, status, out, err);
   }
   status = Said(SaveStatisticsFile(TallyAll(world)), status, out, err);
+  return status == kDone && !out.good() ? kWriteError : status;
+}
+
+int TextCopies(const std::string& folder, std::ostream& out, std::ostream& err) {
+  // Nothing goes into the game folder: no workbench holding it is in the way.
+  World world;
+  if (const int status = LoadGame(world, err); status != 0) return status;
+  if (const int status = FolderApartFromGame(folder, err); status != kDone) return status;
+  const std::filesystem::path dir = NativePath(folder);
+  const auto write = [&dir](const std::string& name, const std::string& bytes) {
+    return WriteWholeFile(Utf8Path(dir / NativePath(name)), bytes, FileRole::Output);
+  };
+  // One walk of the Master for the copies of all realms and the statistics.
+  const ReportSource reports = SourceOfReports(world, TallyAll(world));
+  int status = 0;
+  for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
+    StorageResult result = RealmRefusal(world, *s);
+    if (result.ok()) {
+      result = write(TextCopyFile(s->Reich.view()), PlayerReportTextCopy(world, *s, &reports));
+    }
+    status = Said(result, status, out, err);
+  }
+  status = Said(write(std::string(kStatisticsFileName), StatisticsTextCopy(reports.tallies)),
+                status, out, err);
   return status == kDone && !out.good() ? kWriteError : status;
 }
 

@@ -41,6 +41,9 @@ enum class Strictness { NotesAllowed, NotesAreDefects };
 // Every player's report <Reich>.TXT, then Statisti.txt; a report that cannot be written is
 // named and the others are still written, the status is that of the first failure.
 int Reports(std::ostream& out, std::ostream& err);
+// The same set as copies to read in any editor into another folder: every <Reich>.txt, then
+// Statisti.txt, in UTF-8 with a byte order mark and CR LF; the game folder itself is refused.
+int TextCopies(const std::string& folder, std::ostream& out, std::ostream& err);
 // The hex map of a map file (base name in UTF-8; the Master's by default) as a PNG of the map
 // area, scaled by a whole factor; for every realm one picture into the folder picture.
 int Render(const std::string& base, MapColours colours, int scale, const std::string& picture,
