@@ -55,7 +55,8 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
     // The evaluation needs no map of the realm: every realm that can name a file has it.
     if (result.ok()) {
       entry.text = TextCopyFile(s->Reich.view());
-      if (const int status = WritePage(dir, entry.text, PlayerReportTextCopy(world, *s, &reports), out, err);
+      if (const int status =
+              WritePage(dir, entry.text, PlayerReportTextCopy(world, *s, &reports), out, err);
           status != kDone) {
         return status;
       }
