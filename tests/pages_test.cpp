@@ -280,7 +280,7 @@ TEST_F(Pages, ACamouflagedObjektShowsItsCamouflageNeverWhatItIs) {
 
 // The contents of a field by kind, in the order the kinds are first met: the first three of a
 // kind named, the others counted with their counts summed; a camouflage is no kind of its own
-// and a camouflaged troop counts as what it looks like.
+// and a camouflaged troop counts as what it looks like; the money's label spelled right.
 TEST_F(Pages, TheFieldTableNamesThreeOfAKindAndSumsTheRest) {
   Objekt& f = Known(*anna, 12, 8, 2, 1);
   const auto troop = [&f](std::int16_t anzahl, std::string_view name) -> Objekt& {
@@ -295,6 +295,7 @@ TEST_F(Pages, TheFieldTableNamesThreeOfAKindAndSumsTheRest) {
   troop(500, "Vierte");
   troop(600, "Fünfte"_cp);
   Put(f, {"Tarnung", "Feld"}, {.Typ = 2, .Besitz = 1, .Name = "Grasland"});
+  Put(f, {"Geld", "Tragbar"}, {.Anzahl = 77, .Wert = 1, .Besitz = 1, .Name = "Kasse"});
 
   const std::map<std::string, test::FieldRow> facts =
       Facts(anna->spielfeld, KnownFields(anna->spielfeld, pages::kMargin));
@@ -309,7 +310,8 @@ TEST_F(Pages, TheFieldTableNamesThreeOfAKindAndSumsTheRest) {
                   {"400", "Dritte", "Nordmark"}},
                  "2",
                  "1100"},
-                {"Dorf", {{"40", "Weiler", "Ostmark"}, {"7", "Hof", "herrenlos"}}, "0", "0"}}));
+                {"Dorf", {{"40", "Weiler", "Ostmark"}, {"7", "Hof", "herrenlos"}}, "0", "0"},
+                {"Goldmünzen", {{"77", "Kasse", "Nordmark"}}, "0", "0"}}));
   EXPECT_TRUE(facts.at("K7").kinds.empty());
   EXPECT_EQ(facts.at("K7").terrain, "Terra Inkognita");
 }

@@ -54,7 +54,7 @@ dl.abkuerzungen{display:grid;grid-template-columns:auto 1fr;gap:0.2em 1em}
 dl.abkuerzungen dt{font-weight:bold}
 dl.abkuerzungen dd{margin:0}
 .knoepfe button{color:#111;background:#eee;border:1px solid #777}
-table.auswertung{border-collapse:collapse;margin:0.3em 0 1em}
+table.auswertung{border-collapse:collapse;margin:0.3em 0 1em;min-width:min(100%,28em)}
 table.auswertung caption{text-align:left;font-weight:bold;padding:0.2em 0}
 table.auswertung th,table.auswertung td{border:1px solid #bbb;padding:0.2em 0.5em;text-align:left;vertical-align:top}
 table.auswertung .zahl{text-align:right}

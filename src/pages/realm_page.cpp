@@ -278,7 +278,8 @@ void AppendFieldTable(std::string& out, const World& world, const Spielfeld& spi
       for (std::size_t k = 0; k < used; ++k) {
         const Kind& kind = kinds[k];
         const std::size_t named = std::min(kind.count, kNamedOfAKind);
-        AppendColumn(out, kind.label);
+        // The labels the catalogues spell without umlauts, spelled right (they are ASCII).
+        AppendColumn(out, Cp437FromUtf8(PageSpelling(kind.label)).value_or(kind.label));
         AppendNumber(out, static_cast<long long>(named));
         AppendNumber(out, static_cast<long long>(kind.count - named));
         AppendNumber(out, kind.further);
