@@ -99,16 +99,14 @@ bool ReadGameFolder(const std::string& path, bool inUse, GameFolder& game) {
       if (UsableAsBaseName(reich)) game.fileNames.push_back(Utf8FromCp437(reich) + ".dat");
     }
   }
+  // Only the entries that name a game file or a kept folder are looked at on the disk.
   for (const std::string& name : names) {
-    FileIdentity identity;
-    if (!os::IdentityOf(InFolder(path, name), identity)) continue;
     const bool kept = std::any_of(kKeptFolders.begin(), kKeptFolders.end(),
                                   [&name](std::string_view folder) { return name == folder; });
-    if (kept) {
-      game.keptFolders.push_back({identity, name});
-    } else if (IsGameFileName(game, name)) {
-      game.files.push_back({identity, name});
-    }
+    if (!kept && !IsGameFileName(game, name)) continue;
+    FileIdentity identity;
+    if (!os::IdentityOf(InFolder(path, name), identity)) continue;
+    (kept ? game.keptFolders : game.files).push_back({identity, name});
   }
   return true;
 }

@@ -34,15 +34,25 @@ static_assert(kIds == kTyp + 2 && kAnzahl == kIds + 1 + kIdsCapacity && kWert ==
 
 constexpr std::size_t kPieceBytes = 4 << 20;
 
+// The buffer of the last file read by this thread, kept for the next: a load then neither
+// zeroes nor faults in a fresh buffer per file (the pages of a realm's many small maps).
+std::unique_ptr<std::uint8_t[]>& SparePiece() {
+  thread_local std::unique_ptr<std::uint8_t[]> spare;
+  return spare;
+}
+
 // Reads the next piece of the file behind what is left of the last one.
 void ReadPiece(MapReader& reader) {
   const std::size_t left = reader.bytes.size();
-  if (reader.piece.size() < kPieceBytes) reader.piece.resize(kPieceBytes);
-  if (left != 0) std::memmove(reader.piece.data(), reader.bytes.data(), left);
+  if (!reader.piece) {
+    reader.piece = SparePiece() ? std::move(SparePiece())
+                                : std::make_unique_for_overwrite<std::uint8_t[]>(kPieceBytes);
+  }
+  if (left != 0) std::memmove(reader.piece.get(), reader.bytes.data(), left);
   std::size_t got = 0;
-  reader.failure = ReadInput(*reader.file, reader.piece.data() + left, kPieceBytes - left, got);
+  reader.failure = ReadInput(*reader.file, reader.piece.get() + left, kPieceBytes - left, got);
   if (got < kPieceBytes - left) reader.file = nullptr;  // the end, or a read error
-  reader.bytes = std::span<const std::uint8_t>(reader.piece.data(), left + got);
+  reader.bytes = std::span<const std::uint8_t>(reader.piece.get(), left + got);
 }
 
 // The next record, valid until the one after it is taken; none when the file has ended.
@@ -317,6 +327,7 @@ StorageResult ReadMapFile(IdListPool& pool, const std::string& path, LoadedMap& 
     reader.file = &file;
     result = ParseRecords(reader, map);
     CloseInputFile(file);
+    if (reader.piece) SparePiece() = std::move(reader.piece);
   }
   result.file = FileNameOf(path);
   return result;

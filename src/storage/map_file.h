@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,10 +49,12 @@ struct MapReader {
   IdListPool* pool = nullptr;           // where the IDs are pooled
   std::span<const std::uint8_t> bytes;  // bytes not read yet
   InputFile* file = nullptr;            // where more bytes come from, if anywhere
-  std::vector<std::uint8_t> piece;      // the piece of the file read last
-  FileResult failure;                   // a read error of the file
-  std::uint64_t next = 0;               // index of the next record
-  std::uint64_t unrebuilt = 0;          // IDs texts that did not come back as themselves
+  // The piece of the file read last, kPieceBytes long: the thread's buffer of the reads before
+  // (its pages already in memory), or made on the first read, never zeroed.
+  std::unique_ptr<std::uint8_t[]> piece;
+  FileResult failure;           // a read error of the file
+  std::uint64_t next = 0;       // index of the next record
+  std::uint64_t unrebuilt = 0;  // IDs texts that did not come back as themselves
   // IDs texts seen before in this file and the lists they gave, so that a text met again needs
   // one look-up instead of one AddId per ID.
   std::unordered_map<std::string, IdList, TextHash, std::equal_to<>> lists;
