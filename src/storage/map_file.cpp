@@ -90,22 +90,15 @@ Objekt* BuildObjekt(IdListPool& pool, const MapRecord& r, MapReader* reader,
   o->y = r[kY];
   o->Typ = Get16(r, kTyp);
   const std::string_view stored = GetText(r, kIds);
-  bool known = false;
-  if (reader != nullptr) {
-    if (const auto seen = reader->lists.find(stored); seen != reader->lists.end()) {
-      o->Ids = seen->second;
-      known = true;
-    }
-  }
-  if (!known) {
+  // A text the pool already names (one that rebuilds to itself: the pool's index is keyed by
+  // the texts its lists join to) needs one look-up instead of one AddId per ID; this holds
+  // across the files of one world, so a realm's map after the world costs no AddId at all.
+  if (const auto pooled = reader != nullptr ? pool.index.find(stored) : pool.index.end();
+      pooled != pool.index.end()) {
+    o->Ids = pooled->second;
+  } else {
     ForEachIdPiece(stored, [&](std::string_view id) { AddId(pool, *o, id); });
-    if (JoinIds(o->Ids).view() != stored) {
-      ++unrebuilt;
-    } else if (reader != nullptr) {
-      // A text that rebuilds to itself gives the same list every time it is met again: each
-      // of its AddId keys now names an entry of the pool.
-      reader->lists.emplace(stored, o->Ids);
-    }
+    if (JoinIds(o->Ids).view() != stored) ++unrebuilt;
   }
   o->Anzahl = Get16(r, kAnzahl);
   o->Wert = Get16(r, kWert);
@@ -299,7 +292,6 @@ StorageResult ParseRecords(MapReader& reader, LoadedMap& map) {
   }
   if (!result.ok()) {
     DiscardMap(map);
-    reader.lists.clear();
     RollBack(*reader.pool, mark);
   }
   result.unrebuiltIds = reader.unrebuilt;

@@ -13,7 +13,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/files.h"
@@ -55,9 +54,6 @@ struct MapReader {
   FileResult failure;           // a read error of the file
   std::uint64_t next = 0;       // index of the next record
   std::uint64_t unrebuilt = 0;  // IDs texts that did not come back as themselves
-  // IDs texts seen before in this file and the lists they gave, so that a text met again needs
-  // one look-up instead of one AddId per ID.
-  std::unordered_map<std::string, IdList, TextHash, std::equal_to<>> lists;
 };
 
 // Reads the container's children block and builds its Inhalt below it.
