@@ -22,7 +22,9 @@ int DaysOf(int year, int month) {
   return kDays[static_cast<std::size_t>(month - 1)];
 }
 
-// The style of every page: readable on a small screen, the map as wide as the screen allows.
+// The style of every page: readable on a small screen, the map as wide as the screen allows;
+// the evaluation laid out only once it is scrolled to, so that a realm of thousands of troops
+// opens as fast as its map.
 constexpr std::string_view kStyle =
     R"(body{font-family:sans-serif;margin:0 auto;padding:0.5em;max-width:72em;color:#111;background:#fff}
 h1{font-size:1.4em;margin:0.3em 0}
@@ -54,6 +56,7 @@ dl.abkuerzungen{display:grid;grid-template-columns:auto 1fr;gap:0.2em 1em}
 dl.abkuerzungen dt{font-weight:bold}
 dl.abkuerzungen dd{margin:0}
 .knoepfe button{color:#111;background:#eee;border:1px solid #777}
+#auswertung{content-visibility:auto;contain-intrinsic-size:auto 100em}
 table.auswertung{border-collapse:collapse;margin:0.3em 0 1em;min-width:min(100%,28em)}
 table.auswertung caption{text-align:left;font-weight:bold;padding:0.2em 0}
 table.auswertung th,table.auswertung td{border:1px solid #bbb;padding:0.2em 0.5em;text-align:left;vertical-align:top}
