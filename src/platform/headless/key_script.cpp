@@ -96,9 +96,11 @@ bool MouseKey(Parse& p, std::size_t column, std::string_view name) {
 
 // A named key <Name> from the "<" at pos on.
 bool NamedKeyAt(Parse& p, std::size_t column) {
+  // Only the text up to the ">" is looked at, so that a long line of named keys is read in
+  // one pass: the line's end is no concern unless it comes before the ">".
   const std::size_t close = p.script.find('>', p.pos + 1);
-  const std::size_t breakAt = p.script.find('\n', p.pos + 1);
-  if (close == std::string_view::npos || close > breakAt) {
+  if (close == std::string_view::npos ||
+      p.script.substr(p.pos + 1, close - p.pos - 1).find('\n') != std::string_view::npos) {
     return Mistake(p, column, "\"<\" ohne \">\" (ein \"<\" selbst ist <lt>)");
   }
   const std::string_view name = p.script.substr(p.pos + 1, close - p.pos - 1);
