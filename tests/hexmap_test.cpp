@@ -591,12 +591,14 @@ TEST(DrawMap, IsPixelForPixelTheMapDrawnLiterallyOnRandomWorlds) {
   }
 }
 
-TEST(DrawMap, KeptPlansFollowEveryChangeTakenBackAndDoneAgain) {
-  KeepSymbolPlans(true);
-  std::mt19937 random(77);
+// One random world and 60 random changes through the history, the kept plans against the
+// literal drawing every ten changes and once everything is taken back.
+void ExpectKeptPlansFollowTheChanges(unsigned seed) {
+  std::mt19937 random(seed);
   RandomMapWorld(random);
   History& history = test::TestHistory();
-  ExpectSamePicture("kept, at the start");
+  const std::string name = "seed " + std::to_string(seed) + ", kept";
+  ExpectSamePicture(name + ", at the start");
   const auto pick = [&random](int below) {
     return static_cast<int>(random() % static_cast<unsigned>(below));
   };
@@ -644,11 +646,18 @@ TEST(DrawMap, KeptPlansFollowEveryChangeTakenBackAndDoneAgain) {
         }
         break;
     }
-    if (step % 10 == 9) ExpectSamePicture("kept, after step " + std::to_string(step));
+    if (step % 10 == 9) ExpectSamePicture(name + ", after step " + std::to_string(step));
   }
   while (Undo(world, history)) {
   }
-  ExpectSamePicture("kept, everything taken back");
+  ExpectSamePicture(name + ", everything taken back");
+}
+
+TEST(DrawMap, KeptPlansFollowEveryChangeTakenBackAndDoneAgain) {
+  KeepSymbolPlans(true);
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 77u}) {
+    ExpectKeptPlansFollowTheChanges(seed);
+  }
   KeepSymbolPlans(false);
 }
 
