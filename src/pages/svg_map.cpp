@@ -146,6 +146,14 @@ SymbolKey KeyOf(const Objekt& objekt) {
   return key;
 }
 
+// The symbols a key draws: the troop's box with its letter, then the building over it.
+std::string SymbolsOfKey(const SymbolKey& key, int L, int T) {
+  std::string svg;
+  if (key.troop != 0) svg += TroopSymbolSvg(key.troop == 1 ? 0 : key.troop, key.colour, L, T);
+  if (key.building != 0) svg += BuildingSymbolSvg(key.building, L, T);
+  return svg;
+}
+
 // Appends the symbols of a field's direct Objekte in their order, each look once: a symbol
 // drawn again later covers the earlier one exactly, so only the last of equal ones is drawn.
 void AppendSymbols(std::string& out, const Objekt& feld, int L, int T,
@@ -158,10 +166,7 @@ void AppendSymbols(std::string& out, const Objekt& feld, int L, int T,
     if (seen != keys.end()) keys.erase(seen);
     keys.push_back(key);
   }
-  for (const SymbolKey& key : keys) {
-    if (key.troop != 0) out += TroopSymbolSvg(key.troop == 1 ? 0 : key.troop, key.colour, L, T);
-    if (key.building != 0) out += BuildingSymbolSvg(key.building, L, T);
-  }
+  for (const SymbolKey& key : keys) out += SymbolsOfKey(key, L, T);
 }
 
 // The corners of a cell's hexagon, moved in by the inset (the fill lies 2 inside the frame).
@@ -265,13 +270,7 @@ std::string BuildingSymbolSvg(int typ, int L, int T) {
 }
 
 std::string SymbolSvg(const Objekt& objekt, int L, int T) {
-  const Objekt& look = Appearance(objekt);
-  std::string svg;
-  if (HasKind(look, kKindTruppe)) {
-    svg += TroopSymbolSvg(TroopLetter(look.Typ), OwnerColour(look.Besitz), L, T);
-  }
-  if (HasKind(look, kKindGebaeude)) svg += BuildingSymbolSvg(look.Typ, L, T);
-  return svg;
+  return SymbolsOfKey(KeyOf(objekt), L, T);
 }
 
 std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
