@@ -536,6 +536,15 @@ TEST_F(JournalTest, AStampTellsAChangedByteAndAChangedSizeFromTheSameFile) {
   EXPECT_EQ(empty.hash,
             (std::array<std::uint8_t, 16>{0x99, 0xaa, 0x06, 0xd3, 0x01, 0x47, 0x98, 0xd8, 0x60,
                                           0x01, 0xc3, 0x24, 0x46, 0x8d, 0x49, 0x7f}));
+
+  // A file longer than the longest asked for is told by its size alone: the last length read,
+  // and one byte more is not read.
+  dir.Write("QAMObjek.dat", bytes);
+  EXPECT_EQ(StampOf(dir.Path("QAMObjek.dat"), bytes.size()), stamp);
+  const FileStamp tooLong = StampOf(dir.Path("QAMObjek.dat"), bytes.size() - 1);
+  EXPECT_TRUE(tooLong.present);
+  EXPECT_EQ(tooLong.size, bytes.size());
+  EXPECT_EQ(tooLong.hash, (std::array<std::uint8_t, 16>{}));
 }
 
 }  // namespace

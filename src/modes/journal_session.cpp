@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -180,7 +181,7 @@ std::string FileWithStamp(const FileStamp& stamp) {
     }
   }
   for (const std::string& path : candidates) {
-    const FileStamp found = StampOf(path);
+    const FileStamp found = StampOf(path, stamp.size);  // a longer file is not the one
     if (found.present && found.size == stamp.size && found.hash == stamp.hash) return path;
   }
   return {};
@@ -512,7 +513,11 @@ std::string SourceOfLoad(const std::vector<std::string>& paths) {
   if (!s.started) return {};
   std::vector<FileStamp> stamps;
   for (const std::string& path : paths) {
-    FileStamp stamp = StampOf(path);
+    // A player file longer than the most players can fill is refused by the load unread; its
+    // stamp reads no further either (a sparse file of gigabytes would take minutes).
+    const bool players = SameButForCase(FileNameOf(path), kPlayerFileName);
+    FileStamp stamp = StampOf(path, players ? std::uint64_t{kMostPlayers * kPlayerRecordSize}
+                                            : std::numeric_limits<std::uint64_t>::max());
     // Named as the game folder names it: a recovery copy by its place in Rettung/.
     // (DataPath puts one "/" between the folder and the name unless the folder ends in one; no
     // folder at all is the working directory, and the path is the name.)

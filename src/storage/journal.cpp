@@ -303,7 +303,7 @@ std::array<std::uint8_t, 16> Canonical(XXH128_hash_t hash) {
 
 }  // namespace
 
-FileStamp StampOf(const std::string& path) {
+FileStamp StampOf(const std::string& path, std::uint64_t longest) {
   FileStamp stamp;
   stamp.name = FileNameOf(path);
   const os::Opened opened = os::OpenToRead(path);
@@ -315,6 +315,10 @@ FileStamp StampOf(const std::string& path) {
   OpenedFile in;
   in.file = opened.file;
   stamp.present = true;
+  if (opened.size > longest) {
+    stamp.size = opened.size;
+    return stamp;
+  }
   XXH3_state_t state{};
   XXH3_128bits_reset(&state);
   const auto piece = std::make_unique<char[]>(kStampPiece);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,10 @@ struct FileStamp {
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-// The stamp of the file at path, read in pieces; its name is the last part of the path.
-FileStamp StampOf(const std::string& path);
+// The stamp of the file at path, read in pieces; its name is the last part of the path. A file
+// longer than longest is not read: no game holds it, so its stamp keeps its size and no hash.
+FileStamp StampOf(const std::string& path,
+                  std::uint64_t longest = std::numeric_limits<std::uint64_t>::max());
 // The stamp a file named name would have that held exactly these bytes.
 FileStamp StampOfBytes(const std::string& name, std::string_view bytes);
 // The stamps as the payload of a Base or Saved entry, and back (false for a payload that holds
