@@ -88,6 +88,14 @@ rahmen.addEventListener('load', function () {
   verweis.click();
   setTimeout(function () {
     sag('verweis ' + verweis.getAttribute('href') + ' tippt #' + d.getElementById('auskunft').getAttribute('data-pos'));
+    // Another field tapped on the map, then the same link again: it taps its field anew.
+    var anderes = d.querySelector('#karte [data-pos]:not([data-pos="' + verweis.getAttribute('href').slice(1) + '"]) polygon');
+    anderes.dispatchEvent(new w.MouseEvent('click', {bubbles: true, cancelable: true, view: w}));
+    var dazwischen = d.getElementById('auskunft').getAttribute('data-pos');
+    verweis.click();
+    setTimeout(function () {
+      sag('wieder ' + verweis.getAttribute('href') + ' nach #' + dazwischen + ' tippt #' + d.getElementById('auskunft').getAttribute('data-pos'));
+    }, 200);
   }, 200);
 });
 var teile = location.hash.slice(1).split('#');
@@ -131,6 +139,8 @@ look_at() {  # $1: the page's name, $2: the width, $3: "reich" for a realm's pag
   [ -n "$fields" ] || fail "$1 bei $2: nicht nach dem Feld sortiert"
   grep -q '^verweis #\([A-Z0-9]*\) tippt #\1$' <<<"$got" ||
     fail "$1 bei $2: der Verweis tippt nicht sein Feld ($(grep '^verweis' <<<"$got"))"
+  grep -q '^wieder #\([A-Z0-9]*\) nach #[A-Z0-9]* tippt #\1$' <<<"$got" && ! grep -q '^wieder #\([A-Z0-9]*\) nach #\1 ' <<<"$got" ||
+    fail "$1 bei $2: derselbe Verweis tippt nicht wieder ($(grep '^wieder' <<<"$got"))"
   echo "$got"
 }
 

@@ -270,7 +270,10 @@ constexpr std::string_view kSortScript = R"((function () {
   var karte = document.getElementById('kartenteil');
   document.getElementById('auswertung').addEventListener('click', function (e) {
     var a = e.target.closest ? e.target.closest('a[href^="#"]') : null;
-    if (a && karte) karte.scrollIntoView();
+    if (!a || !karte) return;
+    karte.scrollIntoView();
+    // The same link again changes no address, so the map hears of it here: it taps anew.
+    if (a.getAttribute('href') === location.hash) window.dispatchEvent(new HashChangeEvent('hashchange'));
   });
 })();
 )";
