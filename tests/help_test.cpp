@@ -59,10 +59,11 @@ TEST(Help, EveryLineFitsTheBoxAndTheScreensFontOnEitherMap) {
 
 // The keys a line of the help is about, as the views read them (upper case, with the mark).
 std::vector<ViewKey> KeysOf(std::string_view label) {
-  if (label == "Pfeiltasten") {
+  // The mouse moves the cursor as the arrows do; a double click is a click and Return.
+  if (label == "Pfeile, Maus") {
     return {{kScanUp, true}, {kScanDown, true}, {kScanLeft, true}, {kScanRight, true}};
   }
-  if (label == "Return") return {{kReturn, false}};
+  if (label == "Return" || label == "Doppelklick") return {{kReturn, false}};
   if (label == "Esc, dann J") return {{kEsc, false}};
   if (label == "Strg+Z") return {{kUndo, false}};
   if (label == "Strg+Y") return {{kRedo, false}};

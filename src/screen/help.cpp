@@ -21,7 +21,7 @@ using enum HelpFor;
 // The keys of the map views: the view's own commands, the editor's keys on the field under
 // the cursor, and the keys that go on to another mode.
 constexpr std::array<HelpLine, 32> kTerrainHelp = {{
-    {"Pfeiltasten", "Cursor bewegen"},
+    {"Pfeile, Maus", "Cursor bewegen; Klick aufs Feld, Rad: Zeile (Umschalt: Spalte)"},
     {"*", "nächstes Terrain für das Feld (nach 15 wieder 0)"_cp},
     {"1", "Name (eine Zahl als Name eines Felds benennt 48 Felder)"},
     {"2", "Objekt ins Nachbarfeld bewegen, Richtung 1 bis 6"},
@@ -52,12 +52,12 @@ constexpr std::array<HelpLine, 32> kTerrainHelp = {{
     {"Strg+Z", "die letzte Änderung zurücknehmen"_cp},
     {"Strg+Y", "das Zurückgenommene wiederholen"_cp},
     {"Esc, dann J", "Ende (eine andere Taste als J: weiter in der Geländeansicht)"_cp},
-    {"F1", "diese Hilfe"},
+    {"F1", "diese Hilfe (F11: Vollbild, Strg+Plus/Minus: Fenstergröße)"_cp},
 }};
 
 // The political view: the terrain view's keys without "!" and "&", "T" for "P", and F2.
 constexpr std::array<HelpLine, 31> kPoliticalHelp = {{
-    {"Pfeiltasten", "Cursor bewegen"},
+    {"Pfeile, Maus", "Cursor bewegen; Klick aufs Feld, Rad: Zeile (Umschalt: Spalte)"},
     {"*", "nächstes Terrain für das Feld (nach 15 wieder 0)"_cp},
     {"1", "Name (eine Zahl als Name eines Felds benennt 48 Felder)"},
     {"2", "Objekt ins Nachbarfeld bewegen, Richtung 1 bis 6"},
@@ -86,13 +86,14 @@ constexpr std::array<HelpLine, 31> kPoliticalHelp = {{
     {"Strg+Z", "die letzte Änderung zurücknehmen"_cp},
     {"Strg+Y", "das Zurückgenommene wiederholen"_cp},
     {"Esc, dann J", "Ende (eine andere Taste als J: weiter in der Geländeansicht)"_cp},
-    {"F1", "diese Hilfe"},
+    {"F1", "diese Hilfe (F11: Vollbild, Strg+Plus/Minus: Fenstergröße)"_cp},
     {"F2", "Farben der Besitzer: Nummer, Reich und Farbe"},
 }};
 
-constexpr std::array<HelpLine, 16> kCopyHelp = {{
-    {"Pfeiltasten", "Cursor bewegen"},
+constexpr std::array<HelpLine, 17> kCopyHelp = {{
+    {"Pfeile, Maus", "Cursor bewegen; Klick aufs Feld, Rad: Zeile (Umschalt: Spalte)"},
     {"Return", "Feld mit allem kopieren und aufdecken, so weit es sehen lässt"_cp},
+    {"Doppelklick", "auf ein Feld: Cursor dorthin und Return"},
     {"F", "nur das Feld mit allem kopieren"},
     {"A", "aufdecken, was die Objekte des Spielers sehen"},
     {"G", "gehe zu: U12, hh5 oder 21,12 (leer: wohin zuletzt)"},
@@ -105,7 +106,7 @@ constexpr std::array<HelpLine, 16> kCopyHelp = {{
     {"Strg+Z", "die letzte Änderung zurücknehmen"_cp},
     {"Strg+Y", "das Zurückgenommene wiederholen"_cp},
     {"Esc, dann J", "Ende (eine andere Taste als J: weiter in der Geländeansicht)"_cp},
-    {"F1", "diese Hilfe"},
+    {"F1", "diese Hilfe (F11: Vollbild, Strg+Plus/Minus: Fenstergröße)"_cp},
     {"", "Kopiert wird aus der Welt in die Karte des aktiven Spielers."},
 }};
 
@@ -124,7 +125,7 @@ constexpr std::array<HelpLine, 14> kEditorHelp = {{
     {"Strg+Z", "die letzte Änderung zurücknehmen"_cp},
     {"Strg+Y", "das Zurückgenommene wiederholen"_cp},
     {"Return, Esc", "eine Ebene zurück: zum Objekt darüber oder zur Karte"_cp},
-    {"F1", "diese Hilfe"},
+    {"F1", "diese Hilfe (F11: Vollbild, Strg+Plus/Minus: Fenstergröße)"_cp},
 }};
 
 // The box: from the map's top left corner across the screen, as high as its lines need; it
