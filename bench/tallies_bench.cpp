@@ -13,13 +13,16 @@
 // (the lived-in world of support/lived_in_world.h with its 50 realms, saved once into a game
 // folder of its own: Master and players, as the key L reads them) and the statistics of all
 // realms on it as the key R makes them (TallyAll, the lines and Statisti.txt written); "ratio"
-// is the statistics' time over the load's, which should stay within 0.5.
+// is the statistics' time over the load's, which should stay within 0.5. The whole runs of the
+// headless runner on the kept game (SPIELLEITER_KEEP_GAME below) are the goal's other measure:
+// "L R Return Return" less "L", over "L" less an empty script, should stay within 0.5 too.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <random>
@@ -239,8 +242,16 @@ struct LivedInGame {
     }
     if (!saved.ok()) problem = "the game could not be saved";
   }
+  // With SPIELLEITER_KEEP_GAME set to a folder, the game stays there, for timing whole runs of
+  // the headless runner on it.
   ~LivedInGame() {
     std::error_code ec;
+    if (const char* keep = std::getenv("SPIELLEITER_KEEP_GAME");
+        keep != nullptr && problem.empty()) {
+      fs::create_directories(keep, ec);
+      fs::copy(folder, keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive,
+               ec);
+    }
     fs::remove_all(folder, ec);
   }
   LivedInGame(const LivedInGame&) = delete;
