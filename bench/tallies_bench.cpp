@@ -13,9 +13,10 @@
 // (the lived-in world of support/lived_in_world.h with its 50 realms, saved once into a game
 // folder of its own: Master and players, as the key L reads them) and the statistics of all
 // realms on it as the key R makes them (TallyAll, the lines and Statisti.txt written); "ratio"
-// is the statistics' time over the load's, which should stay within 0.5. The whole runs of the
-// headless runner on the kept game (SPIELLEITER_KEEP_GAME below) are the goal's other measure:
-// "L R Return Return" less "L", over "L" less an empty script, should stay within 0.5 too.
+// is the statistics' time over the load's, which should stay within 0.5; "tally_ms" is the part
+// of the statistics that TallyAll takes (the rest is the file, written and flushed). The whole runs
+// of the headless runner on the kept game (SPIELLEITER_KEEP_GAME below) are the goal's other
+// measure: "L R Return Return" less "L", over "L" less an empty script, should stay within 0.5 too.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -272,6 +273,7 @@ void BM_StatisticsAgainstLoad(benchmark::State& state) {
   World game;
   double load = 0;
   double statistics = 0;
+  double tally = 0;  // the part of the statistics that TallyAll takes
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     ResetWorld(game);
@@ -284,6 +286,7 @@ void BM_StatisticsAgainstLoad(benchmark::State& state) {
     load += Seconds(start);
     start = std::chrono::steady_clock::now();
     const TallyTable table = TallyAll(game);
+    tally += Seconds(start);
     if (!SaveStatisticsFile(table).ok()) {
       state.SkipWithError("Statisti.txt was not written");
       break;
@@ -293,6 +296,7 @@ void BM_StatisticsAgainstLoad(benchmark::State& state) {
   const auto runs = static_cast<double>(state.iterations());
   state.counters["load_ms"] = load / runs * 1000;
   state.counters["statistics_ms"] = statistics / runs * 1000;
+  state.counters["tally_ms"] = tally / runs * 1000;
   state.counters["ratio"] = statistics / load;
 }
 BENCHMARK(BM_StatisticsAgainstLoad)->Unit(benchmark::kMillisecond);
