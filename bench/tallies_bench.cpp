@@ -8,18 +8,38 @@
 // asking OwnerLabel of every Objekt. It runs once. BM_StatisticsFast is what the statistics do:
 // TallyAll, one walk for all players and keys, then TableMax and TableMin of every key. The
 // fast one should be at least 20 times faster.
+//
+// BM_StatisticsAgainstLoad times, side by side in one process, a load of the lived-in game
+// (the lived-in world of support/lived_in_world.h with its 50 realms, saved once into a game
+// folder of its own: Master and players, as the key L reads them) and the statistics of all
+// realms on it as the key R makes them (TallyAll, the lines and Statisti.txt written); "ratio"
+// is the statistics' time over the load's, which should stay within 0.5; "tally_ms" is the part
+// of the statistics that TallyAll takes (the rest is the file, written and flushed). The whole runs
+// of the headless runner on the kept game (SPIELLEITER_KEEP_GAME below) are the goal's other
+// measure: "L R Return Return" less "L", over "L" less an empty script, should stay within 0.5 too.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/text.h"
+#include "reports/statistics.h"
 #include "reports/tallies.h"
+#include "storage/map_file.h"
+#include "storage/player_file.h"
 #include "support/literal_tallies.h"
+#include "support/lived_in_world.h"
 #include "world/objekt.h"
 #include "world/spielfeld.h"
 
@@ -194,6 +214,92 @@ void BM_StatisticsFast(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StatisticsFast)->Unit(benchmark::kMillisecond);
+
+namespace fs = std::filesystem;
+
+// The lived-in game in a folder of its own, saved once by the program's own saves.
+struct LivedInGame {
+  fs::path folder;
+  std::string problem;  // why the game could not be made, if it could not
+
+  LivedInGame() {
+    folder =
+        fs::temp_directory_path() / ("spielleiter-tallies-bench-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+    if (ec) {
+      problem = "cannot make " + folder.string() + ": " + ec.message();
+      return;
+    }
+    SetDataDirectory(folder.string());
+    World game;
+    BuildLivedInWorld(game);
+    GiveRealmsMaps(game);
+    StorageResult saved = SaveMap(game, kMasterBase, game.Master);
+    if (saved.ok()) saved = SavePlayers(game);
+    for (const Spieler* s = game.SpielerList; s != nullptr && saved.ok(); s = s->next) {
+      saved = SaveMap(game, s->Reich.view(), s->spielfeld);
+    }
+    if (!saved.ok()) problem = "the game could not be saved";
+  }
+  // With SPIELLEITER_KEEP_GAME set to a folder, the game stays there, for timing whole runs of
+  // the headless runner on it.
+  ~LivedInGame() {
+    std::error_code ec;
+    if (const char* keep = std::getenv("SPIELLEITER_KEEP_GAME");
+        keep != nullptr && problem.empty()) {
+      fs::create_directories(keep, ec);
+      fs::copy(folder, keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive,
+               ec);
+    }
+    fs::remove_all(folder, ec);
+  }
+  LivedInGame(const LivedInGame&) = delete;
+  LivedInGame& operator=(const LivedInGame&) = delete;
+};
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void BM_StatisticsAgainstLoad(benchmark::State& state) {
+  static const LivedInGame scene;
+  if (!scene.problem.empty()) {
+    state.SkipWithError(scene.problem.c_str());
+    return;
+  }
+  SetDataDirectory(scene.folder.string());
+  World game;
+  double load = 0;
+  double statistics = 0;
+  double tally = 0;  // the part of the statistics that TallyAll takes
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    ResetWorld(game);
+    LoadedGame loaded;
+    if (!ReadGame(game.pool, loaded).ok()) {
+      state.SkipWithError("the game did not load");
+      break;
+    }
+    InstallGame(game, loaded);
+    load += Seconds(start);
+    start = std::chrono::steady_clock::now();
+    const TallyTable table = TallyAll(game);
+    tally += Seconds(start);
+    if (!SaveStatisticsFile(table).ok()) {
+      state.SkipWithError("Statisti.txt was not written");
+      break;
+    }
+    statistics += Seconds(start);
+  }
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["load_ms"] = load / runs * 1000;
+  state.counters["statistics_ms"] = statistics / runs * 1000;
+  state.counters["tally_ms"] = tally / runs * 1000;
+  state.counters["ratio"] = statistics / load;
+}
+BENCHMARK(BM_StatisticsAgainstLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sl

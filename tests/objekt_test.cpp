@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <random>
@@ -312,6 +313,47 @@ TEST(HasId, ComparesTheFirstEightCharactersOfTheFirstTenIds) {
     o.Ids = ParseIdText(c.ids);
     EXPECT_EQ(HasId(o, c.query), c.found);
   }
+}
+
+TEST(HasKind, IsHasIdOfTheKindsIdForEveryKind) {
+  std::uint32_t seen = 0;
+  for (const KindId& k : kKindIds) {
+    SCOPED_TRACE(k.id);
+    EXPECT_LE(k.id.size(), 8u);
+    EXPECT_EQ(std::popcount(static_cast<std::uint32_t>(k.kind)), 1);
+    EXPECT_EQ(seen & k.kind, 0u) << "two IDs of one kind";
+    seen |= k.kind;
+    const std::string id(k.id);
+    const std::string nine = "A|B|C|D|E|F|G|H|I|";
+    std::string lower = id;
+    lower[0] = LowerAscii(lower[0]);
+    const struct {
+      std::string ids;  // text form
+      bool found;
+    } cases[] = {
+        {id + "|", true},
+        {"Name|" + id + "|Tragbar|", true},
+        {nine + id + "|", true},          // the 10th
+        {nine + "J|" + id + "|", false},  // the 11th is never found
+        {id.substr(0, id.size() - 1) + "|", false},
+        {lower + "|", false},           // case matters
+        {id + "x|", k.id.size() == 8},  // a longer ID is kept as its first 8 characters
+        {"Burg|", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.ids);
+      Objekt o;
+      InitObjekt(o);
+      o.Ids = ParseIdText(c.ids);
+      EXPECT_EQ(HasKind(o, k.kind), c.found);
+      EXPECT_EQ(HasId(o, k.id), c.found);
+      EXPECT_EQ(KindsOf(o), c.found ? static_cast<std::uint32_t>(k.kind) : 0u);
+    }
+  }
+  // A list the pool makes gets its kinds too.
+  Objekt o = WithIds({"Hauptstadt", "Gebäude"_cp});
+  EXPECT_EQ(KindsOf(o), kKindHauptsta | kKindGebaeude);
 }
 
 TEST(NthId, StepsAlongTheListAndGivesEmptyPastItsEnd) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/random.h"
+#include "support/literal_tallies.h"
 #include "support/world_builder.h"
 
 namespace sl {
@@ -13,6 +14,7 @@ namespace {
 // The world (and history) these tests build and work on.
 World& world = test::TestWorld();
 
+using test::LiteralRuestwert;
 using test::MasterFeld;
 using test::Put;
 
@@ -79,10 +81,22 @@ TEST(Ruestwert, EachKindByItsIdsWithTheLastRuleWinning) {
       {{"Burg", "Gebäude"_cp}, 4, 0, 0},
       {{"Truppe", "Krieger", "Gebäude"_cp}, 100, 2, 700},  // a building rule that does not apply
       {{"Straße"_cp}, 50, 0, 0},
+      // The rules' longer IDs are their first 8 characters, as every ID is kept.
+      {{"Truppe", "Gefangene"}, 7, 0, 14},
+      {{"Gebäude"_cp, "Dipi-Schule"}, 4, 0, 800},
+      {{"Truppe", "Heerführer"_cp}, 2, 0, 2000},
+      {{"Truppe", "Gefange"}, 7, 0, 0},    // one character short of the ID
+      {{"Truppe", "krieger"}, 100, 2, 0},  // case matters
+      // Only the first ten IDs count, for "Truppe" and for the rule's ID alike.
+      {{"a", "b", "c", "d", "e", "f", "g", "h", "Krieger", "Truppe"}, 100, 2, 700},
+      {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "Truppe", "Krieger"}, 100, 2, 0},
+      {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "Truppe", "Krieger"}, 100, 2, 0},
+      {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "Gebäude"_cp, "Straße"_cp}, 50, 0, 0},
   };
   for (const auto& c : cases) {
     Objekt& o = Put(feld, c.ids, {.Anzahl = c.anzahl, .Wert = c.wert});
     EXPECT_EQ(Ruestwert(o), c.value) << JoinIds(o.Ids).str() << " " << c.anzahl << "/" << c.wert;
+    EXPECT_EQ(LiteralRuestwert(o), c.value) << JoinIds(o.Ids).str();
   }
   // The Typ plays no part: a warrior troop whose Typ says Reiter stays a warrior troop.
   Objekt& krieger = Put(feld, {"Krieger", "Truppe"}, {.Typ = 3, .Anzahl = 100, .Wert = 2});

@@ -305,16 +305,23 @@ class RandomWorld {
         {"Tarnung", "Hidden"},
         {"Wahlding"},
         {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "Krieger", "Truppe"},
+        {"a", "b", "c", "d", "e", "f", "g", "h", "i", "Truppe", "Krieger"},
+        {"a", "b", "c", "d", "e", "f", "g", "h", "i", "Dorf", "Feld"},
         {},
     };
     static const std::string_view words[] = {
-        "Krieger", "Reiter",   "Schiffe",  "Gefangen", "Sklaven",   "Heerführ"_cp, "Geld",
-        "Dorf",    "Hauptsta", "Stadt",    "Handkart", "Mine",      "Zauberer",    "Spion",
-        "Feld",    "Steuer",   "MGS",      "Kleinfel", "Truppe",    "Gebäude"_cp,  "Rüstwert"_cp,
-        "Pferde",  "Siedler",  "Diplomat", "Dipi-Sch", "Straße"_cp, "stadt"};
+        "Krieger",    "Reiter",        "Schiffe",     "Gefangen", "Sklaven",   "Heerführ"_cp,
+        "Geld",       "Dorf",          "Hauptsta",    "Stadt",    "Handkart",  "Mine",
+        "Zauberer",   "Spion",         "Feld",        "Steuer",   "MGS",       "Kleinfel",
+        "Truppe",     "Gebäude"_cp,    "Rüstwert"_cp, "Pferde",   "Siedler",   "Diplomat",
+        "Dipi-Sch",   "Straße"_cp,     "stadt",       "Tarnung",  "Gefangene", "Dipi-Schule",
+        "Hauptstadt", "Heerführer"_cp, "Stad",        "x"};
     if (Pick(0, 3) != 0) return kinds[Pick(0, kinds.size() - 1)];
+    // Mostly a few IDs, sometimes more than the ten that are looked at.
     std::vector<std::string_view> ids;
-    for (int n = Pick(1, 4); n > 0; --n) ids.push_back(words[Pick(0, std::size(words) - 1)]);
+    for (int n = Pick(1, Pick(0, 3) == 0 ? 13 : 4); n > 0; --n) {
+      ids.push_back(words[Pick(0, std::size(words) - 1)]);
+    }
     return ids;
   }
 
@@ -335,7 +342,7 @@ class RandomWorld {
 };
 
 TEST_F(Tallies, OneWalkGivesWhatTheLiteralWalkGivesOnRandomWorlds) {
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
     test::FreshWorld();
     RandomWorld(seed).Build();

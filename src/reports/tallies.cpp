@@ -1,7 +1,8 @@
 // Tallies.
 #include "reports/tallies.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "rules/ownership.h"
@@ -16,41 +17,74 @@ std::int32_t Add(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-// Which of the tally keys, and "Truppe", an ID list carries (HasId of each).
-constexpr int kTruppeBit = kTallyKeys;
+// The kind of each key's ID, in the order of the keys: a tally asks the list's kinds, worked out
+// when the list was built, and never compares a text.
+constexpr std::array<IdKind, kTallyKeys> kKeyKind = {
+    kKindKrieger,   kKindReiter,    kKindSchiffe,  kKindGefangen, kKindSklaven,
+    kKindHeerfuehr, kKindGeld,      kKindDorf,     kKindHauptsta, kKindStadt,
+    kKindHandkart,  kKindMine,      kKindZauberer, kKindSpion,    kKindFeld,
+    kKindSteuer,    kKindRuestwert, kKindKleinfel, kKindMGS};
 
-std::uint32_t IdBits(const Objekt& o) {
-  std::uint32_t bits = 0;
-  for (int k = 0; k < kTallyKeys; ++k) {
-    if (HasId(o, kTallyKeyText[static_cast<std::size_t>(k)])) bits |= 1u << k;
+// Each key's kind stands for the key's text cut to 8 characters, as HasId cuts it.
+constexpr bool KindsNameTheKeys() {
+  for (std::size_t k = 0; k < kTallyKeys; ++k) {
+    const std::string_view key =
+        kTallyKeyText[k].substr(0, std::min<std::size_t>(kTallyKeyText[k].size(), 8));
+    bool named = false;
+    for (const KindId& id : kKindIds) named = named || (id.kind == kKeyKind[k] && id.id == key);
+    if (!named) return false;
   }
-  if (HasId(o, "Truppe")) bits |= 1u << kTruppeBit;
-  return bits;
+  return true;
+}
+static_assert(KindsNameTheKeys(), "a tally key without the kind of its ID");
+
+// The keys whose IDs the kinds name, one bit for each key, looked up a byte of the kinds at a
+// time.
+constexpr auto kKeysOfByte = [] {
+  std::array<std::array<std::uint32_t, 256>, 4> keys{};
+  for (std::size_t b = 0; b < keys.size(); ++b) {
+    for (std::uint32_t v = 0; v < 256; ++v) {
+      for (std::size_t k = 0; k < kTallyKeys; ++k) {
+        if (((v << (8 * b)) & kKeyKind[k]) != 0) keys[b][v] |= 1u << k;
+      }
+    }
+  }
+  return keys;
+}();
+
+std::uint32_t KeysOf(std::uint32_t kinds) {
+  return kKeysOfByte[0][kinds & 0xFFu] | kKeysOfByte[1][(kinds >> 8) & 0xFFu] |
+         kKeysOfByte[2][(kinds >> 16) & 0xFFu] | kKeysOfByte[3][kinds >> 24];
 }
 
-bool Has(std::uint32_t bits, int key) {
-  return (bits >> key & 1u) != 0;
+// What one Objekt below a field adds to the keys of each of its owners, worked out once.
+struct Contribution {
+  std::uint32_t kinds = 0;
+  std::uint32_t keys = 0;  // KeysOf(kinds)
+  std::int32_t anzahl = 0;
+  std::int32_t ruestwert = 0;
+};
+
+Contribution ContributionOf(const Objekt& o) {
+  const std::uint32_t kinds = KindsOf(o);
+  return {kinds, KeysOf(kinds), o.Anzahl, Ruestwert(o)};
 }
 
-// What one Objekt below a field adds to each key of its owner.
-TallyRow Contribution(const Objekt& o, std::uint32_t bits) {
-  TallyRow c{};
-  const std::int32_t a = o.Anzahl;
-  for (int k = 0; k < kTallyKeys; ++k) {
-    if (!Has(bits, k)) continue;
+void AddTo(TallyRow& row, const Contribution& c, const Objekt& o) {
+  const std::int32_t a = c.anzahl;
+  for (std::uint32_t keys = c.keys; keys != 0; keys &= keys - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(keys));
     const bool one = k == kDorf || k == kStadt || k == kHauptstadt;
-    c[static_cast<std::size_t>(k)] = one ? 1 : a;
+    row[k] = Add(row[k], one ? 1 : a);
   }
-  const bool settlement = Has(bits, kDorf) || Has(bits, kStadt) || Has(bits, kHauptstadt);
-  if (settlement) {
-    c[kFeld] = Add(c[kFeld], a);
-    c[kSteuer] = Add(c[kSteuer], a / 10);
+  if ((c.kinds & (kKindDorf | kKindStadt | kKindHauptsta)) != 0) {
+    row[kFeld] = Add(row[kFeld], a);
+    row[kSteuer] = Add(row[kSteuer], a / 10);
   }
-  if (Has(bits, kTruppeBit) && !Has(bits, kSchiffe)) {
-    c[kMGS] = Add(c[kMGS], static_cast<std::int16_t>(o.Wert * o.Anzahl));
+  if ((c.kinds & kKindTruppe) != 0 && (c.kinds & kKindSchiffe) == 0) {
+    row[kMGS] = Add(row[kMGS], static_cast<std::int16_t>(o.Wert * o.Anzahl));
   }
-  c[kRuestwert] = Add(c[kRuestwert], Ruestwert(o));
-  return c;
+  row[kRuestwert] = Add(row[kRuestwert], c.ruestwert);
 }
 
 }  // namespace
@@ -76,14 +110,6 @@ TallyTable Tally(const World& world, std::vector<const Spieler*> players) {
       if (own.owned[b]) owners[b].push_back(i);
     }
   }
-  // Objekte of one kind share their ID list: its keys are worked out once.
-  std::unordered_map<IdList, std::uint32_t> bitsOf;
-  const auto bits = [&](const Objekt& o) {
-    const auto [at, fresh] = bitsOf.try_emplace(o.Ids, 0u);
-    if (fresh) at->second = IdBits(o);
-    return at->second;
-  };
-
   for (int x = 1; x <= kColumns; ++x) {
     for (int y = 1; y <= kRows; ++y) {
       const Objekt& f = *world.Master.at(x, y);
@@ -97,11 +123,8 @@ TallyTable Tally(const World& world, std::vector<const Spieler*> players) {
       ForEachBelow(f, [&](const Objekt& o) {
         const auto& ownedBy = owners[o.Besitz];
         if (ownedBy.empty()) return;
-        const TallyRow c = Contribution(o, bits(o));
-        for (const std::size_t i : ownedBy) {
-          TallyRow& row = table.rows[i];
-          for (std::size_t k = 0; k < row.size(); ++k) row[k] = Add(row[k], c[k]);
-        }
+        const Contribution c = ContributionOf(o);
+        for (const std::size_t i : ownedBy) AddTo(table.rows[i], c, o);
       });
     }
   }

@@ -2,8 +2,9 @@
 // (warriors, villages, inhabitants, money, tax, military value ...), and their maximum and
 // minimum over the real players.
 //
-// TallyAll gives every key of every player from one walk, with the owners looked up once; the
-// statistics and the player report use it.
+// TallyAll gives every key of every player from one walk, with the owners looked up once and
+// each Objekt's keys read from the kinds of its ID list; the statistics and the player report
+// use it.
 #pragma once
 
 #include <array>

@@ -84,24 +84,27 @@ std::int32_t ShipFactor(std::int16_t wert) {
 std::int32_t Ruestwert(const Objekt& o) {
   const std::int16_t a = o.Anzahl;
   const std::int16_t w = o.Wert;
+  // The IDs asked about are kinds of the list ("Gefangene" and "Dipi-Schule" cut to 8).
+  const std::uint32_t kinds = KindsOf(o);
+  const auto has = [kinds](IdKind kind) { return (kinds & kind) != 0; };
   std::int32_t value = 0;
-  if (HasId(o, "Truppe")) {
+  if (has(kKindTruppe)) {
     // Every rule whose ID the troop carries replaces the value: the last one wins.
-    if (HasId(o, "Krieger")) value = Product32(a, TroopFactor(w));
-    if (HasId(o, "Reiter")) value = Product32(a, TroopFactor(w) + 2);
-    if (HasId(o, "Heerführ"_cp)) value = Product16(1000, a);
-    if (HasId(o, "Siedler")) value = Product16(2, a);
-    if (HasId(o, "Gefangene")) value = Product16(2, a);
-    if (HasId(o, "Sklaven")) value = a;
-    if (HasId(o, "Diplomat")) value = Product16(200, a);
-    if (HasId(o, "Schiffe")) value = Product32(a, ShipFactor(w));
-    if (HasId(o, "Pferde")) value = Product16(2, a);
-    if (HasId(o, "Zauberer")) value = Product16(500, a);
-    if (HasId(o, "Spion")) value = Product16(200, a);
+    if (has(kKindKrieger)) value = Product32(a, TroopFactor(w));
+    if (has(kKindReiter)) value = Product32(a, TroopFactor(w) + 2);
+    if (has(kKindHeerfuehr)) value = Product16(1000, a);
+    if (has(kKindSiedler)) value = Product16(2, a);
+    if (has(kKindGefangen)) value = Product16(2, a);
+    if (has(kKindSklaven)) value = a;
+    if (has(kKindDiplomat)) value = Product16(200, a);
+    if (has(kKindSchiffe)) value = Product32(a, ShipFactor(w));
+    if (has(kKindPferde)) value = Product16(2, a);
+    if (has(kKindZauberer)) value = Product16(500, a);
+    if (has(kKindSpion)) value = Product16(200, a);
   }
-  if (HasId(o, "Gebäude"_cp)) {
-    if (HasId(o, "Dipi-Schule")) value = Product16(200, a);
-    if (HasId(o, "Straße"_cp)) value = Product16(100, a);
+  if (has(kKindGebaeude)) {
+    if (has(kKindDipiSch)) value = Product16(200, a);
+    if (has(kKindStrasse)) value = Product16(100, a);
   }
   return value;
 }

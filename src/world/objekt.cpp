@@ -48,7 +48,7 @@ IdList ParseIdText(std::string_view text) {
   IdNode* first = nullptr;
   IdNode* last = nullptr;
   int count = 0;
-  std::uint8_t kinds = 0;
+  std::uint32_t kinds = 0;
   ForEachIdPiece(text, [&](std::string_view id) {
     IdNode* node = NewIdNode(id);
     if (last != nullptr) {
@@ -60,9 +60,9 @@ IdList ParseIdText(std::string_view text) {
     // HasId sees the first ten IDs only, and so do the kinds.
     if (count++ < kIdsLookedAt) {
       const std::string_view cut = node->text.view();
-      if (cut == "Tarnung") kinds |= kKindTarnung;
-      if (cut == "Truppe") kinds |= kKindTruppe;
-      if (cut == "Gebäude"_cp) kinds |= kKindGebaeude;
+      for (const KindId& k : kKindIds) {
+        if (cut == k.id) kinds |= k.kind;
+      }
     }
   });
   if (first != nullptr) first->kinds = kinds;

@@ -27,14 +27,78 @@ using NameText = Text<15>;
 struct IdNode {
   IdText text;
   IdNode* next = nullptr;
-  // On the first node of a list: which of the kinds that drawing and the panel ask about most
-  // the list names among its first ten IDs, worked out once when the list is built (lists never
-  // change), so that asking costs no walk of the list.
-  std::uint8_t kinds = 0;
+  // On the first node of a list: which of the IDs that drawing, the panel, the tallies and the
+  // military value ask about (kKindIds) the list names among its first ten IDs, worked out once
+  // when the list is built (lists never change), so that asking costs no walk of the list.
+  std::uint32_t kinds = 0;
 };
 
-// The kinds that IdNode::kinds holds: HasId of "Tarnung", "Truppe" and "Gebäude".
-enum IdKind : std::uint8_t { kKindTarnung = 1, kKindTruppe = 2, kKindGebaeude = 4 };
+// The kinds that IdNode::kinds holds, one bit for each ID of kKindIds: HasKind(o, kind) is
+// HasId(o, its ID).
+enum IdKind : std::uint32_t {
+  kKindTarnung = 1u << 0,
+  kKindTruppe = 1u << 1,
+  kKindGebaeude = 1u << 2,
+  kKindKrieger = 1u << 3,
+  kKindReiter = 1u << 4,
+  kKindSchiffe = 1u << 5,
+  kKindGefangen = 1u << 6,
+  kKindSklaven = 1u << 7,
+  kKindHeerfuehr = 1u << 8,
+  kKindGeld = 1u << 9,
+  kKindDorf = 1u << 10,
+  kKindHauptsta = 1u << 11,
+  kKindStadt = 1u << 12,
+  kKindHandkart = 1u << 13,
+  kKindMine = 1u << 14,
+  kKindZauberer = 1u << 15,
+  kKindSpion = 1u << 16,
+  kKindFeld = 1u << 17,
+  kKindSteuer = 1u << 18,
+  kKindRuestwert = 1u << 19,
+  kKindKleinfel = 1u << 20,
+  kKindMGS = 1u << 21,
+  kKindSiedler = 1u << 22,
+  kKindDiplomat = 1u << 23,
+  kKindPferde = 1u << 24,
+  kKindDipiSch = 1u << 25,
+  kKindStrasse = 1u << 26,
+};
+
+// The ID of each kind, as ParseIdText compares the first ten IDs of a list with it.
+struct KindId {
+  std::string_view id;  // at most 8 characters, as an ID is stored
+  IdKind kind = kKindTarnung;
+};
+inline constexpr KindId kKindIds[] = {
+    {"Tarnung", kKindTarnung},
+    {"Truppe", kKindTruppe},
+    {"Gebäude"_cp, kKindGebaeude},
+    {"Krieger", kKindKrieger},
+    {"Reiter", kKindReiter},
+    {"Schiffe", kKindSchiffe},
+    {"Gefangen", kKindGefangen},
+    {"Sklaven", kKindSklaven},
+    {"Heerführ"_cp, kKindHeerfuehr},
+    {"Geld", kKindGeld},
+    {"Dorf", kKindDorf},
+    {"Hauptsta", kKindHauptsta},
+    {"Stadt", kKindStadt},
+    {"Handkart", kKindHandkart},
+    {"Mine", kKindMine},
+    {"Zauberer", kKindZauberer},
+    {"Spion", kKindSpion},
+    {"Feld", kKindFeld},
+    {"Steuer", kKindSteuer},
+    {"Rüstwert"_cp, kKindRuestwert},
+    {"Kleinfel", kKindKleinfel},
+    {"MGS", kKindMGS},
+    {"Siedler", kKindSiedler},
+    {"Diplomat", kKindDiplomat},
+    {"Pferde", kKindPferde},
+    {"Dipi-Sch", kKindDipiSch},
+    {"Straße"_cp, kKindStrasse},
+};
 
 // An IdList is a reference to its first IdNode; none is the empty list. Lists are never
 // changed once built; one goes back to the store only when nothing refers to it any more
@@ -106,9 +170,13 @@ JoinedIds JoinIds(IdList list);
 // Appends the ID (cut to 8 characters) to the Objekt's IDs through the pool.
 void AddId(IdListPool& pool, Objekt& objekt, std::string_view id);
 bool HasId(const Objekt& objekt, std::string_view query);
+// The kinds of kKindIds the Objekt's IDs name, without walking the list.
+inline std::uint32_t KindsOf(const Objekt& objekt) {
+  return objekt.Ids != nullptr ? objekt.Ids->kinds : 0u;
+}
 // HasId of the ID of a kind, without walking the list.
 inline bool HasKind(const Objekt& objekt, IdKind kind) {
-  return objekt.Ids != nullptr && (objekt.Ids->kinds & kind) != 0;
+  return (KindsOf(objekt) & kind) != 0;
 }
 IdText NthId(const Objekt& objekt, int n);
 const Objekt& Appearance(const Objekt& objekt);

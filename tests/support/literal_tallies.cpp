@@ -27,7 +27,39 @@ bool CountsOne(std::string_view key) {
   return key == "Stadt" || key == "Hauptsta" || key == "Dorf";
 }
 
+std::int32_t Product16(int factor, std::int16_t anzahl) {
+  return static_cast<std::int16_t>(factor * anzahl);
+}
+
+std::int32_t Product32(std::int16_t anzahl, std::int32_t factor) {
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(anzahl) * factor);
+}
+
 }  // namespace
+
+std::int32_t LiteralRuestwert(const Objekt& o) {
+  const std::int16_t a = o.Anzahl;
+  const std::int16_t w = o.Wert;
+  std::int32_t value = 0;
+  if (HasId(o, "Truppe")) {
+    if (HasId(o, "Krieger")) value = Product32(a, TroopFactor(w));
+    if (HasId(o, "Reiter")) value = Product32(a, TroopFactor(w) + 2);
+    if (HasId(o, "Heerführ"_cp)) value = Product16(1000, a);
+    if (HasId(o, "Siedler")) value = Product16(2, a);
+    if (HasId(o, "Gefangene")) value = Product16(2, a);
+    if (HasId(o, "Sklaven")) value = a;
+    if (HasId(o, "Diplomat")) value = Product16(200, a);
+    if (HasId(o, "Schiffe")) value = Product32(a, ShipFactor(w));
+    if (HasId(o, "Pferde")) value = Product16(2, a);
+    if (HasId(o, "Zauberer")) value = Product16(500, a);
+    if (HasId(o, "Spion")) value = Product16(200, a);
+  }
+  if (HasId(o, "Gebäude"_cp)) {
+    if (HasId(o, "Dipi-Schule")) value = Product16(200, a);
+    if (HasId(o, "Straße"_cp)) value = Product16(100, a);
+  }
+  return value;
+}
 
 std::int32_t TallySubtree(const World& world, const Spieler& spieler, std::string_view key,
                           const ChildNode* list) {
@@ -42,7 +74,7 @@ std::int32_t TallySubtree(const World& world, const Spieler& spieler, std::strin
       if (k == "MGS" && HasId(o, "Truppe") && !HasId(o, "Schiffe")) {
         sum = Add(sum, static_cast<std::int16_t>(o.Wert * o.Anzahl));
       }
-      if (k == "Rüstwert"_cp) sum = Add(sum, Ruestwert(o));
+      if (k == "Rüstwert"_cp) sum = Add(sum, LiteralRuestwert(o));
     }
     if (HasId(o, k) && owned) sum = Add(sum, CountsOne(k) ? 1 : o.Anzahl);
     sum = Add(sum, TallySubtree(world, spieler, k, o.Inhalt));

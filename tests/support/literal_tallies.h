@@ -11,6 +11,8 @@
 
 namespace sl::test {
 
+// The military value by the rule's IDs, each asked by HasId, the last rule that applies winning.
+std::int32_t LiteralRuestwert(const Objekt& o);
 std::int32_t TallySubtree(const World& world, const Spieler& spieler, std::string_view key,
                           const ChildNode* list);
 std::int32_t TallyPlayer(const World& world, const Spieler& spieler, std::string_view key);
