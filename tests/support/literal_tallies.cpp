@@ -30,11 +30,11 @@ bool CountsOne(std::string_view key) {
 }  // namespace
 
 std::int32_t TallySubtree(const World& world, const Spieler& spieler, std::string_view key,
-                          const ChildNode* list) {
+                          const Objekt* list) {
   const std::string_view k = Cut8(key);
   std::int32_t sum = 0;
-  for (const ChildNode* node = list; node != nullptr; node = node->next) {
-    const Objekt& o = *node->obj;
+  for (const Objekt* node = list; node != nullptr; node = node->next) {
+    const Objekt& o = *node;
     const bool owned = OwnerLabel(world, o.Besitz) == spieler.Reich;
     if (owned) {
       if (k == "Feld" && IsSettlement(o)) sum = Add(sum, o.Anzahl);
