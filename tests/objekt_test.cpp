@@ -373,10 +373,12 @@ TEST(AddChild, AppendsAndMovesAChildAlreadyThereToTheEnd) {
   Objekt a = WithIds({"Geld"});
   Objekt b = WithIds({"Geld"});
   Objekt c = WithIds({"Geld"});
+  const std::size_t freeBefore = StoreTotalFree();
   AddChild(feld, a);
   AddChild(feld, b);
   AddChild(feld, c);
   EXPECT_EQ(ChildrenOf(feld), (std::vector<const Objekt*>{&a, &b, &c}));
+  EXPECT_EQ(StoreTotalFree(), freeBefore);  // the Objekte link themselves: no record besides
   AddChild(feld, a);
   EXPECT_EQ(ChildrenOf(feld), (std::vector<const Objekt*>{&b, &c, &a}));
   AddChild(feld, a);

@@ -112,7 +112,10 @@ inline bool HasKind(const Objekt& objekt, IdKind kind) {
 }
 IdText NthId(const Objekt& objekt, int n);
 const Objekt& Appearance(const Objekt& objekt);
+// Puts child at the end of the container's Inhalt (moving it there if it stood in it already);
+// it must stand in no other Inhalt. Whoever inserts sets the parent.
 void AddChild(Objekt& container, Objekt& child);
+// Takes child out of the container's Inhalt; one that does not stand in it is left alone.
 void RemoveChild(Objekt& container, const Objekt& child);
 void FreeSubtree(Objekt& objekt);
 void SetSubtreePos(Objekt* list, std::uint8_t x, std::uint8_t y);
