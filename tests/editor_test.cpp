@@ -890,7 +890,7 @@ TEST_F(Editor, AFieldIsIndestructibleAndTheKeyStillBecomesReturn) {
 TEST_F(Editor, DestroyingTakesOutTheObjektWithItsSubtreeAndTheKeyBecomesReturn) {
   for (const char* keys : {"<Ret>", "x<Esc>"}) {
     test::FreshWorld();
-    // The lists pooled before counting, so that only Objekte and nodes come and go.
+    // The lists pooled before counting, so that only Objekte come and go.
     Put(Put(Put(MasterFeld(1, 1), {"Truppe"}), {"Person"}), {"Geld", "Tragbar"});
     Objekt& feld = MasterFeld(10, 5);
     Objekt& vorher = Put(feld, {"Truppe"});

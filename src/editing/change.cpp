@@ -18,7 +18,7 @@ namespace {
 using Named = std::unordered_set<const Spieler*>;
 using Retired = std::vector<RetiredPlayer>;
 
-// About what one Objekt costs in the store: its record and the node that holds it.
+// What the history's budget counts for one Objekt (its record takes 64 bytes of the store).
 constexpr std::size_t kObjektBytes = 96;
 constexpr std::size_t kCells = static_cast<std::size_t>(kColumns) * kRows;
 
