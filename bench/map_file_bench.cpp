@@ -44,8 +44,8 @@ constexpr std::size_t kChunkBytes = std::size_t{1} << 20;  // the chunk of the r
 void CountTree(const Objekt& objekt, std::size_t& objekte, std::set<std::string>& texts) {
   ++objekte;
   texts.insert(JoinIds(objekt.Ids).str());
-  for (const ChildNode* node = objekt.Inhalt; node != nullptr; node = node->next) {
-    CountTree(*node->obj, objekte, texts);
+  for (const Objekt* node = objekt.Inhalt; node != nullptr; node = node->next) {
+    CountTree(*node, objekte, texts);
   }
 }
 

@@ -320,8 +320,8 @@ const std::vector<Row>& Rows() {
          CopyFull(*w.Master.at(3, 4), *copy, nullptr);
          // As the editor makes them: apart from the pool, on its loose lists.
          copy->Ids = ParseIdText("Feld||Ufer|");
-         copy->Inhalt->obj->Ids = ParseIdText("|Burg|");
-         w.pool.loose.insert({copy->Ids, copy->Inhalt->obj->Ids});
+         copy->Inhalt->Ids = ParseIdText("|Burg|");
+         w.pool.loose.insert({copy->Ids, copy->Inhalt->Ids});
          const MapRef anna{Player(w, 1)};
          return Step{"Kopie", anna, {SwapFields{anna, {{CellIndex(3, 4), copy}}}}};
        }},

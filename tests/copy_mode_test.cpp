@@ -44,7 +44,7 @@ void Dump(const Objekt& o, int depth, std::string& out) {
          std::to_string(o.y) + " " + std::to_string(o.Typ) + " [" + JoinIds(o.Ids).str() + "] " +
          std::to_string(o.Anzahl) + "/" + std::to_string(o.Wert) + " " + std::to_string(o.Besitz) +
          " " + o.Name.str() + "\n";
-  for (const ChildNode* n = o.Inhalt; n != nullptr; n = n->next) Dump(*n->obj, depth + 1, out);
+  for (const Objekt* n = o.Inhalt; n != nullptr; n = n->next) Dump(*n, depth + 1, out);
 }
 
 std::string DumpField(const Objekt& feld) {
@@ -87,11 +87,11 @@ TEST_F(CopyModeTest, CopyFullCopiesTheWholeTreeIntoRecordsOfItsOwnSharingOnlyThe
   CopyFull(feld, copy, nullptr);
   EXPECT_EQ(DumpField(copy), DumpField(feld));
   EXPECT_EQ(copy.parent, nullptr);
-  const Objekt& copiedBurg = *copy.Inhalt->obj;
+  const Objekt& copiedBurg = *copy.Inhalt;
   EXPECT_NE(&copiedBurg, &burg);
   EXPECT_EQ(copiedBurg.parent, &copy);
   EXPECT_EQ(copiedBurg.Ids, burg.Ids);
-  const Objekt& copiedTroop = *copiedBurg.Inhalt->obj;
+  const Objekt& copiedTroop = *copiedBurg.Inhalt;
   EXPECT_NE(&copiedTroop, &troop);
   EXPECT_EQ(copiedTroop.parent, &copiedBurg);
   EXPECT_NE(copiedTroop.Inhalt, troop.Inhalt);
@@ -115,14 +115,14 @@ TEST_F(CopyModeTest, CopyFullCopiesATreeOfAnyDepthWithoutRecursion) {
     const Objekt* original = &MasterFeld(5, 5);
     const Objekt* copied = &copy;
     for (; original->Inhalt != nullptr && copied->Inhalt != nullptr; ++sameLevels) {
-      const Objekt& troop = *copied->Inhalt->obj;
-      const ChildNode* money = copied->Inhalt->next;
-      if (troop.parent != copied || &troop == original->Inhalt->obj ||
-          troop.Anzahl != original->Inhalt->obj->Anzahl || money == nullptr ||
-          money->obj->Wert != original->Inhalt->next->obj->Wert || money->next != nullptr) {
+      const Objekt& troop = *copied->Inhalt;
+      const Objekt* money = copied->Inhalt->next;
+      if (troop.parent != copied || &troop == original->Inhalt ||
+          troop.Anzahl != original->Inhalt->Anzahl || money == nullptr ||
+          money->Wert != original->Inhalt->next->Wert || money->next != nullptr) {
         break;
       }
-      original = original->Inhalt->obj;
+      original = original->Inhalt;
       copied = &troop;
     }
     FreeSubtree(copy);
@@ -330,7 +330,7 @@ TEST_F(CopyModeTest, ReturnCopiesTheFieldWholeAndRevealsFCopiesItAlone) {
   // The neighbour with its Burg; the Burg's contents are never part of it.
   EXPECT_EQ(Known(21, 11).Typ, 2);
   EXPECT_NE(Known(21, 11).Inhalt, nullptr);
-  EXPECT_EQ(Known(21, 11).Inhalt->obj->Inhalt, nullptr);
+  EXPECT_EQ(Known(21, 11).Inhalt->Inhalt, nullptr);
 
   test::FreshWorld();
   anna = &test::AddPlayer("Anna", "Nordmark");

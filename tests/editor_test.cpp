@@ -36,8 +36,8 @@ constexpr int Top(int line) {
 
 std::vector<const Objekt*> ChildrenOf(const Objekt& container) {
   std::vector<const Objekt*> children;
-  for (const ChildNode* node = container.Inhalt; node != nullptr; node = node->next) {
-    children.push_back(node->obj);
+  for (const Objekt* node = container.Inhalt; node != nullptr; node = node->next) {
+    children.push_back(node);
   }
   return children;
 }
@@ -53,7 +53,7 @@ Objekt& Nest(Objekt& container, int levels) {
 // How many levels below it the first children of an Objekt reach.
 int Depth(const Objekt& objekt) {
   int depth = 0;
-  for (const Objekt* o = &objekt; o->Inhalt != nullptr; o = o->Inhalt->obj) ++depth;
+  for (const Objekt* o = &objekt; o->Inhalt != nullptr; o = o->Inhalt) ++depth;
   return depth;
 }
 
@@ -890,7 +890,7 @@ TEST_F(Editor, AFieldIsIndestructibleAndTheKeyStillBecomesReturn) {
 TEST_F(Editor, DestroyingTakesOutTheObjektWithItsSubtreeAndTheKeyBecomesReturn) {
   for (const char* keys : {"<Ret>", "x<Esc>"}) {
     test::FreshWorld();
-    // The lists pooled before counting, so that only Objekte and nodes come and go.
+    // The lists pooled before counting, so that only Objekte come and go.
     Put(Put(Put(MasterFeld(1, 1), {"Truppe"}), {"Person"}), {"Geld", "Tragbar"});
     Objekt& feld = MasterFeld(10, 5);
     Objekt& vorher = Put(feld, {"Truppe"});

@@ -606,7 +606,7 @@ void ExpectKeptPlansFollowTheChanges(unsigned seed) {
     const ObjektPath field = FieldPath({}, 1 + pick(kColumns), 1 + pick(kRows));
     const Objekt& feld = Find(world, field);
     int children = 0;
-    for (const ChildNode* n = feld.Inhalt; n != nullptr; n = n->next) ++children;
+    for (const Objekt* n = feld.Inhalt; n != nullptr; n = n->next) ++children;
     switch (pick(5)) {
       case 0: {
         Objekt* made = AllocateObjekt();

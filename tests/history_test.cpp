@@ -91,12 +91,12 @@ std::optional<ObjektPath> RandomPath(std::mt19937& random, MapRef map, bool belo
     const Objekt* o = MapOf(world, map).at(at.x, at.y);
     while (o->Inhalt != nullptr && (Pick(random, 2) == 0 || (belowAField && at.below.empty()))) {
       int count = 0;
-      for (const ChildNode* n = o->Inhalt; n != nullptr; n = n->next) ++count;
+      for (const Objekt* n = o->Inhalt; n != nullptr; n = n->next) ++count;
       const int index = Pick(random, count);
       at.below.push_back(static_cast<std::uint16_t>(index));
-      const ChildNode* node = o->Inhalt;
+      const Objekt* node = o->Inhalt;
       for (int i = 0; i < index; ++i) node = node->next;
-      o = node->obj;
+      o = node;
     }
     if (!belowAField || !at.below.empty()) return at;
   }

@@ -71,14 +71,14 @@ TEST(MapCorpus, TheLivedInWorldHasItsTree) {
   InstallMap(map, world.Master);
   const Objekt& feld = test::MasterFeld(5, 5);
   ASSERT_NE(feld.Inhalt, nullptr);
-  const Objekt& burg = *feld.Inhalt->obj;
+  const Objekt& burg = *feld.Inhalt;
   EXPECT_EQ(burg.Name, "Hochwacht");
   EXPECT_TRUE(HasId(burg, "Gebäude"_cp));
-  const Objekt& garde = *burg.Inhalt->obj;
+  const Objekt& garde = *burg.Inhalt;
   EXPECT_EQ(garde.Anzahl, 120);
-  EXPECT_EQ(garde.Inhalt->obj->Name, "Hauptmann");
-  EXPECT_EQ(garde.Inhalt->next->obj->Wert, 500);
-  EXPECT_EQ(feld.Inhalt->next->obj->Wert, 3000);
+  EXPECT_EQ(garde.Inhalt->Name, "Hauptmann");
+  EXPECT_EQ(garde.Inhalt->next->Wert, 500);
+  EXPECT_EQ(feld.Inhalt->next->Wert, 3000);
 }
 
 // The reader counts the texts for the bell; the workbench rings it (the batch tool does not).
@@ -91,11 +91,11 @@ TEST(MapCorpus, OddIdsTextsAreCountedForTheBellAndKeepWhatRebuilds) {
   EXPECT_EQ(result.unrebuiltIds, 3u);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   InstallMap(map, world.Master);
-  const ChildNode* child = test::MasterFeld(2, 2).Inhalt;
+  const Objekt* child = test::MasterFeld(2, 2).Inhalt;
   const char* rebuilt[] = {"Geld|", "Handkart|Tragbar|", "Geld|"};
   for (const char* ids : rebuilt) {
     ASSERT_NE(child, nullptr);
-    EXPECT_EQ(JoinIds(child->obj->Ids), ids);
+    EXPECT_EQ(JoinIds(child->Ids), ids);
     child = child->next;
   }
 }

@@ -44,9 +44,9 @@ void Dump(const Objekt& o, int depth, std::string& out) {
          std::to_string(o.y) + " " + std::to_string(o.Typ) + " [" + JoinIds(o.Ids).str() + "] " +
          std::to_string(o.Anzahl) + "/" + std::to_string(o.Wert) + " " + std::to_string(o.Besitz) +
          " " + o.Name.str() + "\n";
-  for (const ChildNode* n = o.Inhalt; n != nullptr; n = n->next) {
-    EXPECT_EQ(n->obj->parent, &o) << "parent of " << n->obj->Name.str();
-    Dump(*n->obj, depth + 1, out);
+  for (const Objekt* n = o.Inhalt; n != nullptr; n = n->next) {
+    EXPECT_EQ(n->parent, &o) << "parent of " << n->Name.str();
+    Dump(*n, depth + 1, out);
   }
 }
 
@@ -185,8 +185,8 @@ TEST_F(MapFile, EqualIdsShareOneListAfterLoading) {
   ASSERT_NE(a.Ids, b.Ids);
   ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   ASSERT_TRUE(LoadMap(world, "QAMObjek", world.Master).ok());
-  const Objekt& la = *MasterFeld(2, 2).Inhalt->obj;
-  const Objekt& lb = *MasterFeld(3, 3).Inhalt->obj;
+  const Objekt& la = *MasterFeld(2, 2).Inhalt;
+  const Objekt& lb = *MasterFeld(3, 3).Inhalt;
   EXPECT_EQ(la.Ids, lb.Ids);
   Objekt fresh;
   InitObjekt(fresh);
@@ -204,7 +204,7 @@ TEST_F(MapFile, AnEmptyIdIsLostOnLoadingAndCountedForTheBell) {
   const StorageResult loaded = LoadMap(world, "QAMObjek", world.Master);
   ASSERT_TRUE(loaded.ok());
   EXPECT_EQ(loaded.unrebuiltIds, 1u);
-  EXPECT_EQ(JoinIds(MasterFeld(2, 2).Inhalt->obj->Ids), "Geld|");
+  EXPECT_EQ(JoinIds(MasterFeld(2, 2).Inhalt->Ids), "Geld|");
 }
 
 TEST_F(MapFile, AChildNamedLikeTheClosingRecordEndsItsBlockOnLoading) {
@@ -315,7 +315,7 @@ TEST_F(MapFile, AFileThatCannotBeReadWholeLeavesTheWorldAsItWas) {
   dir.Write("QAMObjek.dat", NestedFile(kDeepestNesting));
   ASSERT_TRUE(LoadMap(world, "QAMObjek", world.Master).ok());
   int depth = 0;
-  for (const Objekt* o = &MasterFeld(1, 1); o->Inhalt != nullptr; o = o->Inhalt->obj) ++depth;
+  for (const Objekt* o = &MasterFeld(1, 1); o->Inhalt != nullptr; o = o->Inhalt) ++depth;
   EXPECT_EQ(depth, kDeepestNesting);
 }
 

@@ -37,8 +37,8 @@ std::vector<std::string> IdsOf(IdList list) {
 
 std::vector<const Objekt*> ChildrenOf(const Objekt& container) {
   std::vector<const Objekt*> children;
-  for (const ChildNode* node = container.Inhalt; node != nullptr; node = node->next) {
-    children.push_back(node->obj);
+  for (const Objekt* node = container.Inhalt; node != nullptr; node = node->next) {
+    children.push_back(node);
   }
   return children;
 }
@@ -64,9 +64,19 @@ Objekt WithLongIds(int count) {
 
 TEST(InitObjekt, GivesAFreshRecord) {
   Objekt other;
-  ChildNode node{.obj = &other};
-  // Every field other than fresh: position, Typ, Inhalt, parent, Ids, Anzahl, Wert, Besitz, Name.
-  Objekt o{3, 4, 5, &node, &other, ParseIdText("Geld|"), 6, 7, 8, NameText("Burg")};
+  // Every field other than fresh: Inhalt, next, parent, Ids, position, Typ, Anzahl, Wert,
+  // Besitz, Name.
+  Objekt o{.Inhalt = &other,
+           .next = &other,
+           .parent = &other,
+           .Ids = ParseIdText("Geld|"),
+           .x = 3,
+           .y = 4,
+           .Typ = 5,
+           .Anzahl = 6,
+           .Wert = 7,
+           .Besitz = 8,
+           .Name = NameText("Burg")};
   InitObjekt(o);
   EXPECT_EQ(o.x, 0);
   EXPECT_EQ(o.y, 0);
@@ -75,6 +85,7 @@ TEST(InitObjekt, GivesAFreshRecord) {
   EXPECT_EQ(o.Wert, 0);
   EXPECT_EQ(o.Besitz, 0);
   EXPECT_EQ(o.Inhalt, nullptr);
+  EXPECT_EQ(o.next, nullptr);
   EXPECT_EQ(o.parent, nullptr);
   EXPECT_EQ(o.Ids, nullptr);
   EXPECT_EQ(o.Name, "unbenannt");
@@ -404,59 +415,59 @@ TEST(AddChild, AppendsAndMovesAChildAlreadyThereToTheEnd) {
   Objekt a = WithIds({"Geld"});
   Objekt b = WithIds({"Geld"});
   Objekt c = WithIds({"Geld"});
+  const std::size_t freeBefore = StoreTotalFree();
   AddChild(feld, a);
   AddChild(feld, b);
   AddChild(feld, c);
   EXPECT_EQ(ChildrenOf(feld), (std::vector<const Objekt*>{&a, &b, &c}));
+  EXPECT_EQ(StoreTotalFree(), freeBefore);  // the Objekte link themselves: no record besides
   AddChild(feld, a);
   EXPECT_EQ(ChildrenOf(feld), (std::vector<const Objekt*>{&b, &c, &a}));
   AddChild(feld, a);
   EXPECT_EQ(ChildrenOf(feld), (std::vector<const Objekt*>{&b, &c, &a}));
   EXPECT_EQ(a.parent, nullptr);  // whoever inserts sets the parent
-  while (feld.Inhalt != nullptr) RemoveChild(feld, *feld.Inhalt->obj);
+  while (feld.Inhalt != nullptr) RemoveChild(feld, *feld.Inhalt);
 }
 
-TEST(RemoveChild, UnlinksEveryNodeOfTheChildAndReleasesIt) {
+TEST(RemoveChild, UnlinksTheChildWhereverItStandsAndLeavesOtherListsAlone) {
   test::FreshWorld();
   Objekt a = WithIds({"Geld"});
   Objekt b = WithIds({"Geld"});
   Objekt c = WithIds({"Geld"});
+  // Standing in another container, before another Objekt there.
+  Objekt elsewhere = WithIds({"Feld"});
   Objekt absent = WithIds({"Geld"});
+  Objekt after = WithIds({"Geld"});
+  AddChild(elsewhere, absent);
+  AddChild(elsewhere, after);
   struct Case {
-    const Objekt* removed;
+    Objekt* removed;
     std::vector<const Objekt*> left;
   };
   const Case cases[] = {{&a, {&b, &c}}, {&b, {&a, &c}}, {&c, {&a, &b}}, {&absent, {&a, &b, &c}}};
   for (const Case& k : cases) {
     Objekt container;
     InitObjekt(container);
-    const std::size_t freeBefore = StoreTotalFree();
     for (Objekt* child : {&a, &b, &c}) AddChild(container, *child);
     RemoveChild(container, *k.removed);
     EXPECT_EQ(ChildrenOf(container), k.left);
+    EXPECT_EQ(ChildrenOf(elsewhere), (std::vector<const Objekt*>{&absent, &after}));
+    // Taken out, it can join another Inhalt as its last.
+    if (k.removed != &absent) {
+      Objekt other;
+      InitObjekt(other);
+      AddChild(other, *k.removed);
+      EXPECT_EQ(ChildrenOf(other), std::vector<const Objekt*>{k.removed});
+      RemoveChild(other, *k.removed);
+    }
     for (const Objekt* child : k.left) RemoveChild(container, *child);
     EXPECT_EQ(container.Inhalt, nullptr);
-    EXPECT_EQ(StoreTotalFree(), freeBefore);  // every node went back to the store
   }
-
-  // A list that names one child twice loses both nodes; the child keeps its parent.
-  Objekt container;
-  InitObjekt(container);
-  AddChild(container, a);
-  AddChild(container, b);
-  auto* twice = StoreNew<ChildNode>();
-  twice->obj = &a;
-  container.Inhalt->next->next = twice;
-  a.parent = &container;
-  RemoveChild(container, a);
-  EXPECT_EQ(ChildrenOf(container), (std::vector<const Objekt*>{&b}));
-  EXPECT_EQ(a.parent, &container);
-  RemoveChild(container, b);
 }
 
 TEST(FreeSubtree, ReleasesEveryObjektBelowAndKeepsTheObjektItself) {
   test::FreshWorld();
-  // The lists are pooled before counting, so that only Objekte and nodes come and go.
+  // The lists are pooled before counting, so that only Objekte come and go.
   for (const std::string_view id : {"Truppe"_cp, "Person"_cp, "Gebäude"_cp, "Tarnung"_cp}) {
     WithIds({id});
   }
@@ -475,7 +486,7 @@ TEST(FreeSubtree, ReleasesEveryObjektBelowAndKeepsTheObjektItself) {
 
   FreeSubtree(feld);
   EXPECT_EQ(feld.Inhalt, nullptr);
-  EXPECT_EQ(StoreTotalFree(), freeBefore);  // six Objekte and six nodes went back
+  EXPECT_EQ(StoreTotalFree(), freeBefore);  // six Objekte went back
   EXPECT_EQ(JoinIds(feld.Ids), "Feld|");
   EXPECT_EQ(feld.x, 7);
   EXPECT_EQ(ChildrenOf(neighbour), std::vector<const Objekt*>{&kept});
@@ -498,7 +509,7 @@ std::vector<const void*> HandedOutAgain(const std::vector<const void*>& released
   return order;
 }
 
-TEST(FreeSubtree, ReleasesEachNodeBeforeTheSubtreeBelowItAndEachObjektAfterIt) {
+TEST(FreeSubtree, ReleasesEachObjektAfterTheSubtreeBelowIt) {
   test::FreshWorld();
   for (const std::string_view id : {"Truppe"_cp, "Person"_cp, "Gebäude"_cp, "Geld"_cp}) {
     WithIds({id});
@@ -509,13 +520,9 @@ TEST(FreeSubtree, ReleasesEachNodeBeforeTheSubtreeBelowItAndEachObjektAfterIt) {
   Objekt& geld = test::Put(person, {"Geld"});
   Objekt& zweite = test::Put(truppe, {"Person"});
   Objekt& gebaeude = test::Put(feld, {"Gebäude"_cp});
-  // The node that holds each, in the order a walk from the field down meets them.
-  const std::vector<const void*> nodes = {feld.Inhalt, truppe.Inhalt, person.Inhalt,
-                                          truppe.Inhalt->next, feld.Inhalt->next};
   const std::vector<const void*> objekte = {&geld, &person, &zweite, &truppe, &gebaeude};
 
   FreeSubtree(feld);
-  EXPECT_EQ(HandedOutAgain<ChildNode>(nodes), nodes);
   EXPECT_EQ(HandedOutAgain<Objekt>(objekte), objekte);
 }
 

@@ -364,7 +364,7 @@ void Rename(Objekt& objekt, int& n) {
   std::array<char, 16> name{};
   std::snprintf(name.data(), name.size(), "Nm%06d", n++);
   objekt.Name = std::string(name.data());
-  for (ChildNode* node = objekt.Inhalt; node != nullptr; node = node->next) Rename(*node->obj, n);
+  for (Objekt* node = objekt.Inhalt; node != nullptr; node = node->next) Rename(*node, n);
 }
 
 // The lived-in game (the benchmarks' world of 200,000 Objekte with 50 realms and their maps),

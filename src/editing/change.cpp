@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "editing/change_record.h"
-#include "platform/memory.h"
 
 namespace sl {
 
@@ -19,34 +18,31 @@ namespace {
 using Named = std::unordered_set<const Spieler*>;
 using Retired = std::vector<RetiredPlayer>;
 
-// About what one Objekt costs in the store: its record and the node that holds it.
+// What the history's budget counts for one Objekt (its record takes 64 bytes of the store).
 constexpr std::size_t kObjektBytes = 96;
 constexpr std::size_t kCells = static_cast<std::size_t>(kColumns) * kRows;
 
 std::size_t Count(const Objekt& container) {
   std::size_t n = 0;
-  for (const ChildNode* node = container.Inhalt; node != nullptr; node = node->next) ++n;
+  for (const Objekt* node = container.Inhalt; node != nullptr; node = node->next) ++n;
   return n;
 }
 
 void InsertChild(Objekt& container, Objekt& child, std::size_t index) {
-  auto* node = StoreNew<ChildNode>();
-  node->obj = &child;
-  ChildNode** link = &container.Inhalt;
+  Objekt** link = &container.Inhalt;
   for (std::size_t i = 0; i < index && *link != nullptr; ++i) link = &(*link)->next;
-  node->next = *link;
-  *link = node;
+  child.next = *link;
+  *link = &child;
   child.parent = &container;
 }
 
 Objekt* DetachChild(Objekt& container, std::size_t index) {
-  ChildNode** link = &container.Inhalt;
+  Objekt** link = &container.Inhalt;
   for (std::size_t i = 0; i < index && *link != nullptr; ++i) link = &(*link)->next;
   assert(*link != nullptr && "no child at that position");
-  ChildNode* node = *link;
-  Objekt* child = node->obj;
-  *link = node->next;
-  StoreDelete(node);
+  Objekt* child = *link;
+  *link = child->next;
+  child->next = nullptr;
   return child;
 }
 
@@ -211,18 +207,18 @@ Change ApplyOne(World& world, Move c) {
     o->x = c.positions[i].x;
     o->y = c.positions[i].y;
     // The same walk as the one that took them, so each Objekt gets its own back.
-    std::vector<ChildNode*> open{o->Inhalt};
+    std::vector<Objekt*> open{o->Inhalt};
     while (!open.empty()) {
-      ChildNode* node = open.back();
+      Objekt* node = open.back();
       if (node == nullptr) {
         open.pop_back();
         continue;
       }
       open.back() = node->next;
       ++i;
-      node->obj->x = c.positions[i].x;
-      node->obj->y = c.positions[i].y;
-      open.push_back(node->obj->Inhalt);
+      node->x = c.positions[i].x;
+      node->y = c.positions[i].y;
+      open.push_back(node->Inhalt);
     }
   }
   inverse.from = ChildPath(c.to, index);
@@ -683,10 +679,10 @@ ObjektPath ParentPath(const ObjektPath& path) {
 Objekt& Find(World& world, const ObjektPath& path) {
   Objekt* o = MapOf(world, path.map).at(path.x, path.y);
   for (const std::uint16_t index : path.below) {
-    const ChildNode* node = o->Inhalt;
+    Objekt* node = o->Inhalt;
     for (std::uint16_t i = 0; i < index && node != nullptr; ++i) node = node->next;
     assert(node != nullptr && "the path leads to no Objekt");
-    o = node->obj;  // NOLINT(clang-analyzer-core.NullDereference): every path leads to one
+    o = node;  // NOLINT(clang-analyzer-core.NullDereference): every path leads to one
   }
   return *o;
 }
@@ -700,7 +696,7 @@ std::optional<ObjektPath> PathOf(const World& world, MapRef map, const Objekt& o
   const Objekt* o = &objekt;
   while (o->parent != nullptr) {
     std::uint16_t index = 0;
-    for (const ChildNode* node = o->parent->Inhalt; node->obj != o; node = node->next) ++index;
+    for (const Objekt* node = o->parent->Inhalt; node != o; node = node->next) ++index;
     below.push_back(index);
     o = o->parent;
   }

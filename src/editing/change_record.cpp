@@ -240,17 +240,17 @@ void WriteTree(RecordWriter& w, const Objekt& root) {
   WriteRecord(w, ObjektToRecord(root));
   const MapRecord closing = ObjektToRecord(*w.world->Sentinel);
   // The next child to write at each open level; a level without one gets its closing record.
-  std::vector<const ChildNode*> open{root.Inhalt};
+  std::vector<const Objekt*> open{root.Inhalt};
   while (!open.empty()) {
-    const ChildNode* node = open.back();
+    const Objekt* node = open.back();
     if (node == nullptr) {
       open.pop_back();
       WriteRecord(w, closing);
       continue;
     }
     open.back() = node->next;
-    WriteRecord(w, BelowRecord(*node->obj));
-    open.push_back(node->obj->Inhalt);
+    WriteRecord(w, BelowRecord(*node));
+    open.push_back(node->Inhalt);
   }
 }
 
@@ -448,13 +448,13 @@ const Objekt* Resolve(const World& world, const ObjektPath& path, const Objekt* 
   const Objekt* o = MapOf(world, path.map).at(path.x, path.y);
   for (const std::uint16_t index : path.below) {
     if (o == nullptr) return nullptr;
-    const ChildNode* node = o->Inhalt;
+    const Objekt* node = o->Inhalt;
     for (std::size_t i = 0; node != nullptr; node = node->next) {
-      if (node->obj == skipped) continue;
+      if (node == skipped) continue;
       if (i == index) break;
       ++i;
     }
-    o = node != nullptr ? node->obj : nullptr;
+    o = node;
   }
   return o;
 }

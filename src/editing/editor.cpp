@@ -25,7 +25,7 @@ std::string At(const ObjektPath& at) {
 
 std::size_t ChildCount(const Objekt& o) {
   std::size_t n = 0;
-  for (const ChildNode* node = o.Inhalt; node != nullptr; node = node->next) ++n;
+  for (const Objekt* node = o.Inhalt; node != nullptr; node = node->next) ++n;
   return n;
 }
 
@@ -125,8 +125,8 @@ std::optional<ObjektPath> WhereNow(const World& world, MapRef map, const Objekt&
   const Objekt* o = &objekt;
   while (o->parent != nullptr) {
     std::uint16_t index = 0;
-    const ChildNode* node = o->parent->Inhalt;
-    for (; node != nullptr && node->obj != o; node = node->next) ++index;
+    const Objekt* node = o->parent->Inhalt;
+    for (; node != nullptr && node != o; node = node->next) ++index;
     if (node == nullptr) return std::nullopt;
     below.push_back(index);
     o = o->parent;

@@ -10,7 +10,6 @@
 
 #include "modes/map_views.h"
 #include "platform/keyboard.h"
-#include "platform/memory.h"
 #include "rules/catalogues.h"
 #include "rules/rule_values.h"
 #include "screen/hexmap.h"
@@ -28,16 +27,15 @@ Objekt* NewCopy() {
   return copy;
 }
 
-// Appends child at the end of the Inhalt whose last node is last.
-void Append(Objekt& container, ChildNode*& last, Objekt& child) {
-  auto* node = StoreNew<ChildNode>();
-  node->obj = &child;
+// Appends child at the end of the Inhalt whose last Objekt is last.
+void Append(Objekt& container, Objekt*& last, Objekt& child) {
+  child.next = nullptr;
   if (last != nullptr) {
-    last->next = node;
+    last->next = &child;
   } else {
-    container.Inhalt = node;
+    container.Inhalt = &child;
   }
-  last = node;
+  last = &child;
 }
 
 // The Master's field under the cursor, copied whole into a record of its own.
@@ -91,9 +89,9 @@ void CopyFull(const Objekt& source, Objekt& dest, Objekt* parent) {
   // is made, as a recursion would have it. A fresh Inhalt holds each copy once: appending is
   // what AddChild would do.
   struct Open {
-    const ChildNode* next = nullptr;  // the next child of the source to copy
+    const Objekt* next = nullptr;  // the next child of the source to copy
     Objekt* copy = nullptr;
-    ChildNode* last = nullptr;  // the last node of the copy's Inhalt
+    Objekt* last = nullptr;  // the last Objekt of the copy's Inhalt
   };
   std::vector<Open> open{{source.Inhalt, &dest, nullptr}};
   for (;;) {
@@ -105,7 +103,7 @@ void CopyFull(const Objekt& source, Objekt& dest, Objekt* parent) {
       Append(*open.back().copy, open.back().last, *done);
       continue;
     }
-    const Objekt& child = *top.next->obj;
+    const Objekt& child = *top.next;
     top.next = top.next->next;
     Objekt* copy = NewCopy();
     copyValues(child, *copy, top.copy);
@@ -125,9 +123,9 @@ void CopySeen(const Objekt& source, Objekt& dest, Objekt* parent, int depth, con
   dest.Besitz = source.Besitz;
   dest.Name = source.Name;
   if (depth - 1 <= 0) return;
-  ChildNode* last = nullptr;
-  for (const ChildNode* node = source.Inhalt; node != nullptr; node = node->next) {
-    const Objekt& child = *node->obj;
+  Objekt* last = nullptr;
+  for (const Objekt* node = source.Inhalt; node != nullptr; node = node->next) {
+    const Objekt& child = *node;
     if (!SeenFromAfar(child, own)) continue;
     Objekt* copy = NewCopy();
     CopySeen(child, *copy, &dest, depth - 1, own);

@@ -98,23 +98,23 @@ std::vector<Match> FindMatches(const World& world, MapRef map, std::string_view 
       const Objekt& feld = *spielfeld.at(x, y);
       if (Matches(feld, folded)) matches.push_back({{x, y}, Called(feld)});
       // The tree below the field; the way down is named only to a match.
-      std::vector<const ChildNode*> open{feld.Inhalt};
+      std::vector<const Objekt*> open{feld.Inhalt};
       std::vector<const Objekt*> way;  // the Objekt of each open level but the field's
       while (!open.empty()) {
-        const ChildNode* node = open.back();
+        const Objekt* node = open.back();
         if (node == nullptr) {
           open.pop_back();
           if (!way.empty()) way.pop_back();
           continue;
         }
         open.back() = node->next;
-        if (Matches(*node->obj, folded)) {
+        if (Matches(*node, folded)) {
           std::string named;
           for (const Objekt* o : way) named += Called(*o) + " > ";
-          matches.push_back({{x, y}, named + Called(*node->obj)});
+          matches.push_back({{x, y}, named + Called(*node)});
         }
-        open.push_back(node->obj->Inhalt);
-        way.push_back(node->obj);
+        open.push_back(node->Inhalt);
+        way.push_back(node);
       }
     }
   }

@@ -247,8 +247,8 @@ void AppendFieldTable(std::string& out, const World& world, const Spielfeld& spi
       const Objekt& feld = *spielfeld.at(c, r);
       const Objekt& look = Appearance(feld);
       used = 0;
-      for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
-        const Objekt& child = *node->obj;
+      for (const Objekt* node = feld.Inhalt; node != nullptr; node = node->next) {
+        const Objekt& child = *node;
         // A camouflage is how something looks, not a thing that stands on the field.
         if (HasKind(child, kKindTarnung)) continue;
         std::string label = LookLabel(child);

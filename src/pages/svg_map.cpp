@@ -159,8 +159,8 @@ std::string SymbolsOfKey(const SymbolKey& key, int L, int T) {
 void AppendSymbols(std::string& out, const Objekt& feld, int L, int T,
                    std::vector<SymbolKey>& keys) {
   keys.clear();
-  for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
-    const SymbolKey key = KeyOf(*node->obj);
+  for (const Objekt* node = feld.Inhalt; node != nullptr; node = node->next) {
+    const SymbolKey key = KeyOf(*node);
     if (key == SymbolKey{}) continue;
     const auto seen = std::find(keys.begin(), keys.end(), key);
     if (seen != keys.end()) keys.erase(seen);

@@ -38,7 +38,7 @@ auto CardVisit(const Ownership& owns, std::vector<const Objekt*>& out) {
 
 // The player's trade cards in the list and below the player's other Objekte there, in the
 // order of the lists.
-void Cards(const Ownership& owns, const ChildNode* list, std::vector<const Objekt*>& out) {
+void Cards(const Ownership& owns, const Objekt* list, std::vector<const Objekt*>& out) {
   WalkList(list, CardVisit(owns, out));
 }
 
@@ -98,7 +98,7 @@ std::string TroopValueText(const Objekt& troop) {
   return std::to_string(troop.Wert);
 }
 
-void TradeCardLines(const World& world, const Spieler& spieler, const ChildNode* list,
+void TradeCardLines(const World& world, const Spieler& spieler, const Objekt* list,
                     std::vector<std::string>& out) {
   std::vector<const Objekt*> cards;
   Cards(OwnershipOf(world, spieler.Reich.view()), list, cards);
@@ -136,8 +136,8 @@ ReportFacts Facts(const World& world, const Spieler& spieler, OthersBuildings to
   for (const Objekt* f : world.Master.cells) {
     if (!owns(*f)) continue;
     ReportField& field = facts.fields.emplace_back(ReportField{f, {}});
-    for (const ChildNode* node = f->Inhalt; node != nullptr; node = node->next) {
-      const Objekt& c = *node->obj;
+    for (const Objekt* node = f->Inhalt; node != nullptr; node = node->next) {
+      const Objekt& c = *node;
       // Whoever owns it; on a page another realm's building is told as it looks.
       const Objekt& shown = owns(c) || told == OthersBuildings::AsTheyAre ? c : Appearance(c);
       if (!HasId(c, "Gebäude"_cp) || !HasId(shown, "Gebäude"_cp)) continue;
@@ -202,8 +202,8 @@ ReportSource SourceOfReports(const World& world, TallyTable tallies) {
   source.tallies = std::move(tallies);
   std::uint32_t place = 0;
   for (const Objekt* f : world.Master.cells) {
-    for (const ChildNode* node = f->Inhalt; node != nullptr; node = node->next) {
-      source.owned[node->obj->Besitz].push_back({place++, node->obj, f});
+    for (const Objekt* node = f->Inhalt; node != nullptr; node = node->next) {
+      source.owned[node->Besitz].push_back({place++, node, f});
     }
   }
   return source;

@@ -79,7 +79,7 @@ ReportFacts PlayerReportFacts(const World& world, const Spieler& spieler, Others
 std::vector<ReportLine> PlayerReportEntries(const World& world, const Spieler& spieler,
                                             OthersBuildings told, const ReportSource& source);
 // The trade card lines of a list: the player's cards, searched through the player's Objekte.
-void TradeCardLines(const World& world, const Spieler& spieler, const ChildNode* list,
+void TradeCardLines(const World& world, const Spieler& spieler, const Objekt* list,
                     std::vector<std::string>& out);
 // The troop lines of an Objekt's Inhalt, each level below one "+" more in the indent.
 void TroopLines(const World& world, const Spieler& spieler, const Objekt& objekt,

@@ -223,8 +223,8 @@ SymbolPlan PlanSymbols(const Objekt& feld) {
   thread_local std::vector<const Objekt*> children;
   children.clear();
   SymbolPlan plan;
-  for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
-    const Objekt& child = *node->obj;
+  for (const Objekt* node = feld.Inhalt; node != nullptr; node = node->next) {
+    const Objekt& child = *node;
     if (!children.empty() && (child.x != children.front()->x || child.y != children.front()->y)) {
       plan.everyChild = true;
       return plan;
@@ -252,8 +252,8 @@ SymbolPlan PlanSymbols(const Objekt& feld) {
 
 void DrawPlan(const Objekt& feld, const SymbolPlan& plan, std::int16_t S) {
   if (plan.everyChild) {
-    for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
-      DrawObjektSymbol(*node->obj, S);
+    for (const Objekt* node = feld.Inhalt; node != nullptr; node = node->next) {
+      DrawObjektSymbol(*node, S);
     }
     return;
   }
@@ -264,7 +264,7 @@ void DrawPlan(const Objekt& feld, const SymbolPlan& plan, std::int16_t S) {
 struct KeptPlan {
   std::uint32_t changes = 0;
   const Objekt* feld = nullptr;
-  const ChildNode* inhalt = nullptr;
+  const Objekt* inhalt = nullptr;
   SymbolPlan plan;
 };
 using KeptPlans = std::array<KeptPlan, kColumns * kRows>;
@@ -287,8 +287,8 @@ const SymbolPlan& PlanOf(const Spielfeld& spielfeld, std::size_t cell, SymbolPla
 void DrawSymbols(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std::int16_t S) {
   const Objekt& feld = *spielfeld.at(c, r);
   if (S != kCellSize) {
-    for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
-      DrawObjektSymbol(*node->obj, S);
+    for (const Objekt* node = feld.Inhalt; node != nullptr; node = node->next) {
+      DrawObjektSymbol(*node, S);
     }
     return;
   }

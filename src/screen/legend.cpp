@@ -79,8 +79,8 @@ std::vector<LegendEntry> MapLegend(const World& world, const Spielfeld& spielfel
   std::set<std::pair<std::int16_t, std::uint8_t>> troops;
   std::set<std::int16_t> buildings;
   EachField(spielfeld, range, [&](const Objekt& feld) {
-    for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
-      const Objekt& a = Appearance(*node->obj);
+    for (const Objekt* node = feld.Inhalt; node != nullptr; node = node->next) {
+      const Objekt& a = Appearance(*node);
       if (HasKind(a, kKindTruppe)) troops.insert({a.Typ, a.Besitz});
       if (HasKind(a, kKindGebaeude) && a.Typ >= 1 && a.Typ <= 4) buildings.insert(a.Typ);
     }

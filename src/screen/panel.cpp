@@ -18,8 +18,8 @@ constexpr std::size_t kContentsPerLine = 61;
 // One piece per direct child: its type label, then its appearance's count in parentheses.
 std::string ContentsText(const Objekt& objekt) {
   std::string contents;
-  for (const ChildNode* node = objekt.Inhalt; node != nullptr; node = node->next) {
-    const Objekt& child = *node->obj;
+  for (const Objekt* node = objekt.Inhalt; node != nullptr; node = node->next) {
+    const Objekt& child = *node;
     contents += TypeLabel(child).view();
     contents += '(';
     contents += std::to_string(Appearance(child).Anzahl);

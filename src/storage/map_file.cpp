@@ -122,17 +122,17 @@ const Objekt* NamedLikeTheClosingRecord(const Objekt& objekt) {
 template <class Put>
 bool EmitBlock(const Objekt& objekt, const MapRecord& closing, Put&& put) {
   // The next child to write at each open level; a level without one gets its closing record.
-  std::vector<const ChildNode*> open{objekt.Inhalt};
+  std::vector<const Objekt*> open{objekt.Inhalt};
   while (!open.empty()) {
-    const ChildNode* node = open.back();
+    const Objekt* node = open.back();
     if (node == nullptr) {
       open.pop_back();
       if (!put(closing)) return false;
       continue;
     }
     open.back() = node->next;
-    if (!put(ObjektToRecord(*node->obj))) return false;
-    open.push_back(node->obj->Inhalt);
+    if (!put(ObjektToRecord(*node))) return false;
+    open.push_back(node->Inhalt);
   }
   return true;
 }
@@ -200,10 +200,10 @@ bool IsClosingRecord(const MapRecord& record) {
 
 StorageResult ReadChildren(MapReader& reader, Objekt& container) {
   container.Inhalt = nullptr;
-  // One level per open block: its Objekt and the last node of its Inhalt, for appending.
+  // One level per open block: its Objekt and the last Objekt of its Inhalt, for appending.
   struct Level {
     Objekt* objekt = nullptr;
-    ChildNode* last = nullptr;
+    Objekt* last = nullptr;
   };
   std::vector<Level> open{{&container, nullptr}};
   while (!open.empty()) {
@@ -220,20 +220,12 @@ StorageResult ReadChildren(MapReader& reader, Objekt& container) {
     Level& level = open.back();
     Objekt* child = BuildObjekt(*reader.pool, *r, &reader, reader.unrebuilt);
     child->parent = level.objekt;
-    ChildNode* node = nullptr;
-    try {
-      node = StoreNew<ChildNode>();
-    } catch (const FatalError&) {
-      ReleaseObjekt(child);
-      throw;
-    }
-    node->obj = child;
     if (level.last != nullptr) {
-      level.last->next = node;
+      level.last->next = child;
     } else {
-      level.objekt->Inhalt = node;
+      level.objekt->Inhalt = child;
     }
-    level.last = node;
+    level.last = child;
     open.push_back({child, nullptr});
   }
   return {};

@@ -25,8 +25,8 @@ bool SameSight(const Objekt& master, const Objekt& known, const Ownership& own) 
 // The direct children a player sees: others' persons are never shown.
 std::vector<const Objekt*> Seen(const Objekt& feld, const Ownership& own) {
   std::vector<const Objekt*> seen;
-  for (const ChildNode* n = feld.Inhalt; n != nullptr; n = n->next) {
-    if (SeenFromAfar(*n->obj, own)) seen.push_back(n->obj);
+  for (const Objekt* n = feld.Inhalt; n != nullptr; n = n->next) {
+    if (SeenFromAfar(*n, own)) seen.push_back(n);
   }
   return seen;
 }

@@ -58,7 +58,7 @@ nlohmann::ordered_json Json(const Objekt& o) {
 // into the Inhalt of its container.
 nlohmann::ordered_json JsonTree(const Objekt& feld) {
   struct Open {
-    const ChildNode* next = nullptr;
+    const Objekt* next = nullptr;
     nlohmann::ordered_json json;
   };
   std::vector<Open> open;
@@ -72,7 +72,7 @@ nlohmann::ordered_json JsonTree(const Objekt& feld) {
       open.back().json["Inhalt"].push_back(std::move(done));
       continue;
     }
-    const Objekt& child = *top.next->obj;
+    const Objekt& child = *top.next;
     top.next = top.next->next;
     open.push_back({child.Inhalt, Json(child)});
   }

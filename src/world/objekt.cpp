@@ -39,6 +39,7 @@ void InitObjekt(Objekt& objekt) {
   objekt.Wert = 0;
   objekt.Besitz = 0;
   objekt.Inhalt = nullptr;
+  objekt.next = nullptr;
   objekt.parent = nullptr;
   objekt.Ids = nullptr;
   objekt.Name = "unbenannt"_cp;
@@ -129,34 +130,32 @@ IdText NthId(const Objekt& objekt, int n) {
 
 const Objekt& Appearance(const Objekt& objekt) {
   const Objekt* answer = &objekt;
-  for (const ChildNode* node = objekt.Inhalt; node != nullptr; node = node->next) {
-    if (HasKind(*node->obj, kKindTarnung)) answer = node->obj;
+  for (const Objekt* node = objekt.Inhalt; node != nullptr; node = node->next) {
+    if (HasKind(*node, kKindTarnung)) answer = node;
   }
   return *answer;
 }
 
 void AddChild(Objekt& container, Objekt& child) {
   RemoveChild(container, child);
-  auto* node = StoreNew<ChildNode>();
-  node->obj = &child;
+  child.next = nullptr;
   if (container.Inhalt == nullptr) {
-    container.Inhalt = node;
+    container.Inhalt = &child;
     return;
   }
-  ChildNode* last = container.Inhalt;
+  Objekt* last = container.Inhalt;
   while (last->next != nullptr) last = last->next;
-  last->next = node;
+  last->next = &child;
 }
 
 void RemoveChild(Objekt& container, const Objekt& child) {
-  ChildNode** link = &container.Inhalt;
-  while (*link != nullptr) {
-    ChildNode* node = *link;
-    if (node->obj == &child) {
-      *link = node->next;
-      StoreDelete(node);
-    } else {
-      link = &node->next;
+  // An Objekt stands in one Inhalt at most, and there once: the walk ends where it is found.
+  for (Objekt** link = &container.Inhalt; *link != nullptr; link = &(*link)->next) {
+    if (*link == &child) {
+      Objekt* found = *link;
+      *link = found->next;
+      found->next = nullptr;
+      return;
     }
   }
 }
@@ -164,37 +163,36 @@ void RemoveChild(Objekt& container, const Objekt& child) {
 void FreeSubtree(Objekt& objekt) {
   // The walk of a recursion without one: each Objekt's first child is unlinked and its own
   // subtree freed before the child itself and the next child, so that the store gets the
-  // records back in the same order (it hands them out again oldest first). Since an Objekt
-  // stands in an Inhalt only once, unlinking the head node is the whole RemoveChild.
+  // records back in the same order (it hands them out again oldest first).
   if (objekt.Inhalt == nullptr) return;
   std::vector<Objekt*> open{&objekt};
   while (!open.empty()) {
     Objekt* container = open.back();
-    ChildNode* node = container->Inhalt;
-    if (node == nullptr) {
+    Objekt* child = container->Inhalt;
+    if (child == nullptr) {
       open.pop_back();
       if (container != &objekt) ReleaseObjekt(container);
       continue;
     }
-    container->Inhalt = node->next;
-    open.push_back(node->obj);
-    StoreDelete(node);
+    container->Inhalt = child->next;
+    child->next = nullptr;
+    open.push_back(child);
   }
 }
 
-void SetSubtreePos(ChildNode* list, std::uint8_t x, std::uint8_t y) {
+void SetSubtreePos(Objekt* list, std::uint8_t x, std::uint8_t y) {
   // Each Objekt before what it contains, without recursion, so any depth is safe.
-  std::vector<ChildNode*> open{list};
+  std::vector<Objekt*> open{list};
   while (!open.empty()) {
-    ChildNode* node = open.back();
+    Objekt* node = open.back();
     if (node == nullptr) {
       open.pop_back();
       continue;
     }
     open.back() = node->next;
-    node->obj->x = x;
-    node->obj->y = y;
-    open.push_back(node->obj->Inhalt);
+    node->x = x;
+    node->y = y;
+    open.push_back(node->Inhalt);
   }
 }
 

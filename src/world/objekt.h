@@ -105,25 +105,25 @@ inline constexpr KindId kKindIds[] = {
 // (SweepIdLists).
 using IdList = const IdNode*;
 
-struct Objekt;
-
-struct ChildNode {
-  Objekt* obj = nullptr;
-  ChildNode* next = nullptr;
-};
-
+// An Objekt of the world. The Objekte a container holds, its Inhalt, are a list through the
+// Objekte themselves: Inhalt is the first of them and each one's next the one after it, so
+// that an Objekt needs no record besides its own to stand in its container. The members are in
+// this order so that the record fills one block of the object store.
 struct Objekt {
+  Objekt* Inhalt = nullptr;  // the first Objekt it holds
+  Objekt* next = nullptr;    // the Objekt after it in its container's Inhalt
+  Objekt* parent = nullptr;
+  IdList Ids = nullptr;
   std::uint8_t x = 0;  // column of the field the Objekt lies on
   std::uint8_t y = 0;  // row of that field
   std::int16_t Typ = 0;
-  ChildNode* Inhalt = nullptr;
-  Objekt* parent = nullptr;
-  IdList Ids = nullptr;
   std::int16_t Anzahl = 0;
   std::int16_t Wert = 0;
   std::uint8_t Besitz = 0;  // owner number; 0 is nobody
   NameText Name;
 };
+// The store hands out blocks in steps of 16 bytes: a plain Objekt takes 64.
+static_assert(sizeof(Objekt) <= 64, "an Objekt fills one block of 64 bytes of the store");
 
 struct PoolEntry {
   PoolEntry* next = nullptr;
@@ -180,25 +180,29 @@ inline bool HasKind(const Objekt& objekt, IdKind kind) {
 }
 IdText NthId(const Objekt& objekt, int n);
 const Objekt& Appearance(const Objekt& objekt);
+// Puts child at the end of the container's Inhalt (moving it there if it stood in it already);
+// it must stand in no other Inhalt. Whoever inserts sets the parent.
 void AddChild(Objekt& container, Objekt& child);
+// Takes child out of the container's Inhalt; one that does not stand in it is left alone.
 void RemoveChild(Objekt& container, const Objekt& child);
 void FreeSubtree(Objekt& objekt);
-void SetSubtreePos(ChildNode* list, std::uint8_t x, std::uint8_t y);
+void SetSubtreePos(Objekt* list, std::uint8_t x, std::uint8_t y);
 
-// Calls visit(o, level) for every Objekt of the list and below, level 1 for those of the list,
-// each before what it contains and in the order of the Inhalt lists; what visit returns says
-// whether to go below o. Without recursion, so any depth is safe.
+// Calls visit(o, level) for every Objekt of the list (list and the Objekte after it, through
+// next) and below, level 1 for those of the list, each before what it contains and in the
+// order of the Inhalt lists; what visit returns says whether to go below o. Without recursion,
+// so any depth is safe.
 template <class Visit>
-void WalkList(const ChildNode* list, Visit&& visit) {
-  std::vector<const ChildNode*> open{list};
+void WalkList(const Objekt* list, Visit&& visit) {
+  std::vector<const Objekt*> open{list};
   while (!open.empty()) {
-    const ChildNode* node = open.back();
+    const Objekt* node = open.back();
     if (node == nullptr) {
       open.pop_back();
       continue;
     }
     open.back() = node->next;
-    if (visit(*node->obj, open.size())) open.push_back(node->obj->Inhalt);
+    if (visit(*node, open.size())) open.push_back(node->Inhalt);
   }
 }
 

@@ -84,7 +84,7 @@ void Symbol(const Objekt& objekt, int S) {
 }
 
 void Symbols(const Objekt& feld, int S) {
-  for (const ChildNode* n = feld.Inhalt; n != nullptr; n = n->next) Symbol(*n->obj, S);
+  for (const Objekt* n = feld.Inhalt; n != nullptr; n = n->next) Symbol(*n, S);
 }
 
 }  // namespace

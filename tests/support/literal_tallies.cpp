@@ -62,11 +62,11 @@ std::int32_t LiteralRuestwert(const Objekt& o) {
 }
 
 std::int32_t TallySubtree(const World& world, const Spieler& spieler, std::string_view key,
-                          const ChildNode* list) {
+                          const Objekt* list) {
   const std::string_view k = Cut8(key);
   std::int32_t sum = 0;
-  for (const ChildNode* node = list; node != nullptr; node = node->next) {
-    const Objekt& o = *node->obj;
+  for (const Objekt* node = list; node != nullptr; node = node->next) {
+    const Objekt& o = *node;
     const bool owned = OwnerLabel(world, o.Besitz) == spieler.Reich;
     if (owned) {
       if (k == "Feld" && IsSettlement(o)) sum = Add(sum, o.Anzahl);

@@ -14,7 +14,7 @@ namespace sl::test {
 // The military value by the rule's IDs, each asked by HasId, the last rule that applies winning.
 std::int32_t LiteralRuestwert(const Objekt& o);
 std::int32_t TallySubtree(const World& world, const Spieler& spieler, std::string_view key,
-                          const ChildNode* list);
+                          const Objekt* list);
 std::int32_t TallyPlayer(const World& world, const Spieler& spieler, std::string_view key);
 std::int32_t TallyMax(const World& world, std::string_view key);
 std::int32_t TallyMin(const World& world, std::string_view key);
