@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -27,8 +28,18 @@ std::string ScriptPath(const std::string& name) {
   return std::string(SPIELLEITER_TEST_SOURCE_DIR) + "/e2e/" + name;
 }
 
+// The folder of a game name, in a folder of the test that runs (the game's folder keeps its name,
+// which the window title shows): tests run side by side in processes of their own, and two that
+// name their games alike must not empty each other's folders.
 fs::path GameDir(const std::string& name) {
-  return fs::path(testing::TempDir()) / ("e2e-" + name);
+  std::string test;
+  if (const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info()) {
+    test = std::string(info->test_suite_name()) + "." + info->name();
+  }
+  char suffix[9];
+  const std::size_t hash = std::hash<std::string>{}(test);
+  std::snprintf(suffix, sizeof suffix, "%08zx", hash & 0xffffffffU);
+  return fs::path(testing::TempDir()) / ("test-" + std::string(suffix)) / ("e2e-" + name);
 }
 
 // A data directory for a game played over several runs, empty at the start.
