@@ -1423,6 +1423,18 @@ TEST(ToolCheck, AFileNestedAHundredThousandLevelsIsRefusedByEveryCommand) {
   EXPECT_NE(ReadBytes(log).find(*Cp437FromUtf8(refused)), std::string::npos);
 }
 
+// A folder the game keeps, named as the target before the game made it: refused as when it is
+// there, and not left behind (made, it would stand in the way of the first dated copy).
+TEST(ToolPublish, AKeptFolderNotYetMadeIsRefusedAndNotMade) {
+  const fs::path game = CopyOf(World(), "kept-not-made");
+  fs::remove_all(game / "Sicherung");
+  const Ran ran = Tool({"publish", "--dir", game.string(), (game / "Sicherung").string()});
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_EQ(ran.err, "spielleiter-tool: " + (game / "Sicherung").string() +
+                         " nicht geschrieben: gehört zum Spiel (Sicherung)\n");
+  EXPECT_FALSE(fs::exists(game / "Sicherung"));
+}
+
 TEST(ToolReports, APlayerFileLongerThanAnyGameIsRefusedAndTheFolderHeldElsewhereToo) {
   const fs::path game = CopyOf(World(), "long-players");
   fs::resize_file(game / "QAMSpiel.dat", std::uintmax_t{50} << 30);

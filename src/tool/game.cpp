@@ -17,11 +17,19 @@
 namespace sl::tool {
 
 int OutputFolder(const std::string& folder, std::ostream& err) {
-  if (const std::string kept = KeptFolderAt(folder); !kept.empty()) {
+  const auto refused = [&](const std::string& kept) {
     return Problem(err, folder + " nicht geschrieben: gehört zum Spiel (" + kept + ")", kUnusable);
-  }
+  };
+  if (const std::string kept = KeptFolderAt(folder); !kept.empty()) return refused(kept);
+  // A folder the game keeps is known by its place only once it is there: one made here that
+  // turns out to be one (Sicherung/ named before the first save made it) goes again, empty.
   std::error_code ec;
-  std::filesystem::create_directories(NativePath(folder), ec);
+  if (std::filesystem::create_directories(NativePath(folder), ec)) {
+    if (const std::string kept = KeptFolderAt(folder); !kept.empty()) {
+      std::filesystem::remove(NativePath(folder), ec);
+      return refused(kept);
+    }
+  }
   return kDone;
 }
 
