@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/screen.h"
 #include "rules/catalogues.h"
 
@@ -191,6 +193,14 @@ void DrawSquare(std::int16_t S, const CellGeometry& g, int fill, int outline) {
   Layer(S, g, &Stamps::squareOutline, SquareOutline);
 }
 
+// The white box of a troop and its letter (none: the box alone) in the colour given.
+void TroopAt(std::int16_t S, const CellGeometry& g, char letter, int colour) {
+  SetColour(15);
+  Layer(S, g, &Stamps::box, TroopBox);
+  SetColour(colour);
+  if (letter != 0) DrawText(g.L + g.q, g.T + g.q, std::string_view(&letter, 1));
+}
+
 void DrawDisc(std::int16_t S, const CellGeometry& g, int fill, int ring) {
   SetColour(fill);
   Layer(S, g, &Stamps::discFill, DiscFill);
@@ -275,9 +285,16 @@ const SymbolPlan& PlanOf(const Spielfeld& spielfeld, std::size_t cell, SymbolPla
   const Objekt& feld = *spielfeld.cells[cell];
   if (!keepPlans) return fresh = PlanSymbols(feld);
   static std::unordered_map<const Spielfeld*, std::unique_ptr<KeptPlans>> kept;
-  std::unique_ptr<KeptPlans>& plans = kept[&spielfeld];
-  if (!plans) plans = std::make_unique<KeptPlans>();
-  KeptPlan& k = (*plans)[cell];
+  // The map drawn last is asked for cell after cell: its plans without a look-up.
+  static const Spielfeld* lastMap = nullptr;
+  static KeptPlans* lastPlans = nullptr;
+  if (lastMap != &spielfeld) {
+    std::unique_ptr<KeptPlans>& plans = kept[&spielfeld];
+    if (!plans) plans = std::make_unique<KeptPlans>();
+    lastMap = &spielfeld;
+    lastPlans = plans.get();
+  }
+  KeptPlan& k = (*lastPlans)[cell];
   if (k.feld != &feld || k.inhalt != feld.Inhalt || k.changes != spielfeld.changes[cell]) {
     k = {spielfeld.changes[cell], &feld, feld.Inhalt, PlanSymbols(feld)};
   }
@@ -330,6 +347,142 @@ const Footprint& TheFootprint() {
   return footprint;
 }
 
+constexpr std::size_t kCells = static_cast<std::size_t>(kColumns) * kRows;
+constexpr std::uint8_t kNoFrame = 0xFF;
+
+std::size_t CellOf(int c, int r) {
+  return static_cast<std::size_t>((c - 1) * kRows + (r - 1));
+}
+
+// What a cell's drawing at the map's cell size shows besides its place: its fill, its frame
+// (none by owner) and its symbols. Two cells of one look set the same pixels around their
+// places, so a cell whose look stays needs no drawing.
+struct SymbolLook {
+  bool troop = false;
+  char letter = 0;
+  std::uint8_t letterColour = 0;
+  std::int16_t building = 0;  // a square or a disc, 1 to 4; 0 none
+  friend bool operator==(const SymbolLook&, const SymbolLook&) = default;
+};
+struct CellLook {
+  std::uint8_t fill = 0, frame = kNoFrame, count = 0;
+  bool elsewhere = false;  // it draws a symbol on another cell: see the plan
+  std::array<SymbolLook, 3> symbols{};
+  friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+
+CellLook LookOf(const Spielfeld& spielfeld, int c, int r, Colouring colouring) {
+  const std::size_t cell = CellOf(c, r);
+  const Objekt& feld = *spielfeld.cells[cell];
+  CellLook look;
+  if (colouring == Colouring::Political) {
+    look.fill = static_cast<std::uint8_t>(PoliticalColour(feld) & 15);
+  } else {
+    const TerrainColours colours = ColoursOf(feld.Typ);
+    look.fill = colours.fill;
+    look.frame = colours.frame;
+  }
+  SymbolPlan fresh;
+  const SymbolPlan& plan = PlanOf(spielfeld, cell, fresh);
+  look.elsewhere = plan.everyChild;
+  for (std::uint8_t i = 0; i < plan.count && !look.elsewhere; ++i) {
+    const Objekt& o = *plan.draw[i];
+    if (o.x != c || o.y != r) look.elsewhere = true;
+    const Objekt& a = Appearance(o);
+    SymbolLook& symbol = look.symbols[look.count++];
+    symbol.troop = HasKind(a, kKindTruppe);
+    if (symbol.troop) {
+      symbol.letter = TroopLetter(a.Typ);
+      symbol.letterColour = static_cast<std::uint8_t>(OwnerColour(a.Besitz) & 15);
+    }
+    if (HasKind(a, kKindGebaeude) && a.Typ >= 1 && a.Typ <= 4) symbol.building = a.Typ;
+  }
+  return look;
+}
+
+// The cell drawn from its look, as DrawTerrainCell and DrawPoliticalCell draw it.
+void DrawLook(std::int16_t c, std::int16_t r, const CellLook& look) {
+  const CellGeometry g = Geometry(c, r, kCellSize);
+  SetColour(look.fill);
+  Put(TheStamps().hex, g);
+  if (look.frame != kNoFrame) {
+    SetColour(look.frame);
+    Put(TheStamps().frame, g);
+  }
+  for (std::uint8_t i = 0; i < look.count; ++i) {
+    const SymbolLook& symbol = look.symbols[i];
+    if (symbol.troop) TroopAt(kCellSize, g, symbol.letter, symbol.letterColour);
+    if (symbol.building != 0) DrawBuildingSymbol(c, r, kCellSize, symbol.building);
+  }
+}
+
+// The colour a cell's drawing sets last.
+int ColourAfter(const CellLook& look) {
+  if (look.count == 0) return look.frame != kNoFrame ? look.frame : look.fill;
+  const SymbolLook& last = look.symbols[look.count - 1];
+  if (last.building != 0) return last.building == 1 || last.building == 4 ? 15 : 0;
+  return last.letterColour;
+}
+
+// What the screen shows of a map since ShowMap last drew it: the look of each cell, and what
+// each look was worked out of.
+struct MapOnScreen {
+  bool whole = false;  // a picture of looks alone, as ShowMap left it
+  const Spielfeld* spielfeld = nullptr;
+  Colouring colouring = Colouring::Terrain;
+  std::array<std::uint32_t, kCells> changes{};
+  std::array<const Objekt*, kCells> felder{};
+  std::array<const ChildNode*, kCells> inhalt{};
+  std::array<CellLook, kCells> looks{};
+};
+
+MapOnScreen& OnScreen() {
+  static auto* const shown = new MapOnScreen;
+  return *shown;
+}
+
+int FloorDiv(int a, int b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+int CeilDiv(int a, int b) {
+  return -FloorDiv(-a, b);
+}
+
+// The rows of a cell's footprint, widened into the hulls.
+void AddFootprint(ScreenRows& rows, int c, int r) {
+  const Footprint& f = TheFootprint();
+  const CellGeometry g = Geometry(c, r, kCellSize);
+  const int left = std::max(g.L + f.left, 0);
+  const int right = std::min(g.L + f.left + f.width - 1, kScreenWidth - 1);
+  const int top = std::max(g.T + f.top, 0);
+  const int bottom = std::min(g.T + f.top + f.height - 1, kScreenHeight - 1);
+  for (int y = top; y <= bottom; ++y) {
+    RowHull& row = rows[static_cast<std::size_t>(y)];
+    row.left = std::min(row.left, left);
+    row.right = std::max(row.right, right);
+  }
+}
+
+// Every cell whose footprint reaches into the hulls of the rows.
+std::bitset<kCells> CellsReaching(const ScreenRows& rows) {
+  const Footprint& f = TheFootprint();
+  std::bitset<kCells> cells;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const RowHull& row = rows[static_cast<std::size_t>(y)];
+    if (row.left > row.right) continue;
+    const int firstColumn = std::max(1, CeilDiv(row.left - f.left - f.width + 1, kCellSize));
+    const int lastColumn = std::min(kColumns, FloorDiv(row.right - f.left, kCellSize));
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+      const int top = y - Geometry(c, 0, kCellSize).T - f.top;  // below the footprint of row 0
+      const int firstRow = std::max(1, CeilDiv(top - f.height + 1, kCellSize));
+      const int lastRow = std::min(kRows, FloorDiv(top, kCellSize));
+      for (int r = firstRow; r <= lastRow; ++r) cells.set(CellOf(c, r));
+    }
+  }
+  return cells;
+}
+
 }  // namespace
 
 std::optional<HexCell> CellAt(int x, int y) {
@@ -368,12 +521,7 @@ void DrawHexFrame(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t c
 }
 
 void DrawTroopSymbol(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t typ, int owner) {
-  const CellGeometry g = Geometry(c, r, S);
-  const char letter = TroopLetter(typ);
-  SetColour(15);
-  Layer(S, g, &Stamps::box, TroopBox);
-  SetColour(OwnerColour(owner));
-  if (letter != 0) DrawText(g.L + g.q, g.T + g.q, std::string_view(&letter, 1));
+  TroopAt(S, Geometry(c, r, S), TroopLetter(typ), OwnerColour(owner));
 }
 
 void DrawBuildingSymbol(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t typ) {
@@ -442,6 +590,94 @@ void DrawPoliticalMap(std::int16_t S, const Spielfeld& spielfeld) {
   for (std::int16_t c = 1; c <= kColumns; ++c) {
     for (std::int16_t r = 1; r <= kRows; ++r) DrawPoliticalCell(spielfeld, c, r, S);
   }
+}
+
+void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
+  MapOnScreen& shown = OnScreen();
+  const bool political = colouring == Colouring::Political;
+  ScreenRows clip = TakeDrawnRows();  // whatever was drawn over the map since it was shown
+  if (S != kCellSize) {
+    shown.whole = false;
+    political ? DrawPoliticalMap(S, spielfeld) : DrawTerrainMap(S, spielfeld);
+    TakeDrawnRows();
+    return;
+  }
+  // The looks: worked out again only where a cell changed, while the plans follow the changes.
+  const bool kept = keepPlans && shown.whole && shown.spielfeld == &spielfeld &&
+                    shown.colouring == colouring;
+  std::bitset<kCells> changed;
+  bool elsewhere = false;
+  for (std::int16_t c = 1; c <= kColumns; ++c) {
+    for (std::int16_t r = 1; r <= kRows; ++r) {
+      const std::size_t cell = CellOf(c, r);
+      const Objekt* feld = spielfeld.cells[cell];
+      if (kept && shown.changes[cell] == spielfeld.changes[cell] && shown.felder[cell] == feld &&
+          shown.inhalt[cell] == feld->Inhalt) {
+        continue;
+      }
+      const CellLook look = LookOf(spielfeld, c, r, colouring);
+      shown.changes[cell] = spielfeld.changes[cell];
+      shown.felder[cell] = feld;
+      shown.inhalt[cell] = feld->Inhalt;
+      elsewhere = elsewhere || look.elsewhere;
+      if (!(look == shown.looks[cell])) {
+        shown.looks[cell] = look;
+        changed.set(cell);
+      }
+    }
+  }
+  for (std::size_t cell = 0; cell < kCells; ++cell) {
+    if (changed.test(cell)) {
+      AddFootprint(clip, static_cast<int>(cell) / kRows + 1, static_cast<int>(cell) % kRows + 1);
+    }
+  }
+  // A pixel of the clip is drawn by every cell whose footprint holds it, in the map's order:
+  // the last one sets it, as in the whole map. The pixels outside keep the whole map's picture.
+  const std::bitset<kCells> redrawn = shown.whole ? CellsReaching(clip) : std::bitset<kCells>();
+  const bool whole = !shown.whole || elsewhere || redrawn.count() > kCells / 4;
+  shown.whole = !elsewhere;
+  shown.spielfeld = &spielfeld;
+  shown.colouring = colouring;
+  if (whole) {
+    for (std::int16_t c = 1; c <= kColumns; ++c) {
+      for (std::int16_t r = 1; r <= kRows; ++r) {
+        const CellLook& look = shown.looks[CellOf(c, r)];
+        if (!look.elsewhere) {
+          DrawLook(c, r, look);
+        } else {
+          political ? DrawPoliticalCell(spielfeld, c, r, S) : DrawTerrainCell(spielfeld, c, r, S);
+        }
+      }
+    }
+    TakeDrawnRows();
+    return;
+  }
+  ClipToRows(&clip);
+  DrawQuietly(true);
+  for (std::int16_t c = 1; c <= kColumns; ++c) {
+    for (std::int16_t r = 1; r <= kRows; ++r) {
+      if (redrawn.test(CellOf(c, r))) DrawLook(c, r, shown.looks[CellOf(c, r)]);
+    }
+  }
+  DrawQuietly(false);
+  ClipToRows(nullptr);
+  // The texts of the whole map, told in its order: the letters of the troops.
+  if (BackendHearsTexts()) {
+    for (std::int16_t c = 1; c <= kColumns; ++c) {
+      for (std::int16_t r = 1; r <= kRows; ++r) {
+        const CellLook& look = shown.looks[CellOf(c, r)];
+        const CellGeometry g = Geometry(c, r, kCellSize);
+        for (std::uint8_t i = 0; i < look.count; ++i) {
+          const SymbolLook& symbol = look.symbols[i];
+          if (!symbol.troop || symbol.letter == 0) continue;
+          SetColour(symbol.letterColour);
+          TellText(g.L + g.q, g.T + g.q, std::string_view(&symbol.letter, 1));
+        }
+      }
+    }
+  }
+  SetColour(ColourAfter(shown.looks[kCells - 1]));
+  TakeDrawnRows();
 }
 
 }  // namespace sl

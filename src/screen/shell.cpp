@@ -1,7 +1,10 @@
 // The screen shell, the input fields, the wait and its marker.
 #include "screen/shell.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/errors.h"
@@ -25,6 +28,17 @@ constexpr int kMarkerWidth = 8;
 constexpr int kCornerShift = 3;
 constexpr int kMarkerColour = 15;
 constexpr int kFlashColour = 12;
+
+// The rows of a status line's band, and what each of lines 1 to 7 was drawn with last: its
+// text and the band's pixels as it left them.
+constexpr int kBandRows = 11;
+constexpr std::size_t kKeptLines = 8;
+struct KeptLine {
+  bool drawn = false;
+  std::string text;
+  std::vector<std::uint8_t> band;
+};
+std::array<KeptLine, kKeptLines> keptLines;
 
 void DrawWaitMarker(int colour) {
   const int x = WaitMarkerX();
@@ -90,13 +104,30 @@ int StatusLineTop(int n) {
 
 void StatusLine(std::int16_t n, std::string_view cp437) {
   const int top = StatusLineTop(n);
+  const std::string fitted = n == 7 && !FitsLine7(cp437) ? FitLine7(cp437) : std::string();
+  const std::string_view text = fitted.empty() ? cp437 : std::string_view(fitted);
+  // The panel shows the same lines key after key: a line whose band still holds the same text
+  // as drawn is left standing, and only told again.
+  const bool kept = n >= 1 && static_cast<std::size_t>(n) < kKeptLines &&
+                    top + kBandRows <= kScreenHeight;
+  const auto band = ScreenFrame().begin() + top * kScreenWidth;
+  if (kept) {
+    const KeptLine& line = keptLines[static_cast<std::size_t>(n)];
+    if (line.drawn && line.text == text && std::equal(line.band.begin(), line.band.end(), band)) {
+      SetColour(15);
+      TellText(5, top, text);
+      return;
+    }
+  }
   SetColour(0);
-  for (int i = 0; i <= 10; ++i) DrawLine(0, top + i, MaxX(), top + i);
+  for (int i = 0; i < kBandRows; ++i) DrawLine(0, top + i, MaxX(), top + i);
   SetColour(15);
-  if (n == 7 && !FitsLine7(cp437)) {
-    DrawText(5, top, FitLine7(cp437));
-  } else {
-    DrawText(5, top, cp437);
+  DrawText(5, top, text);
+  if (kept) {
+    KeptLine& line = keptLines[static_cast<std::size_t>(n)];
+    line.drawn = true;
+    line.text = text;
+    line.band.assign(band, band + kBandRows * kScreenWidth);
   }
 }
 
