@@ -2,7 +2,10 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/backend.h"
 #include "platform/font.h"
@@ -16,8 +19,22 @@ std::vector<PlottedPixel>* recording = nullptr;
 ScreenRows drawn;                  // what was drawn since TakeDrawnRows
 const ScreenRows* clip = nullptr;  // the hull of each row that drawing may set
 bool quiet = false;
+std::array<std::uint64_t, kScreenHeight> rowStamps{};
+std::uint64_t lastStamp = 0;
+
+// Each byte of a glyph's row as the eight pixels it sets, left to right, one byte each.
+constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    for (unsigned col = 0; col < 8; ++col) {
+      if ((bits & (0x80u >> col)) != 0) masks[bits] |= std::uint64_t{0xFF} << (8 * col);
+    }
+  }
+  return masks;
+}();
 
 inline void Drawn(int y, int from, int to) {
+  rowStamps[static_cast<std::size_t>(y)] = ++lastStamp;
   RowHull& row = drawn[static_cast<std::size_t>(y)];
   row.left = std::min(row.left, from);
   row.right = std::max(row.right, to);
@@ -37,6 +54,18 @@ inline void Plot(int x, int y) {
   Drawn(y, x, x);
 }
 
+// n pixels in the current colour from at on: a short run (most of the map's) eight at a time, a
+// long one by memset.
+inline void SetRun(std::uint8_t* at, int n) {
+  if (n >= 64) {
+    std::memset(at, colour, static_cast<std::size_t>(n));
+    return;
+  }
+  const std::uint64_t pattern = std::uint64_t{colour} * 0x0101010101010101u;
+  for (; n >= 8; n -= 8, at += 8) std::memcpy(at, &pattern, sizeof pattern);
+  for (; n > 0; --n) *at++ = colour;
+}
+
 // The pixels from x1 to x2 of row y (x1 <= x2), clipped.
 inline void Span(int y, int x1, int x2) {
   if (y < 0 || y >= kScreenHeight) return;
@@ -48,8 +77,7 @@ inline void Span(int y, int x1, int x2) {
     to = std::min(to, row.right);
   }
   if (from > to) return;
-  auto at = frame.begin() + y * kScreenWidth;
-  std::fill(at + from, at + to + 1, colour);
+  SetRun(frame.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth + from, to - from + 1);
   Drawn(y, from, to);
 }
 }  // namespace
@@ -58,6 +86,10 @@ ScreenRows TakeDrawnRows() {
   const ScreenRows taken = drawn;
   drawn.fill(RowHull{});
   return taken;
+}
+
+std::uint64_t RowStamp(int y) {
+  return rowStamps[static_cast<std::size_t>(y)];
 }
 
 void ClipToRows(const ScreenRows* rows) {
@@ -143,8 +175,8 @@ void FillRowSpans(const RowSpans& spans, int x, int y) {
   }
   std::uint8_t* origin = frame.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth + x;
   for (const RowSpan& row : spans.rows) {
-    std::uint8_t* at = origin + static_cast<std::ptrdiff_t>(row.dy) * kScreenWidth + row.dx1;
-    std::fill(at, at + (row.dx2 - row.dx1 + 1), colour);
+    SetRun(origin + static_cast<std::ptrdiff_t>(row.dy) * kScreenWidth + row.dx1,
+           row.dx2 - row.dx1 + 1);
     Drawn(y + row.dy, x + row.dx1, x + row.dx2);
   }
 }
@@ -174,11 +206,13 @@ void DrawCircle(int cx, int cy, int radius) {
 
 void DrawText(int x, int y, std::string_view cp437) {
   int left = x;
+  int setFrom = kScreenWidth;  // the columns of the characters set straight into the frame
+  int setTo = -1;
   for (const char ch : cp437) {
     if (left >= kScreenWidth) break;
     const auto& glyph = kFont8x8[static_cast<unsigned char>(ch)];
     if (recording != nullptr || clip != nullptr || left < 0 || left + 8 > kScreenWidth || y < 0 ||
-        y + 8 > kScreenHeight) {
+        y + 8 > kScreenHeight || std::endian::native != std::endian::little) {
       for (int row = 0; row < 8; ++row) {
         const unsigned bits = glyph[static_cast<std::size_t>(row)];
         for (int col = 0; col < 8; ++col) {
@@ -187,17 +221,24 @@ void DrawText(int x, int y, std::string_view cp437) {
       }
     } else {
       // Wholly on the screen: each row of the glyph set straight into the frame.
-      for (int row = 0; row < 8; ++row) {
+      const std::uint64_t pattern = std::uint64_t{colour} * 0x0101010101010101u;
+      std::uint8_t* at = frame.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth + left;
+      for (int row = 0; row < 8; ++row, at += kScreenWidth) {
         const unsigned bits = glyph[static_cast<std::size_t>(row)];
         if (bits == 0) continue;
-        std::uint8_t* at = frame.data() + static_cast<std::ptrdiff_t>(y + row) * kScreenWidth + left;
-        for (int col = 0; col < 8; ++col) {
-          if (bits & (0x80u >> col)) at[col] = colour;
-        }
-        Drawn(y + row, left, left + 7);
+        const std::uint64_t mask = kGlyphRowMasks[bits];
+        std::uint64_t pixels = 0;
+        std::memcpy(&pixels, at, sizeof pixels);
+        pixels = (pixels & ~mask) | (mask & pattern);
+        std::memcpy(at, &pixels, sizeof pixels);
       }
+      setFrom = std::min(setFrom, left);
+      setTo = left + 7;
     }
     left += 8;
+  }
+  if (setFrom <= setTo) {
+    for (int row = 0; row < 8; ++row) Drawn(y + row, setFrom, setTo);
   }
   if (recording == nullptr && !quiet) BackendTextDrawn(x, y, colour, cp437);
 }

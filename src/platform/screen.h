@@ -69,6 +69,9 @@ using ScreenRows = std::array<RowHull, kScreenHeight>;
 // What was drawn since the last call, row by row, whoever drew it; the next call starts anew.
 // The map finds what was drawn over its cells this way.
 ScreenRows TakeDrawnRows();
+// A stamp of a row of the screen, changed by everything drawn on it: rows that keep their stamps
+// still hold what was drawn on them.
+std::uint64_t RowStamp(int y);
 // While rows are given, drawing sets only the pixels within each row's hull; none ends it.
 void ClipToRows(const ScreenRows* rows);
 // While quiet, texts are drawn without being told to the backend.

@@ -229,18 +229,9 @@ struct SymbolPlan {
   bool everyChild = false;
 };
 
-SymbolPlan PlanSymbols(const Objekt& feld) {
-  thread_local std::vector<const Objekt*> children;
-  children.clear();
+// The plan from a field's children, all standing on one cell, in order.
+SymbolPlan PlanOfChildren(const std::vector<const Objekt*>& children) {
   SymbolPlan plan;
-  for (const ChildNode* node = feld.Inhalt; node != nullptr; node = node->next) {
-    const Objekt& child = *node->obj;
-    if (!children.empty() && (child.x != children.front()->x || child.y != children.front()->y)) {
-      plan.everyChild = true;
-      return plan;
-    }
-    children.push_back(&child);
-  }
   const Objekt* troop = nullptr;
   const Objekt* square = nullptr;
   const Objekt* disc = nullptr;
@@ -257,6 +248,52 @@ SymbolPlan PlanSymbols(const Objekt& feld) {
   for (const Objekt* o : {troop, square, disc}) {
     if (o != nullptr) plan.draw[plan.count++] = o;
   }
+  return plan;
+}
+
+// The plans of n fields. A field's children are a chain of loads, each waiting for the one
+// before it; the chains of several fields walked side by side wait together, which is most of
+// the time of a map drawn afresh in a big world.
+void PlanFields(const Objekt* const* felder, std::size_t n, SymbolPlan* plans) {
+  constexpr std::size_t kSideBySide = 32;
+  thread_local std::array<std::vector<const Objekt*>, kSideBySide> children;
+  for (std::size_t from = 0; from < n; from += kSideBySide) {
+    const std::size_t count = std::min(kSideBySide, n - from);
+    std::array<const ChildNode*, kSideBySide> at{};
+    std::size_t walking = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      children[i].clear();
+      plans[from + i] = {};
+      at[i] = felder[from + i]->Inhalt;
+      if (at[i] != nullptr) ++walking;
+    }
+    while (walking > 0) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const ChildNode* node = at[i];
+        if (node == nullptr) continue;
+        const Objekt* child = node->obj;
+        std::vector<const Objekt*>& list = children[i];
+        if (!list.empty() && (child->x != list.front()->x || child->y != list.front()->y)) {
+          plans[from + i].everyChild = true;
+          at[i] = nullptr;
+          --walking;
+          continue;
+        }
+        list.push_back(child);
+        at[i] = node->next;
+        if (at[i] == nullptr) --walking;
+      }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!plans[from + i].everyChild) plans[from + i] = PlanOfChildren(children[i]);
+    }
+  }
+}
+
+SymbolPlan PlanSymbols(const Objekt& feld) {
+  SymbolPlan plan;
+  const Objekt* const felder[] = {&feld};
+  PlanFields(felder, 1, &plan);
   return plan;
 }
 
@@ -281,9 +318,7 @@ using KeptPlans = std::array<KeptPlan, kColumns * kRows>;
 
 bool keepPlans = false;
 
-const SymbolPlan& PlanOf(const Spielfeld& spielfeld, std::size_t cell, SymbolPlan& fresh) {
-  const Objekt& feld = *spielfeld.cells[cell];
-  if (!keepPlans) return fresh = PlanSymbols(feld);
+KeptPlans& KeptPlansOf(const Spielfeld& spielfeld) {
   static std::unordered_map<const Spielfeld*, std::unique_ptr<KeptPlans>> kept;
   // The map drawn last is asked for cell after cell: its plans without a look-up.
   static const Spielfeld* lastMap = nullptr;
@@ -294,11 +329,54 @@ const SymbolPlan& PlanOf(const Spielfeld& spielfeld, std::size_t cell, SymbolPla
     lastMap = &spielfeld;
     lastPlans = plans.get();
   }
-  KeptPlan& k = (*lastPlans)[cell];
-  if (k.feld != &feld || k.inhalt != feld.Inhalt || k.changes != spielfeld.changes[cell]) {
+  return *lastPlans;
+}
+
+bool StillGood(const KeptPlan& k, const Spielfeld& spielfeld, std::size_t cell) {
+  const Objekt* feld = spielfeld.cells[cell];
+  return k.feld == feld && k.inhalt == feld->Inhalt && k.changes == spielfeld.changes[cell];
+}
+
+const SymbolPlan& PlanOf(const Spielfeld& spielfeld, std::size_t cell, SymbolPlan& fresh) {
+  const Objekt& feld = *spielfeld.cells[cell];
+  if (!keepPlans) return fresh = PlanSymbols(feld);
+  KeptPlan& k = KeptPlansOf(spielfeld)[cell];
+  if (!StillGood(k, spielfeld, cell)) {
     k = {spielfeld.changes[cell], &feld, feld.Inhalt, PlanSymbols(feld)};
   }
   return k.plan;
+}
+
+constexpr std::size_t kCells = static_cast<std::size_t>(kColumns) * kRows;
+using MapPlans = std::array<const SymbolPlan*, kCells>;
+
+// The plans of every cell of the map, those worked out anew all together (PlanFields).
+const MapPlans& AllPlans(const Spielfeld& spielfeld) {
+  static MapPlans all;
+  static std::array<SymbolPlan, kCells> fresh;
+  static std::array<const Objekt*, kCells> felder;
+  static std::array<std::size_t, kCells> cells;
+  KeptPlans* kept = keepPlans ? &KeptPlansOf(spielfeld) : nullptr;
+  std::size_t n = 0;
+  for (std::size_t cell = 0; cell < kCells; ++cell) {
+    if (kept != nullptr && StillGood((*kept)[cell], spielfeld, cell)) {
+      all[cell] = &(*kept)[cell].plan;
+    } else {
+      cells[n] = cell;
+      felder[n++] = spielfeld.cells[cell];
+    }
+  }
+  PlanFields(felder.data(), n, fresh.data());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t cell = cells[i];
+    if (kept == nullptr) {
+      all[cell] = &fresh[i];
+      continue;
+    }
+    (*kept)[cell] = {spielfeld.changes[cell], felder[i], felder[i]->Inhalt, fresh[i]};
+    all[cell] = &(*kept)[cell].plan;
+  }
+  return all;
 }
 
 void DrawSymbols(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std::int16_t S) {
@@ -347,7 +425,6 @@ const Footprint& TheFootprint() {
   return footprint;
 }
 
-constexpr std::size_t kCells = static_cast<std::size_t>(kColumns) * kRows;
 constexpr std::uint8_t kNoFrame = 0xFF;
 
 std::size_t CellOf(int c, int r) {
@@ -371,9 +448,9 @@ struct CellLook {
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };
 
-CellLook LookOf(const Spielfeld& spielfeld, int c, int r, Colouring colouring) {
-  const std::size_t cell = CellOf(c, r);
-  const Objekt& feld = *spielfeld.cells[cell];
+CellLook LookOf(const Spielfeld& spielfeld, int c, int r, Colouring colouring,
+                const SymbolPlan& plan) {
+  const Objekt& feld = *spielfeld.cells[CellOf(c, r)];
   CellLook look;
   if (colouring == Colouring::Political) {
     look.fill = static_cast<std::uint8_t>(PoliticalColour(feld) & 15);
@@ -382,8 +459,6 @@ CellLook LookOf(const Spielfeld& spielfeld, int c, int r, Colouring colouring) {
     look.fill = colours.fill;
     look.frame = colours.frame;
   }
-  SymbolPlan fresh;
-  const SymbolPlan& plan = PlanOf(spielfeld, cell, fresh);
   look.elsewhere = plan.everyChild;
   for (std::uint8_t i = 0; i < plan.count && !look.elsewhere; ++i) {
     const Objekt& o = *plan.draw[i];
@@ -581,12 +656,35 @@ void DrawPoliticalCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t 
 }
 
 void DrawTerrainMap(std::int16_t S, const Spielfeld& spielfeld) {
+  if (S == kCellSize) {
+    const MapPlans& plans = AllPlans(spielfeld);
+    for (std::int16_t c = 1; c <= kColumns; ++c) {
+      for (std::int16_t r = 1; r <= kRows; ++r) {
+        const Objekt& feld = *spielfeld.at(c, r);
+        DrawHex(c, r, S, static_cast<std::int16_t>(TerrainFillColour(feld.Typ)));
+        DrawHexFrame(c, r, S, static_cast<std::int16_t>(TerrainFrameColour(feld.Typ)));
+        DrawPlan(feld, *plans[CellOf(c, r)], S);
+      }
+    }
+    return;
+  }
   for (std::int16_t c = 1; c <= kColumns; ++c) {
     for (std::int16_t r = 1; r <= kRows; ++r) DrawTerrainCell(spielfeld, c, r, S);
   }
 }
 
 void DrawPoliticalMap(std::int16_t S, const Spielfeld& spielfeld) {
+  if (S == kCellSize) {
+    const MapPlans& plans = AllPlans(spielfeld);
+    for (std::int16_t c = 1; c <= kColumns; ++c) {
+      for (std::int16_t r = 1; r <= kRows; ++r) {
+        const Objekt& feld = *spielfeld.at(c, r);
+        DrawHex(c, r, S, static_cast<std::int16_t>(PoliticalColour(feld)));
+        DrawPlan(feld, *plans[CellOf(c, r)], S);
+      }
+    }
+    return;
+  }
   for (std::int16_t c = 1; c <= kColumns; ++c) {
     for (std::int16_t r = 1; r <= kRows; ++r) DrawPoliticalCell(spielfeld, c, r, S);
   }
@@ -607,6 +705,7 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
                     shown.colouring == colouring;
   std::bitset<kCells> changed;
   bool elsewhere = false;
+  const MapPlans* plans = kept ? nullptr : &AllPlans(spielfeld);
   for (std::int16_t c = 1; c <= kColumns; ++c) {
     for (std::int16_t r = 1; r <= kRows; ++r) {
       const std::size_t cell = CellOf(c, r);
@@ -615,7 +714,9 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
           shown.inhalt[cell] == feld->Inhalt) {
         continue;
       }
-      const CellLook look = LookOf(spielfeld, c, r, colouring);
+      SymbolPlan fresh;
+      const SymbolPlan& plan = plans != nullptr ? *(*plans)[cell] : PlanOf(spielfeld, cell, fresh);
+      const CellLook look = LookOf(spielfeld, c, r, colouring, plan);
       shown.changes[cell] = spielfeld.changes[cell];
       shown.felder[cell] = feld;
       shown.inhalt[cell] = feld->Inhalt;
