@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <bit>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -396,6 +396,7 @@ void DrawSymbols(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std
 struct Footprint {
   int left = 0, top = 0, width = 0, height = 0;
   std::vector<bool> bits;
+  std::vector<RowHull> rows;  // of each row from the top, its leftmost and rightmost dx
   [[nodiscard]] bool holds(int dx, int dy) const {
     const int i = dx - left;
     const int j = dy - top;
@@ -418,6 +419,14 @@ const Footprint& TheFootprint() {
         for (int dx = row.dx1; dx <= row.dx2; ++dx) {
           f.bits[static_cast<std::size_t>((row.dy - f.top) * f.width + dx - f.left)] = true;
         }
+      }
+    }
+    f.rows.resize(static_cast<std::size_t>(f.height));
+    for (const Stamp* stamp : {&s.hex, &s.frame}) {
+      for (const RowSpan& row : stamp->rows) {
+        RowHull& hull = f.rows[static_cast<std::size_t>(row.dy - f.top)];
+        hull.left = std::min(hull.left, row.dx1);
+        hull.right = std::max(hull.right, row.dx2);
       }
     }
     return f;
@@ -499,15 +508,37 @@ int ColourAfter(const CellLook& look) {
   return last.letterColour;
 }
 
+// A set of cells, visited in the map's order (column by column, each from the top).
+class CellSet {
+ public:
+  void set(std::size_t cell) { words_[cell / 64] |= std::uint64_t{1} << (cell % 64); }
+  // The cells from 64 w on, by the bits of a word.
+  void add(std::size_t w, std::uint64_t bits) { words_[w] |= bits; }
+  [[nodiscard]] std::size_t count() const {
+    std::size_t n = 0;
+    for (const std::uint64_t word : words_) n += static_cast<std::size_t>(std::popcount(word));
+    return n;
+  }
+  template <class Visit>
+  void each(Visit visit) const {
+    for (std::size_t w = 0; w < words_.size(); ++w) {
+      for (std::uint64_t word = words_[w]; word != 0; word &= word - 1) {
+        visit(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
+      }
+    }
+  }
+
+ private:
+  std::array<std::uint64_t, (kCells + 63) / 64> words_{};
+};
+
 // What the screen shows of a map since ShowMap last drew it: the look of each cell, and what
 // each look was worked out of.
 struct MapOnScreen {
   bool whole = false;  // a picture of looks alone, as ShowMap left it
   const Spielfeld* spielfeld = nullptr;
   Colouring colouring = Colouring::Terrain;
-  std::array<std::uint32_t, kCells> changes{};
-  std::array<const Objekt*, kCells> felder{};
-  std::array<const ChildNode*, kCells> inhalt{};
+  std::uint32_t seen = 0;  // the newest stamp of a cell of the map when it was shown
   std::array<CellLook, kCells> looks{};
 };
 
@@ -539,11 +570,17 @@ void AddFootprint(ScreenRows& rows, int c, int r) {
   }
 }
 
-// Every cell whose footprint reaches into the hulls of the rows.
-std::bitset<kCells> CellsReaching(const ScreenRows& rows) {
+// Every cell whose footprint reaches into the hulls of the rows: a row of it that overlaps the
+// hull of that row.
+CellSet CellsReaching(const ScreenRows& rows) {
   const Footprint& f = TheFootprint();
-  std::bitset<kCells> cells;
-  for (int y = 0; y < kScreenHeight; ++y) {
+  CellSet cells;
+  // Only the rows that some footprint reaches: from the top of row 1 in an odd column to the
+  // bottom of the last row in an even one.
+  const int firstY = std::max(0, Geometry(1, 1, kCellSize).T + f.top);
+  const int lastY =
+      std::min(kScreenHeight - 1, Geometry(2, kRows, kCellSize).T + f.top + f.height - 1);
+  for (int y = firstY; y <= lastY; ++y) {
     const RowHull& row = rows[static_cast<std::size_t>(y)];
     if (row.left > row.right) continue;
     const int firstColumn = std::max(1, CeilDiv(row.left - f.left - f.width + 1, kCellSize));
@@ -552,7 +589,12 @@ std::bitset<kCells> CellsReaching(const ScreenRows& rows) {
       const int top = y - Geometry(c, 0, kCellSize).T - f.top;  // below the footprint of row 0
       const int firstRow = std::max(1, CeilDiv(top - f.height + 1, kCellSize));
       const int lastRow = std::min(kRows, FloorDiv(top, kCellSize));
-      for (int r = firstRow; r <= lastRow; ++r) cells.set(CellOf(c, r));
+      const int x = Geometry(c, 0, kCellSize).L;
+      for (int r = firstRow; r <= lastRow; ++r) {
+        // The cell's own row of pixels here, which is narrower than its extent.
+        const RowHull& own = f.rows[static_cast<std::size_t>(top - r * kCellSize)];
+        if (x + own.left <= row.right && x + own.right >= row.left) cells.set(CellOf(c, r));
+      }
     }
   }
   return cells;
@@ -703,38 +745,47 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
   // The looks: worked out again only where a cell changed, while the plans follow the changes.
   const bool kept = keepPlans && shown.whole && shown.spielfeld == &spielfeld &&
                     shown.colouring == colouring;
-  std::bitset<kCells> changed;
+  // The cells to look at: every cell, or while the plans follow the changes those stamped
+  // since (stamps only grow), found a block of 64 cells at a time.
+  CellSet stale;
+  const std::uint32_t seen = kept ? shown.seen : 0;
+  std::uint32_t newestOfAll = seen;
+  for (std::size_t w = 0; w * 64 < kCells; ++w) {
+    const std::size_t from = w * 64;
+    const std::size_t to = std::min(kCells, from + 64);
+    std::uint32_t newest = 0;
+    for (std::size_t cell = from; cell < to; ++cell) {
+      newest = std::max(newest, spielfeld.changes[cell]);
+    }
+    newestOfAll = std::max(newestOfAll, newest);
+    if (kept && newest <= seen) continue;
+    std::uint64_t bits = 0;
+    for (std::size_t cell = from; cell < to; ++cell) {
+      bits |= std::uint64_t{!kept || spielfeld.changes[cell] > seen} << (cell - from);
+    }
+    stale.add(w, bits);
+  }
+  shown.seen = newestOfAll;
+  CellSet changed;
   bool elsewhere = false;
   const MapPlans* plans = kept ? nullptr : &AllPlans(spielfeld);
-  for (std::int16_t c = 1; c <= kColumns; ++c) {
-    for (std::int16_t r = 1; r <= kRows; ++r) {
-      const std::size_t cell = CellOf(c, r);
-      const Objekt* feld = spielfeld.cells[cell];
-      if (kept && shown.changes[cell] == spielfeld.changes[cell] && shown.felder[cell] == feld &&
-          shown.inhalt[cell] == feld->Inhalt) {
-        continue;
-      }
-      SymbolPlan fresh;
-      const SymbolPlan& plan = plans != nullptr ? *(*plans)[cell] : PlanOf(spielfeld, cell, fresh);
-      const CellLook look = LookOf(spielfeld, c, r, colouring, plan);
-      shown.changes[cell] = spielfeld.changes[cell];
-      shown.felder[cell] = feld;
-      shown.inhalt[cell] = feld->Inhalt;
-      elsewhere = elsewhere || look.elsewhere;
-      if (!(look == shown.looks[cell])) {
-        shown.looks[cell] = look;
-        changed.set(cell);
-      }
+  stale.each([&](std::size_t cell) {
+    SymbolPlan fresh;
+    const SymbolPlan& plan = plans != nullptr ? *(*plans)[cell] : PlanOf(spielfeld, cell, fresh);
+    const CellLook look = LookOf(spielfeld, static_cast<int>(cell) / kRows + 1,
+                                 static_cast<int>(cell) % kRows + 1, colouring, plan);
+    elsewhere = elsewhere || look.elsewhere;
+    if (!(look == shown.looks[cell])) {
+      shown.looks[cell] = look;
+      changed.set(cell);
     }
-  }
-  for (std::size_t cell = 0; cell < kCells; ++cell) {
-    if (changed.test(cell)) {
-      AddFootprint(clip, static_cast<int>(cell) / kRows + 1, static_cast<int>(cell) % kRows + 1);
-    }
-  }
+  });
+  changed.each([&clip](std::size_t cell) {
+    AddFootprint(clip, static_cast<int>(cell) / kRows + 1, static_cast<int>(cell) % kRows + 1);
+  });
   // A pixel of the clip is drawn by every cell whose footprint holds it, in the map's order:
   // the last one sets it, as in the whole map. The pixels outside keep the whole map's picture.
-  const std::bitset<kCells> redrawn = shown.whole ? CellsReaching(clip) : std::bitset<kCells>();
+  const CellSet redrawn = shown.whole ? CellsReaching(clip) : CellSet();
   const bool whole = !shown.whole || elsewhere || redrawn.count() > kCells / 4;
   shown.whole = !elsewhere;
   shown.spielfeld = &spielfeld;
@@ -755,11 +806,10 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
   }
   ClipToRows(&clip);
   DrawQuietly(true);
-  for (std::int16_t c = 1; c <= kColumns; ++c) {
-    for (std::int16_t r = 1; r <= kRows; ++r) {
-      if (redrawn.test(CellOf(c, r))) DrawLook(c, r, shown.looks[CellOf(c, r)]);
-    }
-  }
+  redrawn.each([&shown](std::size_t cell) {
+    DrawLook(static_cast<std::int16_t>(cell / kRows + 1), static_cast<std::int16_t>(cell % kRows + 1),
+             shown.looks[cell]);
+  });
   DrawQuietly(false);
   ClipToRows(nullptr);
   // The texts of the whole map, told in its order: the letters of the troops.
