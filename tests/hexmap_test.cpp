@@ -698,8 +698,8 @@ void ExpectShownAsWhole(const Spielfeld& map, Colouring colouring, const std::st
 void OtherMap(Spielfeld& other, std::mt19937& random) {
   NewSpielfeld(world, other);
   for (std::size_t cell = 0; cell < other.cells.size(); ++cell) {
-    other.cells[cell]->Typ =
-        random() % 7 == 0 ? static_cast<std::int16_t>(random() % 16) : world.Master.cells[cell]->Typ;
+    other.cells[cell]->Typ = random() % 7 == 0 ? static_cast<std::int16_t>(random() % 16)
+                                               : world.Master.cells[cell]->Typ;
     other.cells[cell]->Besitz = world.Master.cells[cell]->Besitz;
   }
 }
@@ -748,8 +748,9 @@ void ExpectShownMapFollowsEverything(unsigned seed) {
         }
         break;
       case 3:
-        Record(world, history, "Feld", MapRef{},
-               {SetNumber{field, pick(2) == 0 ? NumberField::Typ : NumberField::Besitz, small(18)}});
+        Record(
+            world, history, "Feld", MapRef{},
+            {SetNumber{field, pick(2) == 0 ? NumberField::Typ : NumberField::Besitz, small(18)}});
         break;
       case 4:
         Undo(world, history);

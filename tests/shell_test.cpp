@@ -104,7 +104,8 @@ void ExpectBandOf(int n, std::string_view text, const std::string& what) {
       const int column = (x - 5) / 8;
       bool set = false;
       if (x >= 5 && y < top + 8 && static_cast<std::size_t>(column) < text.size()) {
-        const auto& glyph = kFont8x8[static_cast<unsigned char>(text[static_cast<std::size_t>(column)])];
+        const auto& glyph =
+            kFont8x8[static_cast<unsigned char>(text[static_cast<std::size_t>(column)])];
         set = (glyph[static_cast<std::size_t>(y - top)] & (0x80u >> ((x - 5) % 8))) != 0;
       }
       ASSERT_EQ(PixelAt(x, y), set ? 15 : 0) << what << ": pixel " << x << "," << y;

@@ -511,25 +511,25 @@ int ColourAfter(const CellLook& look) {
 // A set of cells, visited in the map's order (column by column, each from the top).
 class CellSet {
  public:
-  void set(std::size_t cell) { words_[cell / 64] |= std::uint64_t{1} << (cell % 64); }
+  void set(std::size_t cell) { words[cell / 64] |= std::uint64_t{1} << (cell % 64); }
   // The cells from 64 w on, by the bits of a word.
-  void add(std::size_t w, std::uint64_t bits) { words_[w] |= bits; }
+  void add(std::size_t w, std::uint64_t bits) { words[w] |= bits; }
   [[nodiscard]] std::size_t count() const {
     std::size_t n = 0;
-    for (const std::uint64_t word : words_) n += static_cast<std::size_t>(std::popcount(word));
+    for (const std::uint64_t word : words) n += static_cast<std::size_t>(std::popcount(word));
     return n;
   }
   template <class Visit>
   void each(Visit visit) const {
-    for (std::size_t w = 0; w < words_.size(); ++w) {
-      for (std::uint64_t word = words_[w]; word != 0; word &= word - 1) {
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      for (std::uint64_t word = words[w]; word != 0; word &= word - 1) {
         visit(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
       }
     }
   }
 
  private:
-  std::array<std::uint64_t, (kCells + 63) / 64> words_{};
+  std::array<std::uint64_t, (kCells + 63) / 64> words{};
 };
 
 // What the screen shows of a map since ShowMap last drew it: the look of each cell, and what
@@ -743,8 +743,8 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
     return;
   }
   // The looks: worked out again only where a cell changed, while the plans follow the changes.
-  const bool kept = keepPlans && shown.whole && shown.spielfeld == &spielfeld &&
-                    shown.colouring == colouring;
+  const bool kept =
+      keepPlans && shown.whole && shown.spielfeld == &spielfeld && shown.colouring == colouring;
   // The cells to look at: every cell, or while the plans follow the changes those stamped
   // since (stamps only grow), found a block of 64 cells at a time.
   CellSet stale;
@@ -807,8 +807,8 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
   ClipToRows(&clip);
   DrawQuietly(true);
   redrawn.each([&shown](std::size_t cell) {
-    DrawLook(static_cast<std::int16_t>(cell / kRows + 1), static_cast<std::int16_t>(cell % kRows + 1),
-             shown.looks[cell]);
+    DrawLook(static_cast<std::int16_t>(cell / kRows + 1),
+             static_cast<std::int16_t>(cell % kRows + 1), shown.looks[cell]);
   });
   DrawQuietly(false);
   ClipToRows(nullptr);

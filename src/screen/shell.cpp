@@ -115,8 +115,8 @@ void StatusLine(std::int16_t n, std::string_view cp437) {
   // The panel shows much the same lines key after key: while nothing else was drawn on a
   // line's band since, only the characters that differ are drawn again, and the line is told
   // whole as ever.
-  const bool kept = n >= 1 && static_cast<std::size_t>(n) < kKeptLines &&
-                    top + kBandRows <= kScreenHeight;
+  const bool kept =
+      n >= 1 && static_cast<std::size_t>(n) < kKeptLines && top + kBandRows <= kScreenHeight;
   KeptLine* line = kept ? &keptLines[static_cast<std::size_t>(n)] : nullptr;
   if (line != nullptr && line->drawn && BandKept(*line, top)) {
     // The characters from the first to the last that differ: their cells cleared in one
@@ -152,7 +152,8 @@ void StatusLine(std::int16_t n, std::string_view cp437) {
   if (line != nullptr) {
     line->drawn = true;
     line->text = text;
-    for (int i = 0; i < kBandRows; ++i) line->stamps[static_cast<std::size_t>(i)] = RowStamp(top + i);
+    for (int i = 0; i < kBandRows; ++i)
+      line->stamps[static_cast<std::size_t>(i)] = RowStamp(top + i);
   }
 }
 
