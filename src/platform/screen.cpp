@@ -16,7 +16,9 @@ namespace {
 Frame frame{};
 std::uint8_t colour = 15;
 std::vector<PlottedPixel>* recording = nullptr;
-ScreenRows drawn;                  // what was drawn since TakeDrawnRows
+ScreenRows drawn;                // what was drawn since TakeDrawnRows
+int drawnFirst = kScreenHeight;  // the rows of it
+int drawnLast = -1;
 const ScreenRows* clip = nullptr;  // the hull of each row that drawing may set
 bool quiet = false;
 std::array<std::uint64_t, kScreenHeight> rowStamps{};
@@ -35,6 +37,8 @@ constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = [] {
 
 inline void Drawn(int y, int from, int to) {
   rowStamps[static_cast<std::size_t>(y)] = ++lastStamp;
+  drawnFirst = std::min(drawnFirst, y);
+  drawnLast = std::max(drawnLast, y);
   RowHull& row = drawn[static_cast<std::size_t>(y)];
   row.left = std::min(row.left, from);
   row.right = std::max(row.right, to);
@@ -52,6 +56,16 @@ inline void Plot(int x, int y) {
   }
   frame[static_cast<std::size_t>(y * kScreenWidth + x)] = colour;
   Drawn(y, x, x);
+}
+
+// Whether the 8 x 8 cell at (x, y) lies wholly within the clip, when there is one.
+inline bool WithinClip(int x, int y) {
+  if (clip == nullptr) return true;
+  for (int row = y; row < y + 8; ++row) {
+    const RowHull& hull = (*clip)[static_cast<std::size_t>(row)];
+    if (x < hull.left || x + 7 > hull.right) return false;
+  }
+  return true;
 }
 
 // n pixels in the current colour from at on: a short run (most of the map's) eight at a time, a
@@ -83,8 +97,14 @@ inline void Span(int y, int x1, int x2) {
 }  // namespace
 
 ScreenRows TakeDrawnRows() {
-  const ScreenRows taken = drawn;
-  drawn.fill(RowHull{});
+  ScreenRows taken;
+  for (int y = drawnFirst; y <= drawnLast; ++y) {
+    RowHull& row = drawn[static_cast<std::size_t>(y)];
+    taken[static_cast<std::size_t>(y)] = row;
+    row = RowHull{};
+  }
+  drawnFirst = kScreenHeight;
+  drawnLast = -1;
   return taken;
 }
 
@@ -211,8 +231,9 @@ void DrawText(int x, int y, std::string_view cp437) {
   for (const char ch : cp437) {
     if (left >= kScreenWidth) break;
     const auto& glyph = kFont8x8[static_cast<unsigned char>(ch)];
-    if (recording != nullptr || clip != nullptr || left < 0 || left + 8 > kScreenWidth || y < 0 ||
-        y + 8 > kScreenHeight || std::endian::native != std::endian::little) {
+    if (recording != nullptr || left < 0 || left + 8 > kScreenWidth || y < 0 ||
+        y + 8 > kScreenHeight || !WithinClip(left, y) ||
+        std::endian::native != std::endian::little) {
       for (int row = 0; row < 8; ++row) {
         const unsigned bits = glyph[static_cast<std::size_t>(row)];
         for (int col = 0; col < 8; ++col) {

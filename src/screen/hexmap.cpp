@@ -457,17 +457,23 @@ struct CellLook {
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };
 
-CellLook LookOf(const Spielfeld& spielfeld, int c, int r, Colouring colouring,
-                const SymbolPlan& plan) {
-  const Objekt& feld = *spielfeld.cells[CellOf(c, r)];
-  CellLook look;
+// The fill and the frame of a look in the colouring.
+void ColourLook(CellLook& look, const Objekt& feld, Colouring colouring) {
   if (colouring == Colouring::Political) {
     look.fill = static_cast<std::uint8_t>(PoliticalColour(feld) & 15);
+    look.frame = kNoFrame;
   } else {
     const TerrainColours colours = ColoursOf(feld.Typ);
     look.fill = colours.fill;
     look.frame = colours.frame;
   }
+}
+
+CellLook LookOf(const Spielfeld& spielfeld, int c, int r, Colouring colouring,
+                const SymbolPlan& plan) {
+  const Objekt& feld = *spielfeld.cells[CellOf(c, r)];
+  CellLook look;
+  ColourLook(look, feld, colouring);
   look.elsewhere = plan.everyChild;
   for (std::uint8_t i = 0; i < plan.count && !look.elsewhere; ++i) {
     const Objekt& o = *plan.draw[i];
@@ -512,6 +518,9 @@ int ColourAfter(const CellLook& look) {
 class CellSet {
  public:
   void set(std::size_t cell) { words[cell / 64] |= std::uint64_t{1} << (cell % 64); }
+  [[nodiscard]] bool has(std::size_t cell) const {
+    return ((words[cell / 64] >> (cell % 64)) & 1u) != 0;
+  }
   // The cells from 64 w on, by the bits of a word.
   void add(std::size_t w, std::uint64_t bits) { words[w] |= bits; }
   [[nodiscard]] std::size_t count() const {
@@ -742,9 +751,9 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
     TakeDrawnRows();
     return;
   }
-  // The looks: worked out again only where a cell changed, while the plans follow the changes.
-  const bool kept =
-      keepPlans && shown.whole && shown.spielfeld == &spielfeld && shown.colouring == colouring;
+  // The looks: worked out again only where a cell changed, while the plans follow the changes;
+  // in the other colouring of the same map the others keep their symbols.
+  const bool kept = keepPlans && shown.whole && shown.spielfeld == &spielfeld;
   // The cells to look at: every cell, or while the plans follow the changes those stamped
   // since (stamps only grow), found a block of 64 cells at a time.
   CellSet stale;
@@ -780,6 +789,15 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
       changed.set(cell);
     }
   });
+  if (kept && shown.colouring != colouring) {
+    for (std::size_t cell = 0; cell < kCells; ++cell) {
+      if (stale.has(cell)) continue;
+      CellLook& look = shown.looks[cell];
+      const CellLook before = look;
+      ColourLook(look, *spielfeld.cells[cell], colouring);
+      if (!(look == before)) changed.set(cell);
+    }
+  }
   changed.each([&clip](std::size_t cell) {
     AddFootprint(clip, static_cast<int>(cell) / kRows + 1, static_cast<int>(cell) % kRows + 1);
   });
