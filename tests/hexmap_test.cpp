@@ -661,6 +661,154 @@ TEST(DrawMap, KeptPlansFollowEveryChangeTakenBackAndDoneAgain) {
   KeepSymbolPlans(false);
 }
 
+// ShowMap against the whole map drawn over the same screen: random worlds, random steps
+// through the history (taken back and done again), the cursor drawn and its cell restored over
+// its neighbours, boxes drawn over the map and put back, stray lines, the colourings and the maps
+// switched, worlds loaded anew. Each time the picture, the texts told and the colour left must
+// be the whole map's.
+void ExpectShownAsWhole(const Spielfeld& map, Colouring colouring, const std::string& what) {
+  // The whole map over the screen as it stands; then the screen put back as it stood, with the
+  // rows drawn over it since marked again for ShowMap to find.
+  const ScreenRows over = TakeDrawnRows();
+  const SavedPixels before = SavePixels(0, 0, kScreenWidth, kScreenHeight);
+  ClearTextLog();
+  colouring == Colouring::Political ? DrawPoliticalMap(S, map) : DrawTerrainMap(S, map);
+  const Frame whole = ScreenFrame();
+  const std::string wholeTexts = TextLogAsTsv();
+  const int wholeColour = CurrentColour();
+  RestorePixels(before);
+  TakeDrawnRows();
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const RowHull& row = over[static_cast<std::size_t>(y)];
+    if (row.left <= row.right) RestorePixels(SavePixels(row.left, y, row.right - row.left + 1, 1));
+  }
+  ClearTextLog();
+  ShowMap(S, map, colouring);
+  const Frame& shown = ScreenFrame();
+  std::size_t first = 0;
+  while (first < shown.size() && shown[first] == whole[first]) ++first;
+  ASSERT_EQ(first, shown.size()) << what << ": first pixel that differs at x "
+                                 << first % kScreenWidth << ", y " << first / kScreenWidth;
+  EXPECT_EQ(TextLogAsTsv(), wholeTexts) << what;
+  EXPECT_EQ(CurrentColour(), wholeColour) << what;
+}
+
+// A second map beside the Master: its terrain, but on every seventh field another, and no
+// children.
+void OtherMap(Spielfeld& other, std::mt19937& random) {
+  NewSpielfeld(world, other);
+  for (std::size_t cell = 0; cell < other.cells.size(); ++cell) {
+    other.cells[cell]->Typ = random() % 7 == 0 ? static_cast<std::int16_t>(random() % 16)
+                                               : world.Master.cells[cell]->Typ;
+    other.cells[cell]->Besitz = world.Master.cells[cell]->Besitz;
+  }
+}
+
+void ExpectShownMapFollowsEverything(unsigned seed) {
+  std::mt19937 random(seed);
+  const auto pick = [&random](int below) {
+    return static_cast<int>(random() % static_cast<unsigned>(below));
+  };
+  RandomMapWorld(random);
+  static Spielfeld other;
+  OtherMap(other, random);
+  History& history = test::TestHistory();
+  const Spielfeld* map = &world.Master;
+  Colouring colouring = Colouring::Terrain;
+  FillScreen(9);
+  const std::string name = "seed " + std::to_string(seed);
+  ExpectShownAsWhole(*map, colouring, name + ", at the start");
+  for (int step = 0; step < 80; ++step) {
+    const std::string what = name + ", step " + std::to_string(step);
+    const auto c = static_cast<std::int16_t>(1 + pick(kColumns));
+    const auto r = static_cast<std::int16_t>(1 + pick(kRows));
+    const ObjektPath field = FieldPath({}, c, r);
+    int children = 0;
+    for (const Objekt* n = Find(world, field).Inhalt; n != nullptr; n = n->next) ++children;
+    const auto child = [&] { return ChildPath(field, static_cast<std::size_t>(pick(children))); };
+    const auto small = [&](int below) { return static_cast<std::int16_t>(pick(below)); };
+    switch (pick(12)) {
+      case 0: {
+        Objekt* made = AllocateObjekt();
+        InitObjekt(*made);
+        AddId(world.pool, *made, pick(2) == 0 ? "Truppe" : "Gebäude"_cp);
+        made->Typ = small(6);
+        made->Besitz = static_cast<std::uint8_t>(pick(20));
+        made->x = static_cast<std::uint8_t>(c);
+        made->y = static_cast<std::uint8_t>(r);
+        Record(world, history, "Neu", MapRef{}, {Create{field, kAtTheEnd, made}});
+        break;
+      }
+      case 1:
+        if (children > 0) Record(world, history, "Weg", MapRef{}, {Destroy{child()}});
+        break;
+      case 2:
+        if (children > 0) {
+          Record(world, history, "Typ", MapRef{}, {SetNumber{child(), NumberField::Typ, small(6)}});
+        }
+        break;
+      case 3:
+        Record(
+            world, history, "Feld", MapRef{},
+            {SetNumber{field, pick(2) == 0 ? NumberField::Typ : NumberField::Besitz, small(18)}});
+        break;
+      case 4:
+        Undo(world, history);
+        break;
+      case 5:
+        Redo(world, history);
+        break;
+      case 6:
+      case 7:
+        // The cursor on a field and the field restored, as the views draw them at each key.
+        for (int moves = pick(4); moves >= 0; --moves) {
+          const auto x = static_cast<std::int16_t>(1 + pick(kColumns));
+          const auto y = static_cast<std::int16_t>(1 + pick(kRows));
+          DrawHex(x, y, S, colouring == Colouring::Political ? 14 : 15);
+          colouring == Colouring::Political ? DrawPoliticalCell(*map, x, y, S)
+                                            : DrawTerrainCell(*map, x, y, S);
+        }
+        continue;
+      case 8: {
+        // A box over the map put back, or a line left standing over it.
+        const int x = pick(kScreenWidth);
+        const int y = pick(400);
+        const SavedPixels under = SavePixels(x, y, 30, 20);
+        SetColour(pick(16));
+        for (int i = 0; i < 20; ++i) DrawLine(x, y + i, x + 29, y + i);
+        if (pick(2) == 0) RestorePixels(under);
+        DrawLine(x, y, pick(kScreenWidth), pick(400));
+        continue;
+      }
+      case 9:
+        colouring = pick(2) == 0 ? Colouring::Terrain : Colouring::Political;
+        map = pick(2) == 0 ? &world.Master : &other;
+        break;
+      case 10:
+        if (pick(4) == 0) {  // a world loaded anew
+          RandomMapWorld(random);
+          OtherMap(other, random);
+          map = pick(2) == 0 ? &world.Master : &other;
+        }
+        break;
+      default:
+        break;
+    }
+    ExpectShownAsWhole(*map, colouring, what);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(ShowMap, IsPixelForPixelTheWholeMapAfterEveryStepCursorAndSwitch) {
+  KeepSymbolPlans(true);
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 77u}) {
+    ExpectShownMapFollowsEverything(seed);
+  }
+  KeepSymbolPlans(false);
+  // The plans worked out anew each time: the looks of every cell are compared.
+  ExpectShownMapFollowsEverything(5);
+}
+
 // Which cell each pixel of the screen shows, as the map's drawing paints it: every cell drawn in
 // the map's order into a recording of its own, the last to set a pixel owning it. The world has
 // every terrain and, on some fields, troops and buildings, so that the frames and the symbols

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -88,6 +90,73 @@ TEST(StatusLine, TextOfTwoHundredFiftyFiveCharactersIsClippedAtTheRightEdge) {
   EXPECT_TRUE(RowIs(453, 9));
   EXPECT_EQ(PixelAt(0, 454), 0);  // nothing wrapped into the margin
   EXPECT_EQ(TextLog().back().text.size(), 255u);
+}
+
+// A line written over the one before draws only the characters that differ, while nothing else
+// drew on its band: the band must be what a line drawn on a band of its own gives, and the line
+// told whole, whatever came before it. Texts that share a start or an end, run longer or shorter,
+// run off the right edge, are empty or are cut on line 7; now and then something else draws
+// over the band, or over a part of it.
+void ExpectBandOf(int n, std::string_view text, const std::string& what) {
+  const int top = StatusLineTop(n);
+  for (int y = top; y < top + 11; ++y) {
+    for (int x = 0; x <= MaxX(); ++x) {
+      const int column = (x - 5) / 8;
+      bool set = false;
+      if (x >= 5 && y < top + 8 && static_cast<std::size_t>(column) < text.size()) {
+        const auto& glyph =
+            kFont8x8[static_cast<unsigned char>(text[static_cast<std::size_t>(column)])];
+        set = (glyph[static_cast<std::size_t>(y - top)] & (0x80u >> ((x - 5) % 8))) != 0;
+      }
+      ASSERT_EQ(PixelAt(x, y), set ? 15 : 0) << what << ": pixel " << x << "," << y;
+    }
+  }
+  ASSERT_FALSE(TextLog().empty());
+  EXPECT_EQ(TextLog().back().text, text) << what;
+  EXPECT_EQ(TextLog().back().x, 5) << what;
+  EXPECT_EQ(TextLog().back().y, top) << what;
+  EXPECT_EQ(TextLog().back().colour, 15) << what;
+  EXPECT_EQ(CurrentColour(), 15) << what;
+}
+
+TEST(StatusLine, ALineOverTheOneBeforeIsTheLineOnABandOfItsOwn) {
+  test::FreshWorld();
+  FillScreen(9);
+  std::mt19937 random(7);
+  const auto pick = [&random](int below) {
+    return static_cast<int>(random() % static_cast<unsigned>(below));
+  };
+  std::string text = "1) Name : Nordburg    2) Pos : U12";
+  for (int step = 0; step < 400; ++step) {
+    const int n = 1 + pick(7);
+    switch (pick(6)) {
+      case 0:
+        text = std::string(static_cast<std::size_t>(pick(90)), 'A');
+        break;
+      case 1:
+        text.resize(static_cast<std::size_t>(pick(static_cast<int>(text.size()) + 1)));
+        break;
+      case 2:
+        text += std::string(static_cast<std::size_t>(pick(20)), static_cast<char>('a' + pick(26)));
+        break;
+      case 3:
+        if (!text.empty()) {
+          text[static_cast<std::size_t>(pick(static_cast<int>(text.size())))] =
+              static_cast<char>(32 + pick(200));
+        }
+        break;
+      case 4:
+        SetColour(pick(16));
+        DrawLine(pick(640), StatusLineTop(n) + pick(11), pick(640), StatusLineTop(n) + pick(11));
+        break;
+      default:
+        break;
+    }
+    StatusLine(static_cast<std::int16_t>(n), text);
+    const std::string shown = n == 7 ? FitLine7(text) : text;
+    ExpectBandOf(n, shown, "step " + std::to_string(step) + ", line " + std::to_string(n));
+    if (testing::Test::HasFatalFailure()) return;
+  }
 }
 
 // Line 7 holds 78 columns, and the wait marker right of them: a longer text is cut there, the

@@ -46,10 +46,10 @@ std::uint8_t RunMode(World& world, History& history, ModeMemory& memory, std::ui
   const MapRef shown = playerView ? MapRef{world.AktiverSpieler} : MapRef{};
   switch (modeKey) {
     case 'T':
-      DrawTerrainMap(kCellSize, MapOf(world, shown));
+      ShowMap(kCellSize, MapOf(world, shown), Colouring::Terrain);
       return TerrainView(world, history, memory, kCellSize, shown);
     case 'P':
-      DrawPoliticalMap(kCellSize, MapOf(world, shown));
+      ShowMap(kCellSize, MapOf(world, shown), Colouring::Political);
       return PoliticalView(world, history, memory, kCellSize, shown);
     case 'C':
       // The copy mode copies into the active player's Spielfeld; without one it is not entered.
@@ -62,7 +62,7 @@ std::uint8_t RunMode(World& world, History& history, ModeMemory& memory, std::ui
         const std::string given = GiveFirstMap(world, history, *world.AktiverSpieler);
         if (!given.empty()) StatusLine(7, given);
       }
-      DrawTerrainMap(kCellSize, MapOf(world, shown));
+      ShowMap(kCellSize, MapOf(world, shown), Colouring::Terrain);
       return CopyMode(world, history, memory, kCellSize, shown);
     case 'L':
       if (playerView) {

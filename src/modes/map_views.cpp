@@ -315,13 +315,10 @@ const Command* Lookup(CursorMode mode, const ViewKey& key) {
   return nullptr;
 }
 
+// The map as a whole redraw gives it: only what changed is drawn.
 void DrawMap(const ModeState& s) {
-  const Spielfeld& spielfeld = MapOf(s.world, s.shown);
-  if (s.mode == CursorMode::Political) {
-    DrawPoliticalMap(s.S, spielfeld);
-  } else {
-    DrawTerrainMap(s.S, spielfeld);
-  }
+  ShowMap(s.S, MapOf(s.world, s.shown),
+          s.mode == CursorMode::Political ? Colouring::Political : Colouring::Terrain);
 }
 
 // The mouse on the map: a click puts the cursor on the field under it, and a double click

@@ -27,6 +27,9 @@ void BackendSetTitle(std::string_view utf8);
 // Told of every text drawn and of every clear, in order (the headless text log).
 void BackendTextDrawn(int x, int y, int colour, std::string_view cp437);
 void BackendScreenCleared();
+// Whether being told of texts and clears matters to the backend (the headless text log is
+// kept): when not, what only tells it of texts again may be left out.
+bool BackendHearsTexts();
 
 // Thrown by a backend when the program must end at once with exit code 0: the key script ran
 // out while the program waited for a key.

@@ -2,7 +2,10 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/backend.h"
 #include "platform/font.h"
@@ -13,6 +16,33 @@ namespace {
 Frame frame{};
 std::uint8_t colour = 15;
 std::vector<PlottedPixel>* recording = nullptr;
+ScreenRows drawn;                // what was drawn since TakeDrawnRows
+int drawnFirst = kScreenHeight;  // the rows of it
+int drawnLast = -1;
+const ScreenRows* clip = nullptr;  // the hull of each row that drawing may set
+bool quiet = false;
+std::array<std::uint64_t, kScreenHeight> rowStamps{};
+std::uint64_t lastStamp = 0;
+
+// Each byte of a glyph's row as the eight pixels it sets, left to right, one byte each.
+constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    for (unsigned col = 0; col < 8; ++col) {
+      if ((bits & (0x80u >> col)) != 0) masks[bits] |= std::uint64_t{0xFF} << (8 * col);
+    }
+  }
+  return masks;
+}();
+
+inline void Drawn(int y, int from, int to) {
+  rowStamps[static_cast<std::size_t>(y)] = ++lastStamp;
+  drawnFirst = std::min(drawnFirst, y);
+  drawnLast = std::max(drawnLast, y);
+  RowHull& row = drawn[static_cast<std::size_t>(y)];
+  row.left = std::min(row.left, from);
+  row.right = std::max(row.right, to);
+}
 
 inline void Plot(int x, int y) {
   if (recording != nullptr) {
@@ -20,9 +50,79 @@ inline void Plot(int x, int y) {
     return;
   }
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+  if (clip != nullptr) {
+    const RowHull& row = (*clip)[static_cast<std::size_t>(y)];
+    if (x < row.left || x > row.right) return;
+  }
   frame[static_cast<std::size_t>(y * kScreenWidth + x)] = colour;
+  Drawn(y, x, x);
+}
+
+// Whether the 8 x 8 cell at (x, y) lies wholly within the clip, when there is one.
+inline bool WithinClip(int x, int y) {
+  if (clip == nullptr) return true;
+  for (int row = y; row < y + 8; ++row) {
+    const RowHull& hull = (*clip)[static_cast<std::size_t>(row)];
+    if (x < hull.left || x + 7 > hull.right) return false;
+  }
+  return true;
+}
+
+// n pixels in the current colour from at on: a short run (most of the map's) eight at a time, a
+// long one by memset.
+inline void SetRun(std::uint8_t* at, int n) {
+  if (n >= 64) {
+    std::memset(at, colour, static_cast<std::size_t>(n));
+    return;
+  }
+  const std::uint64_t pattern = std::uint64_t{colour} * 0x0101010101010101u;
+  for (; n >= 8; n -= 8, at += 8) std::memcpy(at, &pattern, sizeof pattern);
+  for (; n > 0; --n) *at++ = colour;
+}
+
+// The pixels from x1 to x2 of row y (x1 <= x2), clipped.
+inline void Span(int y, int x1, int x2) {
+  if (y < 0 || y >= kScreenHeight) return;
+  int from = std::max(x1, 0);
+  int to = std::min(x2, kScreenWidth - 1);
+  if (clip != nullptr) {
+    const RowHull& row = (*clip)[static_cast<std::size_t>(y)];
+    from = std::max(from, row.left);
+    to = std::min(to, row.right);
+  }
+  if (from > to) return;
+  SetRun(frame.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth + from, to - from + 1);
+  Drawn(y, from, to);
 }
 }  // namespace
+
+ScreenRows TakeDrawnRows() {
+  ScreenRows taken;
+  for (int y = drawnFirst; y <= drawnLast; ++y) {
+    RowHull& row = drawn[static_cast<std::size_t>(y)];
+    taken[static_cast<std::size_t>(y)] = row;
+    row = RowHull{};
+  }
+  drawnFirst = kScreenHeight;
+  drawnLast = -1;
+  return taken;
+}
+
+std::uint64_t RowStamp(int y) {
+  return rowStamps[static_cast<std::size_t>(y)];
+}
+
+void ClipToRows(const ScreenRows* rows) {
+  clip = rows;
+}
+
+void DrawQuietly(bool q) {
+  quiet = q;
+}
+
+void TellText(int x, int y, std::string_view cp437) {
+  BackendTextDrawn(x, y, colour, cp437);
+}
 
 void RecordPixels(std::vector<PlottedPixel>* into) {
   recording = into;
@@ -56,12 +156,7 @@ void DrawLine(int x1, int y1, int x2, int y2) {
   }
   if (y1 == y2) {
     // A horizontal line, the bulk of every map: one clipped span.
-    if (y1 < 0 || y1 >= kScreenHeight) return;
-    const int from = std::max(std::min(x1, x2), 0);
-    const int to = std::min(std::max(x1, x2), kScreenWidth - 1);
-    if (from > to) return;
-    auto row = frame.begin() + y1 * kScreenWidth;
-    std::fill(row + from, row + to + 1, colour);
+    Span(y1, std::min(x1, x2), std::max(x1, x2));
     return;
   }
   const int dx = std::abs(x2 - x1);
@@ -89,15 +184,20 @@ void DrawLine(int x1, int y1, int x2, int y2) {
 void FillRowSpans(const RowSpans& spans, int x, int y) {
   const bool inside = x + spans.left >= 0 && x + spans.right < kScreenWidth && y + spans.top >= 0 &&
                       y + spans.bottom < kScreenHeight;
-  if (!inside || recording != nullptr) {
+  if (recording != nullptr) {
     for (const RowSpan& row : spans.rows)
       DrawLine(x + row.dx1, y + row.dy, x + row.dx2, y + row.dy);
     return;
   }
+  if (!inside || clip != nullptr) {
+    for (const RowSpan& row : spans.rows) Span(y + row.dy, x + row.dx1, x + row.dx2);
+    return;
+  }
   std::uint8_t* origin = frame.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth + x;
   for (const RowSpan& row : spans.rows) {
-    std::uint8_t* at = origin + static_cast<std::ptrdiff_t>(row.dy) * kScreenWidth + row.dx1;
-    std::fill(at, at + (row.dx2 - row.dx1 + 1), colour);
+    SetRun(origin + static_cast<std::ptrdiff_t>(row.dy) * kScreenWidth + row.dx1,
+           row.dx2 - row.dx1 + 1);
+    Drawn(y + row.dy, x + row.dx1, x + row.dx2);
   }
 }
 
@@ -126,18 +226,42 @@ void DrawCircle(int cx, int cy, int radius) {
 
 void DrawText(int x, int y, std::string_view cp437) {
   int left = x;
+  int setFrom = kScreenWidth;  // the columns of the characters set straight into the frame
+  int setTo = -1;
   for (const char ch : cp437) {
     if (left >= kScreenWidth) break;
     const auto& glyph = kFont8x8[static_cast<unsigned char>(ch)];
-    for (int row = 0; row < 8; ++row) {
-      const unsigned bits = glyph[static_cast<std::size_t>(row)];
-      for (int col = 0; col < 8; ++col) {
-        if (bits & (0x80u >> col)) Plot(left + col, y + row);
+    if (recording != nullptr || left < 0 || left + 8 > kScreenWidth || y < 0 ||
+        y + 8 > kScreenHeight || !WithinClip(left, y) ||
+        std::endian::native != std::endian::little) {
+      for (int row = 0; row < 8; ++row) {
+        const unsigned bits = glyph[static_cast<std::size_t>(row)];
+        for (int col = 0; col < 8; ++col) {
+          if (bits & (0x80u >> col)) Plot(left + col, y + row);
+        }
       }
+    } else {
+      // Wholly on the screen: each row of the glyph set straight into the frame.
+      const std::uint64_t pattern = std::uint64_t{colour} * 0x0101010101010101u;
+      std::uint8_t* at = frame.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth + left;
+      for (int row = 0; row < 8; ++row, at += kScreenWidth) {
+        const unsigned bits = glyph[static_cast<std::size_t>(row)];
+        if (bits == 0) continue;
+        const std::uint64_t mask = kGlyphRowMasks[bits];
+        std::uint64_t pixels = 0;
+        std::memcpy(&pixels, at, sizeof pixels);
+        pixels = (pixels & ~mask) | (mask & pattern);
+        std::memcpy(at, &pixels, sizeof pixels);
+      }
+      setFrom = std::min(setFrom, left);
+      setTo = left + 7;
     }
     left += 8;
   }
-  if (recording == nullptr) BackendTextDrawn(x, y, colour, cp437);
+  if (setFrom <= setTo) {
+    for (int row = 0; row < 8; ++row) Drawn(y + row, setFrom, setTo);
+  }
+  if (recording == nullptr && !quiet) BackendTextDrawn(x, y, colour, cp437);
 }
 
 SavedPixels SavePixels(int x, int y, int width, int height) {
@@ -158,11 +282,13 @@ void RestorePixels(const SavedPixels& saved) {
   for (int row = 0; row < saved.height; ++row) {
     const auto from = saved.pixels.begin() + row * saved.width;
     std::copy(from, from + saved.width, frame.begin() + (saved.y + row) * kScreenWidth + saved.x);
+    Drawn(saved.y + row, saved.x, saved.x + saved.width - 1);
   }
 }
 
 void ClearScreen() {
   frame.fill(0);
+  for (int y = 0; y < kScreenHeight; ++y) Drawn(y, 0, kScreenWidth - 1);
   BackendScreenCleared();
 }
 

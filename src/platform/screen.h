@@ -34,6 +34,9 @@ void DrawLine(int x1, int y1, int x2, int y2);        // Bresenham, both end poi
 void DrawCircle(int cx, int cy, int radius);          // midpoint outline
 void DrawText(int x, int y, std::string_view cp437);  // 8 x 8 font, top-left corner at (x, y)
 void ClearScreen();                                   // all pixels colour 0
+// Tells the backend of a text as DrawText does, without drawing it: a text that stands on the
+// screen as drawn before, where a redraw leaves it standing.
+void TellText(int x, int y, std::string_view cp437);
 
 // A rectangle of the frame as it stands, to be put back pixel for pixel: what a box drawn over
 // the map covered comes back exactly, whatever drew it.
@@ -55,6 +58,24 @@ struct RowSpans {
   int left = 0, right = 0, top = 0, bottom = 0;  // the extent of all rows, relative
 };
 void FillRowSpans(const RowSpans& spans, int x, int y);
+
+// Of each row of the screen, the columns from left to right, both drawn: the hull of what was
+// drawn on the row since the rows were last taken (none while left > right), or the part of the
+// row a drawing is clipped to.
+struct RowHull {
+  int left = kScreenWidth, right = -1;
+};
+using ScreenRows = std::array<RowHull, kScreenHeight>;
+// What was drawn since the last call, row by row, whoever drew it; the next call starts anew.
+// The map finds what was drawn over its cells this way.
+ScreenRows TakeDrawnRows();
+// A stamp of a row of the screen, changed by everything drawn on it: rows that keep their stamps
+// still hold what was drawn on them.
+std::uint64_t RowStamp(int y);
+// While rows are given, drawing sets only the pixels within each row's hull; none ends it.
+void ClipToRows(const ScreenRows* rows);
+// While quiet, texts are drawn without being told to the backend.
+void DrawQuietly(bool quiet);
 
 // While a recording is given, what is drawn goes into it as pixels instead of onto the screen
 // (texts too, without being told to the backend); none ends it. The hex map works out the

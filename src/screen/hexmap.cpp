@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/screen.h"
 #include "rules/catalogues.h"
 
@@ -191,6 +193,14 @@ void DrawSquare(std::int16_t S, const CellGeometry& g, int fill, int outline) {
   Layer(S, g, &Stamps::squareOutline, SquareOutline);
 }
 
+// The white box of a troop and its letter (none: the box alone) in the colour given.
+void TroopAt(std::int16_t S, const CellGeometry& g, char letter, int colour) {
+  SetColour(15);
+  Layer(S, g, &Stamps::box, TroopBox);
+  SetColour(colour);
+  if (letter != 0) DrawText(g.L + g.q, g.T + g.q, std::string_view(&letter, 1));
+}
+
 void DrawDisc(std::int16_t S, const CellGeometry& g, int fill, int ring) {
   SetColour(fill);
   Layer(S, g, &Stamps::discFill, DiscFill);
@@ -219,18 +229,9 @@ struct SymbolPlan {
   bool everyChild = false;
 };
 
-SymbolPlan PlanSymbols(const Objekt& feld) {
-  thread_local std::vector<const Objekt*> children;
-  children.clear();
+// The plan from a field's children, all standing on one cell, in order.
+SymbolPlan PlanOfChildren(const std::vector<const Objekt*>& children) {
   SymbolPlan plan;
-  for (const Objekt* node = feld.Inhalt; node != nullptr; node = node->next) {
-    const Objekt& child = *node;
-    if (!children.empty() && (child.x != children.front()->x || child.y != children.front()->y)) {
-      plan.everyChild = true;
-      return plan;
-    }
-    children.push_back(&child);
-  }
   const Objekt* troop = nullptr;
   const Objekt* square = nullptr;
   const Objekt* disc = nullptr;
@@ -247,6 +248,51 @@ SymbolPlan PlanSymbols(const Objekt& feld) {
   for (const Objekt* o : {troop, square, disc}) {
     if (o != nullptr) plan.draw[plan.count++] = o;
   }
+  return plan;
+}
+
+// The plans of n fields. A field's children are a chain of loads, each waiting for the one
+// before it; the chains of several fields walked side by side wait together, which is most of
+// the time of a map drawn afresh in a big world.
+void PlanFields(const Objekt* const* felder, std::size_t n, SymbolPlan* plans) {
+  constexpr std::size_t kSideBySide = 32;
+  thread_local std::array<std::vector<const Objekt*>, kSideBySide> children;
+  for (std::size_t from = 0; from < n; from += kSideBySide) {
+    const std::size_t count = std::min(kSideBySide, n - from);
+    std::array<const Objekt*, kSideBySide> at{};
+    std::size_t walking = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      children[i].clear();
+      plans[from + i] = {};
+      at[i] = felder[from + i]->Inhalt;
+      if (at[i] != nullptr) ++walking;
+    }
+    while (walking > 0) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const Objekt* child = at[i];
+        if (child == nullptr) continue;
+        std::vector<const Objekt*>& list = children[i];
+        if (!list.empty() && (child->x != list.front()->x || child->y != list.front()->y)) {
+          plans[from + i].everyChild = true;
+          at[i] = nullptr;
+          --walking;
+          continue;
+        }
+        list.push_back(child);
+        at[i] = child->next;
+        if (at[i] == nullptr) --walking;
+      }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!plans[from + i].everyChild) plans[from + i] = PlanOfChildren(children[i]);
+    }
+  }
+}
+
+SymbolPlan PlanSymbols(const Objekt& feld) {
+  SymbolPlan plan;
+  const Objekt* const felder[] = {&feld};
+  PlanFields(felder, 1, &plan);
   return plan;
 }
 
@@ -271,17 +317,65 @@ using KeptPlans = std::array<KeptPlan, kColumns * kRows>;
 
 bool keepPlans = false;
 
+KeptPlans& KeptPlansOf(const Spielfeld& spielfeld) {
+  static std::unordered_map<const Spielfeld*, std::unique_ptr<KeptPlans>> kept;
+  // The map drawn last is asked for cell after cell: its plans without a look-up.
+  static const Spielfeld* lastMap = nullptr;
+  static KeptPlans* lastPlans = nullptr;
+  if (lastMap != &spielfeld) {
+    std::unique_ptr<KeptPlans>& plans = kept[&spielfeld];
+    if (!plans) plans = std::make_unique<KeptPlans>();
+    lastMap = &spielfeld;
+    lastPlans = plans.get();
+  }
+  return *lastPlans;
+}
+
+bool StillGood(const KeptPlan& k, const Spielfeld& spielfeld, std::size_t cell) {
+  const Objekt* feld = spielfeld.cells[cell];
+  return k.feld == feld && k.inhalt == feld->Inhalt && k.changes == spielfeld.changes[cell];
+}
+
 const SymbolPlan& PlanOf(const Spielfeld& spielfeld, std::size_t cell, SymbolPlan& fresh) {
   const Objekt& feld = *spielfeld.cells[cell];
   if (!keepPlans) return fresh = PlanSymbols(feld);
-  static std::unordered_map<const Spielfeld*, std::unique_ptr<KeptPlans>> kept;
-  std::unique_ptr<KeptPlans>& plans = kept[&spielfeld];
-  if (!plans) plans = std::make_unique<KeptPlans>();
-  KeptPlan& k = (*plans)[cell];
-  if (k.feld != &feld || k.inhalt != feld.Inhalt || k.changes != spielfeld.changes[cell]) {
+  KeptPlan& k = KeptPlansOf(spielfeld)[cell];
+  if (!StillGood(k, spielfeld, cell)) {
     k = {spielfeld.changes[cell], &feld, feld.Inhalt, PlanSymbols(feld)};
   }
   return k.plan;
+}
+
+constexpr std::size_t kCells = static_cast<std::size_t>(kColumns) * kRows;
+using MapPlans = std::array<const SymbolPlan*, kCells>;
+
+// The plans of every cell of the map, those worked out anew all together (PlanFields).
+const MapPlans& AllPlans(const Spielfeld& spielfeld) {
+  static MapPlans all;
+  static std::array<SymbolPlan, kCells> fresh;
+  static std::array<const Objekt*, kCells> felder;
+  static std::array<std::size_t, kCells> cells;
+  KeptPlans* kept = keepPlans ? &KeptPlansOf(spielfeld) : nullptr;
+  std::size_t n = 0;
+  for (std::size_t cell = 0; cell < kCells; ++cell) {
+    if (kept != nullptr && StillGood((*kept)[cell], spielfeld, cell)) {
+      all[cell] = &(*kept)[cell].plan;
+    } else {
+      cells[n] = cell;
+      felder[n++] = spielfeld.cells[cell];
+    }
+  }
+  PlanFields(felder.data(), n, fresh.data());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t cell = cells[i];
+    if (kept == nullptr) {
+      all[cell] = &fresh[i];
+      continue;
+    }
+    (*kept)[cell] = {spielfeld.changes[cell], felder[i], felder[i]->Inhalt, fresh[i]};
+    all[cell] = &(*kept)[cell].plan;
+  }
+  return all;
 }
 
 void DrawSymbols(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std::int16_t S) {
@@ -301,6 +395,7 @@ void DrawSymbols(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std
 struct Footprint {
   int left = 0, top = 0, width = 0, height = 0;
   std::vector<bool> bits;
+  std::vector<RowHull> rows;  // of each row from the top, its leftmost and rightmost dx
   [[nodiscard]] bool holds(int dx, int dy) const {
     const int i = dx - left;
     const int j = dy - top;
@@ -325,9 +420,192 @@ const Footprint& TheFootprint() {
         }
       }
     }
+    f.rows.resize(static_cast<std::size_t>(f.height));
+    for (const Stamp* stamp : {&s.hex, &s.frame}) {
+      for (const RowSpan& row : stamp->rows) {
+        RowHull& hull = f.rows[static_cast<std::size_t>(row.dy - f.top)];
+        hull.left = std::min(hull.left, row.dx1);
+        hull.right = std::max(hull.right, row.dx2);
+      }
+    }
     return f;
   }();
   return footprint;
+}
+
+constexpr std::uint8_t kNoFrame = 0xFF;
+
+std::size_t CellOf(int c, int r) {
+  return static_cast<std::size_t>((c - 1) * kRows + (r - 1));
+}
+
+// What a cell's drawing at the map's cell size shows besides its place: its fill, its frame
+// (none by owner) and its symbols. Two cells of one look set the same pixels around their
+// places, so a cell whose look stays needs no drawing.
+struct SymbolLook {
+  bool troop = false;
+  char letter = 0;
+  std::uint8_t letterColour = 0;
+  std::int16_t building = 0;  // a square or a disc, 1 to 4; 0 none
+  friend bool operator==(const SymbolLook&, const SymbolLook&) = default;
+};
+struct CellLook {
+  std::uint8_t fill = 0, frame = kNoFrame, count = 0;
+  bool elsewhere = false;  // it draws a symbol on another cell: see the plan
+  std::array<SymbolLook, 3> symbols{};
+  friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+
+// The fill and the frame of a look in the colouring.
+void ColourLook(CellLook& look, const Objekt& feld, Colouring colouring) {
+  if (colouring == Colouring::Political) {
+    look.fill = static_cast<std::uint8_t>(PoliticalColour(feld) & 15);
+    look.frame = kNoFrame;
+  } else {
+    const TerrainColours colours = ColoursOf(feld.Typ);
+    look.fill = colours.fill;
+    look.frame = colours.frame;
+  }
+}
+
+CellLook LookOf(const Spielfeld& spielfeld, int c, int r, Colouring colouring,
+                const SymbolPlan& plan) {
+  const Objekt& feld = *spielfeld.cells[CellOf(c, r)];
+  CellLook look;
+  ColourLook(look, feld, colouring);
+  look.elsewhere = plan.everyChild;
+  for (std::uint8_t i = 0; i < plan.count && !look.elsewhere; ++i) {
+    const Objekt& o = *plan.draw[i];
+    if (o.x != c || o.y != r) look.elsewhere = true;
+    const Objekt& a = Appearance(o);
+    SymbolLook& symbol = look.symbols[look.count++];
+    symbol.troop = HasKind(a, kKindTruppe);
+    if (symbol.troop) {
+      symbol.letter = TroopLetter(a.Typ);
+      symbol.letterColour = static_cast<std::uint8_t>(OwnerColour(a.Besitz) & 15);
+    }
+    if (HasKind(a, kKindGebaeude) && a.Typ >= 1 && a.Typ <= 4) symbol.building = a.Typ;
+  }
+  return look;
+}
+
+// The cell drawn from its look, as DrawTerrainCell and DrawPoliticalCell draw it.
+void DrawLook(std::int16_t c, std::int16_t r, const CellLook& look) {
+  const CellGeometry g = Geometry(c, r, kCellSize);
+  SetColour(look.fill);
+  Put(TheStamps().hex, g);
+  if (look.frame != kNoFrame) {
+    SetColour(look.frame);
+    Put(TheStamps().frame, g);
+  }
+  for (std::uint8_t i = 0; i < look.count; ++i) {
+    const SymbolLook& symbol = look.symbols[i];
+    if (symbol.troop) TroopAt(kCellSize, g, symbol.letter, symbol.letterColour);
+    if (symbol.building != 0) DrawBuildingSymbol(c, r, kCellSize, symbol.building);
+  }
+}
+
+// The colour a cell's drawing sets last.
+int ColourAfter(const CellLook& look) {
+  if (look.count == 0) return look.frame != kNoFrame ? look.frame : look.fill;
+  const SymbolLook& last = look.symbols[look.count - 1];
+  if (last.building != 0) return last.building == 1 || last.building == 4 ? 15 : 0;
+  return last.letterColour;
+}
+
+// A set of cells, visited in the map's order (column by column, each from the top).
+class CellSet {
+ public:
+  void set(std::size_t cell) { words[cell / 64] |= std::uint64_t{1} << (cell % 64); }
+  [[nodiscard]] bool has(std::size_t cell) const {
+    return ((words[cell / 64] >> (cell % 64)) & 1u) != 0;
+  }
+  // The cells from 64 w on, by the bits of a word.
+  void add(std::size_t w, std::uint64_t bits) { words[w] |= bits; }
+  [[nodiscard]] std::size_t count() const {
+    std::size_t n = 0;
+    for (const std::uint64_t word : words) n += static_cast<std::size_t>(std::popcount(word));
+    return n;
+  }
+  template <class Visit>
+  void each(Visit visit) const {
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      for (std::uint64_t word = words[w]; word != 0; word &= word - 1) {
+        visit(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
+      }
+    }
+  }
+
+ private:
+  std::array<std::uint64_t, (kCells + 63) / 64> words{};
+};
+
+// What the screen shows of a map since ShowMap last drew it: the look of each cell, and what
+// each look was worked out of.
+struct MapOnScreen {
+  bool whole = false;  // a picture of looks alone, as ShowMap left it
+  const Spielfeld* spielfeld = nullptr;
+  Colouring colouring = Colouring::Terrain;
+  std::uint32_t seen = 0;  // the newest stamp of a cell of the map when it was shown
+  std::array<CellLook, kCells> looks{};
+};
+
+MapOnScreen& OnScreen() {
+  static auto* const shown = new MapOnScreen;
+  return *shown;
+}
+
+int FloorDiv(int a, int b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+int CeilDiv(int a, int b) {
+  return -FloorDiv(-a, b);
+}
+
+// The rows of a cell's footprint, widened into the hulls.
+void AddFootprint(ScreenRows& rows, int c, int r) {
+  const Footprint& f = TheFootprint();
+  const CellGeometry g = Geometry(c, r, kCellSize);
+  const int left = std::max(g.L + f.left, 0);
+  const int right = std::min(g.L + f.left + f.width - 1, kScreenWidth - 1);
+  const int top = std::max(g.T + f.top, 0);
+  const int bottom = std::min(g.T + f.top + f.height - 1, kScreenHeight - 1);
+  for (int y = top; y <= bottom; ++y) {
+    RowHull& row = rows[static_cast<std::size_t>(y)];
+    row.left = std::min(row.left, left);
+    row.right = std::max(row.right, right);
+  }
+}
+
+// Every cell whose footprint reaches into the hulls of the rows: a row of it that overlaps the
+// hull of that row.
+CellSet CellsReaching(const ScreenRows& rows) {
+  const Footprint& f = TheFootprint();
+  CellSet cells;
+  // Only the rows that some footprint reaches: from the top of row 1 in an odd column to the
+  // bottom of the last row in an even one.
+  const int firstY = std::max(0, Geometry(1, 1, kCellSize).T + f.top);
+  const int lastY =
+      std::min(kScreenHeight - 1, Geometry(2, kRows, kCellSize).T + f.top + f.height - 1);
+  for (int y = firstY; y <= lastY; ++y) {
+    const RowHull& row = rows[static_cast<std::size_t>(y)];
+    if (row.left > row.right) continue;
+    const int firstColumn = std::max(1, CeilDiv(row.left - f.left - f.width + 1, kCellSize));
+    const int lastColumn = std::min(kColumns, FloorDiv(row.right - f.left, kCellSize));
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+      const int top = y - Geometry(c, 0, kCellSize).T - f.top;  // below the footprint of row 0
+      const int firstRow = std::max(1, CeilDiv(top - f.height + 1, kCellSize));
+      const int lastRow = std::min(kRows, FloorDiv(top, kCellSize));
+      const int x = Geometry(c, 0, kCellSize).L;
+      for (int r = firstRow; r <= lastRow; ++r) {
+        // The cell's own row of pixels here, which is narrower than its extent.
+        const RowHull& own = f.rows[static_cast<std::size_t>(top - r * kCellSize)];
+        if (x + own.left <= row.right && x + own.right >= row.left) cells.set(CellOf(c, r));
+      }
+    }
+  }
+  return cells;
 }
 
 }  // namespace
@@ -368,12 +646,7 @@ void DrawHexFrame(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t c
 }
 
 void DrawTroopSymbol(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t typ, int owner) {
-  const CellGeometry g = Geometry(c, r, S);
-  const char letter = TroopLetter(typ);
-  SetColour(15);
-  Layer(S, g, &Stamps::box, TroopBox);
-  SetColour(OwnerColour(owner));
-  if (letter != 0) DrawText(g.L + g.q, g.T + g.q, std::string_view(&letter, 1));
+  TroopAt(S, Geometry(c, r, S), TroopLetter(typ), OwnerColour(owner));
 }
 
 void DrawBuildingSymbol(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t typ) {
@@ -433,15 +706,146 @@ void DrawPoliticalCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t 
 }
 
 void DrawTerrainMap(std::int16_t S, const Spielfeld& spielfeld) {
+  if (S == kCellSize) {
+    const MapPlans& plans = AllPlans(spielfeld);
+    for (std::int16_t c = 1; c <= kColumns; ++c) {
+      for (std::int16_t r = 1; r <= kRows; ++r) {
+        const Objekt& feld = *spielfeld.at(c, r);
+        DrawHex(c, r, S, static_cast<std::int16_t>(TerrainFillColour(feld.Typ)));
+        DrawHexFrame(c, r, S, static_cast<std::int16_t>(TerrainFrameColour(feld.Typ)));
+        DrawPlan(feld, *plans[CellOf(c, r)], S);
+      }
+    }
+    return;
+  }
   for (std::int16_t c = 1; c <= kColumns; ++c) {
     for (std::int16_t r = 1; r <= kRows; ++r) DrawTerrainCell(spielfeld, c, r, S);
   }
 }
 
 void DrawPoliticalMap(std::int16_t S, const Spielfeld& spielfeld) {
+  if (S == kCellSize) {
+    const MapPlans& plans = AllPlans(spielfeld);
+    for (std::int16_t c = 1; c <= kColumns; ++c) {
+      for (std::int16_t r = 1; r <= kRows; ++r) {
+        const Objekt& feld = *spielfeld.at(c, r);
+        DrawHex(c, r, S, static_cast<std::int16_t>(PoliticalColour(feld)));
+        DrawPlan(feld, *plans[CellOf(c, r)], S);
+      }
+    }
+    return;
+  }
   for (std::int16_t c = 1; c <= kColumns; ++c) {
     for (std::int16_t r = 1; r <= kRows; ++r) DrawPoliticalCell(spielfeld, c, r, S);
   }
+}
+
+void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
+  MapOnScreen& shown = OnScreen();
+  const bool political = colouring == Colouring::Political;
+  ScreenRows clip = TakeDrawnRows();  // whatever was drawn over the map since it was shown
+  if (S != kCellSize) {
+    shown.whole = false;
+    political ? DrawPoliticalMap(S, spielfeld) : DrawTerrainMap(S, spielfeld);
+    TakeDrawnRows();
+    return;
+  }
+  // The looks: worked out again only where a cell changed, while the plans follow the changes;
+  // in the other colouring of the same map the others keep their symbols.
+  const bool kept = keepPlans && shown.whole && shown.spielfeld == &spielfeld;
+  // The cells to look at: every cell, or while the plans follow the changes those stamped
+  // since (stamps only grow), found a block of 64 cells at a time.
+  CellSet stale;
+  const std::uint32_t seen = kept ? shown.seen : 0;
+  std::uint32_t newestOfAll = seen;
+  for (std::size_t w = 0; w * 64 < kCells; ++w) {
+    const std::size_t from = w * 64;
+    const std::size_t to = std::min(kCells, from + 64);
+    std::uint32_t newest = 0;
+    for (std::size_t cell = from; cell < to; ++cell) {
+      newest = std::max(newest, spielfeld.changes[cell]);
+    }
+    newestOfAll = std::max(newestOfAll, newest);
+    if (kept && newest <= seen) continue;
+    std::uint64_t bits = 0;
+    for (std::size_t cell = from; cell < to; ++cell) {
+      bits |= std::uint64_t{!kept || spielfeld.changes[cell] > seen} << (cell - from);
+    }
+    stale.add(w, bits);
+  }
+  shown.seen = newestOfAll;
+  CellSet changed;
+  bool elsewhere = false;
+  const MapPlans* plans = kept ? nullptr : &AllPlans(spielfeld);
+  stale.each([&](std::size_t cell) {
+    SymbolPlan fresh;
+    const SymbolPlan& plan = plans != nullptr ? *(*plans)[cell] : PlanOf(spielfeld, cell, fresh);
+    const CellLook look = LookOf(spielfeld, static_cast<int>(cell) / kRows + 1,
+                                 static_cast<int>(cell) % kRows + 1, colouring, plan);
+    elsewhere = elsewhere || look.elsewhere;
+    if (!(look == shown.looks[cell])) {
+      shown.looks[cell] = look;
+      changed.set(cell);
+    }
+  });
+  if (kept && shown.colouring != colouring) {
+    for (std::size_t cell = 0; cell < kCells; ++cell) {
+      if (stale.has(cell)) continue;
+      CellLook& look = shown.looks[cell];
+      const CellLook before = look;
+      ColourLook(look, *spielfeld.cells[cell], colouring);
+      if (!(look == before)) changed.set(cell);
+    }
+  }
+  changed.each([&clip](std::size_t cell) {
+    AddFootprint(clip, static_cast<int>(cell) / kRows + 1, static_cast<int>(cell) % kRows + 1);
+  });
+  // A pixel of the clip is drawn by every cell whose footprint holds it, in the map's order:
+  // the last one sets it, as in the whole map. The pixels outside keep the whole map's picture.
+  const CellSet redrawn = shown.whole ? CellsReaching(clip) : CellSet();
+  const bool whole = !shown.whole || elsewhere || redrawn.count() > kCells / 4;
+  shown.whole = !elsewhere;
+  shown.spielfeld = &spielfeld;
+  shown.colouring = colouring;
+  if (whole) {
+    for (std::int16_t c = 1; c <= kColumns; ++c) {
+      for (std::int16_t r = 1; r <= kRows; ++r) {
+        const CellLook& look = shown.looks[CellOf(c, r)];
+        if (!look.elsewhere) {
+          DrawLook(c, r, look);
+        } else {
+          political ? DrawPoliticalCell(spielfeld, c, r, S) : DrawTerrainCell(spielfeld, c, r, S);
+        }
+      }
+    }
+    TakeDrawnRows();
+    return;
+  }
+  ClipToRows(&clip);
+  DrawQuietly(true);
+  redrawn.each([&shown](std::size_t cell) {
+    DrawLook(static_cast<std::int16_t>(cell / kRows + 1),
+             static_cast<std::int16_t>(cell % kRows + 1), shown.looks[cell]);
+  });
+  DrawQuietly(false);
+  ClipToRows(nullptr);
+  // The texts of the whole map, told in its order: the letters of the troops.
+  if (BackendHearsTexts()) {
+    for (std::int16_t c = 1; c <= kColumns; ++c) {
+      for (std::int16_t r = 1; r <= kRows; ++r) {
+        const CellLook& look = shown.looks[CellOf(c, r)];
+        const CellGeometry g = Geometry(c, r, kCellSize);
+        for (std::uint8_t i = 0; i < look.count; ++i) {
+          const SymbolLook& symbol = look.symbols[i];
+          if (!symbol.troop || symbol.letter == 0) continue;
+          SetColour(symbol.letterColour);
+          TellText(g.L + g.q, g.T + g.q, std::string_view(&symbol.letter, 1));
+        }
+      }
+    }
+  }
+  SetColour(ColourAfter(shown.looks[kCells - 1]));
+  TakeDrawnRows();
 }
 
 }  // namespace sl

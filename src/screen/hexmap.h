@@ -32,6 +32,15 @@ void DrawPoliticalCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t 
 void DrawTerrainMap(std::int16_t S, const Spielfeld& spielfeld);
 void DrawPoliticalMap(std::int16_t S, const Spielfeld& spielfeld);
 
+// The two colourings of the map: by terrain (the terrain view, the copy mode) and by owner.
+enum class Colouring { Terrain, Political };
+// Brings the map on screen to the picture DrawTerrainMap or DrawPoliticalMap of the Spielfeld
+// gives, pixel for pixel and with its texts told in the same order, drawing only what differs
+// from it: the cells whose look changed since the map was last shown, and whatever was drawn
+// over the cells since (the cursor, a cell restored over its neighbours, a box). The first
+// time, at another cell size and with children standing on other cells, it is drawn whole.
+void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring);
+
 // A field of the map by its column and row.
 struct HexCell {
   std::int16_t column = 0, row = 0;

@@ -1,6 +1,8 @@
 // The screen shell, the input fields, the wait and its marker.
 #include "screen/shell.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "platform/backend.h"
@@ -25,6 +27,24 @@ constexpr int kMarkerWidth = 8;
 constexpr int kCornerShift = 3;
 constexpr int kMarkerColour = 15;
 constexpr int kFlashColour = 12;
+
+// The rows of a status line's band, and what each of lines 1 to 7 was drawn with last: its
+// text and the stamps of the band's rows as it left them.
+constexpr int kBandRows = 11;
+constexpr std::size_t kKeptLines = 8;
+struct KeptLine {
+  bool drawn = false;
+  std::string text;
+  std::array<std::uint64_t, kBandRows> stamps{};  // of the band's rows as the line left them
+};
+std::array<KeptLine, kKeptLines> keptLines;
+
+bool BandKept(const KeptLine& line, int top) {
+  for (int i = 0; i < kBandRows; ++i) {
+    if (RowStamp(top + i) != line.stamps[static_cast<std::size_t>(i)]) return false;
+  }
+  return true;
+}
 
 void DrawWaitMarker(int colour) {
   const int x = WaitMarkerX();
@@ -90,13 +110,50 @@ int StatusLineTop(int n) {
 
 void StatusLine(std::int16_t n, std::string_view cp437) {
   const int top = StatusLineTop(n);
-  SetColour(0);
-  for (int i = 0; i <= 10; ++i) DrawLine(0, top + i, MaxX(), top + i);
-  SetColour(15);
-  if (n == 7 && !FitsLine7(cp437)) {
-    DrawText(5, top, FitLine7(cp437));
+  const std::string fitted = n == 7 && !FitsLine7(cp437) ? FitLine7(cp437) : std::string();
+  const std::string_view text = fitted.empty() ? cp437 : std::string_view(fitted);
+  // The panel shows much the same lines key after key: while nothing else was drawn on a
+  // line's band since, only the characters that differ are drawn again, and the line is told
+  // whole as ever.
+  const bool kept =
+      n >= 1 && static_cast<std::size_t>(n) < kKeptLines && top + kBandRows <= kScreenHeight;
+  KeptLine* line = kept ? &keptLines[static_cast<std::size_t>(n)] : nullptr;
+  if (line != nullptr && line->drawn && BandKept(*line, top)) {
+    // The characters from the first to the last that differ: their cells cleared in one
+    // rectangle, the new ones set in one text.
+    const std::size_t length = std::max(text.size(), line->text.size());
+    const auto differs = [&](std::size_t i) {
+      return i >= text.size() || i >= line->text.size() || text[i] != line->text[i];
+    };
+    std::size_t first = 0;
+    while (first < length && !differs(first)) ++first;
+    std::size_t last = length;
+    while (last > first && !differs(last - 1)) --last;
+    DrawQuietly(true);
+    if (first < last) {
+      const int left = 5 + 8 * static_cast<int>(first);
+      const int right = 5 + 8 * static_cast<int>(last) - 1;
+      SetColour(0);
+      for (int row = 0; row < 8; ++row) DrawLine(left, top + row, right, top + row);
+      SetColour(15);
+      if (first < text.size()) {
+        DrawText(left, top, text.substr(first, std::min(last, text.size()) - first));
+      }
+    }
+    DrawQuietly(false);
+    SetColour(15);
+    TellText(5, top, text);
   } else {
-    DrawText(5, top, cp437);
+    SetColour(0);
+    for (int i = 0; i < kBandRows; ++i) DrawLine(0, top + i, MaxX(), top + i);
+    SetColour(15);
+    DrawText(5, top, text);
+  }
+  if (line != nullptr) {
+    line->drawn = true;
+    line->text = text;
+    for (int i = 0; i < kBandRows; ++i)
+      line->stamps[static_cast<std::size_t>(i)] = RowStamp(top + i);
   }
 }
 

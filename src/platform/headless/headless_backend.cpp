@@ -155,6 +155,10 @@ void BackendScreenCleared() {
   Log({0, 0, 0, {}, true, false});
 }
 
+bool BackendHearsTexts() {
+  return keepTextLog || textLogFile != nullptr;
+}
+
 void SetScriptedKeys(std::string_view bytes, const ScriptEvents& events) {
   keys.clear();
   streamFd = -1;

@@ -560,4 +560,8 @@ void BackendTextDrawn(int /*x*/, int /*y*/, int /*colour*/, std::string_view /*c
 
 void BackendScreenCleared() {}
 
+bool BackendHearsTexts() {
+  return false;
+}
+
 }  // namespace sl
