@@ -73,6 +73,21 @@ TEST(StoreLargestFree, IsTheUncarvedRestUntilAFreedBlockIsLarger) {
   EXPECT_EQ(StoreTotalFree(), totalBefore + 16384);
   EXPECT_EQ(StoreAllocate(16384), first);  // reused although the rest could not hold it
   EXPECT_EQ(StoreLargestFree(), 16000u);
+
+  // Two blocks freed: as the larger one is taken again, then the smaller, the largest free
+  // block falls to the smaller one and then below it (to the rest, or to a smaller block that
+  // other tests of the same run gave back).
+  void* third = StoreAllocate(15000);
+  SetStoreCapacity(StoreCarved() + 100);
+  StoreRelease(third, 15000);
+  StoreRelease(first, 16384);
+  EXPECT_EQ(StoreLargestFree(), 16384u);
+  EXPECT_EQ(StoreAllocate(16384), first);
+  EXPECT_EQ(StoreLargestFree(), 15008u);
+  EXPECT_EQ(StoreAllocate(15000), third);
+  EXPECT_LT(StoreLargestFree(), 15008u);
+  StoreRelease(third, 15000);
+  EXPECT_EQ(StoreLargestFree(), 15008u);
 }
 
 TEST(StoreAllocate, HandsOutReleasedBlocksOldestFirst) {

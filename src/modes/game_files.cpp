@@ -101,12 +101,20 @@ std::string Joined(const std::vector<std::string>& names) {
 }
 
 std::string GameFolderName() {
+  // The title asks after every key: the name is worked out again only for another folder (the
+  // program never changes its working directory, which a relative one is named from).
+  static std::string named;
+  static std::string name;
   std::error_code ec;
-  fs::path folder = fs::absolute(NativePath(DataDirectory().empty() ? "." : DataDirectory()), ec);
+  const std::string directory = DataDirectory().empty() ? "." : DataDirectory();
+  if (!name.empty() && directory == named) return name;
+  fs::path folder = fs::absolute(NativePath(directory), ec);
   folder = folder.lexically_normal();
   if (folder.filename().empty()) folder = folder.parent_path();
-  const std::string name = Utf8Path(folder.filename());
-  return name.empty() ? Utf8Path(folder) : name;
+  const std::string last = Utf8Path(folder.filename());
+  name = last.empty() ? Utf8Path(folder) : last;
+  named = directory;
+  return name;
 }
 
 // The files of the world: the Master's map and the player file.

@@ -67,6 +67,9 @@ struct Store {
   std::size_t freeInLists = 0;             // bytes of released blocks waiting to be reused
   std::array<FreeList, kClasses> free{};
   std::array<std::size_t, kClasses> freeCount{};
+  // No class above this one holds a released block: the panel asks for the largest free block
+  // after every key, and the look for it starts here instead of at the largest class.
+  std::size_t highestFree = 0;
 };
 
 Store store;
@@ -144,19 +147,15 @@ void StoreRelease(void* block, std::size_t bytes) {
   }
   list.newest = freed;
   ++store.freeCount[size / kGrain];
+  store.highestFree = std::max(store.highestFree, size / kGrain);
   store.freeInLists += size;
   SL_POISON(block, size);
 }
 
 std::size_t StoreLargestFree() {
   std::size_t largest = store.capacity > store.carved ? store.capacity - store.carved : 0;
-  for (std::size_t c = kClasses; c-- > 1;) {
-    if (store.freeCount[c] != 0) {
-      largest = std::max(largest, c * kGrain);
-      break;
-    }
-  }
-  return largest;
+  while (store.highestFree > 0 && store.freeCount[store.highestFree] == 0) --store.highestFree;
+  return std::max(largest, store.highestFree * kGrain);
 }
 
 std::size_t StoreTotalFree() {

@@ -74,18 +74,20 @@ std::string KindName(const Objekt& kind, const Objekt& look) {
   const std::uint8_t t = CatalogueNumber(look.Typ);
   // An Objekt of none of the seven families gets the same label as an unknown number.
   std::string label(kUnknownName);
-  if (HasId(kind, "Feld"_cp)) label = TerrainName(t);
-  if (HasId(kind, "Gebäude"_cp)) label = BuildingName(t);
-  if (HasId(kind, "Truppe"_cp)) label = TroopName(t);
-  if (HasId(kind, "Handkart"_cp)) label = GoodName(t);
-  if (HasId(kind, "Geld"_cp)) label = "Goldmuenzen"_cp;
-  if (HasId(kind, "Wahlding"_cp)) label = NthId(look, 1).view();
+  // The families are kinds of the ID list, asked without a walk of it (the panel asks after
+  // every key, for every child of the field).
+  if (HasKind(kind, kKindFeld)) label = TerrainName(t);
+  if (HasKind(kind, kKindGebaeude)) label = BuildingName(t);
+  if (HasKind(kind, kKindTruppe)) label = TroopName(t);
+  if (HasKind(kind, kKindHandkart)) label = GoodName(t);
+  if (HasKind(kind, kKindGeld)) label = "Goldmuenzen"_cp;
+  if (HasKind(kind, kKindWahlding)) label = NthId(look, 1).view();
   return label;
 }
 
 Text<15> TypeLabel(const Objekt& objekt) {
   std::string label = KindName(objekt, Appearance(objekt));
-  if (HasId(objekt, "Tarnung"_cp)) label = std::to_string(objekt.Typ);
+  if (HasKind(objekt, kKindTarnung)) label = std::to_string(objekt.Typ);
   label.resize(15, ' ');
   return Text<15>(label);
 }

@@ -63,6 +63,7 @@ enum IdKind : std::uint32_t {
   kKindPferde = 1u << 24,
   kKindDipiSch = 1u << 25,
   kKindStrasse = 1u << 26,
+  kKindWahlding = 1u << 27,
 };
 
 // The ID of each kind, as ParseIdText compares the first ten IDs of a list with it.
@@ -98,6 +99,7 @@ inline constexpr KindId kKindIds[] = {
     {"Pferde", kKindPferde},
     {"Dipi-Sch", kKindDipiSch},
     {"Straße"_cp, kKindStrasse},
+    {"Wahlding", kKindWahlding},
 };
 
 // An IdList is a reference to its first IdNode; none is the empty list. Lists are never
