@@ -137,13 +137,19 @@ FileResult OpenInputFile(InputFile& in, const std::string& path) {
   const os::Opened opened = os::OpenToRead(path);
   if (opened.error != 0) return Refusal(opened);
   in.file = opened.file;
+  in.position = 0;
   return {};
 }
 
 FileResult ReadInput(InputFile& in, void* bytes, std::size_t count, std::size_t& got) {
   got = std::fread(bytes, 1, count, in.file);
+  in.position += got;
   if (got < count && std::ferror(in.file) != 0) return {kReadError, 0};
   return {};
+}
+
+void ReadAheadInput(InputFile& in, std::uint64_t count) {
+  os::ReadAheadOf(in.file, in.position, count);
 }
 
 void CloseInputFile(InputFile& in) {
@@ -187,6 +193,15 @@ FileResult CreateOutputFile(OutputFile& out, const std::string& target, const st
 FileResult WriteOutput(OutputFile& out, const void* bytes, std::size_t count) {
   if (count != 0 && std::fwrite(bytes, count, 1, out.file) != 1) return {kWriteError, 0};
   return {};
+}
+
+void WriteThrough(OutputFile& out) {
+  std::setvbuf(out.file, nullptr, _IONBF, 0);
+  out.buffer.reset();
+}
+
+void StartOutputToDisk(OutputFile& out) {
+  os::StartWritingToDisk(out.file);
 }
 
 FileResult FinishOutputFile(OutputFile& out) {

@@ -59,11 +59,15 @@ FileResult ReadWholeStandardInput(std::vector<std::uint8_t>& bytes, std::size_t 
 // A regular file read from the start in pieces of the reader's choosing.
 struct InputFile {
   std::FILE* file = nullptr;
+  std::uint64_t position = 0;  // the bytes read so far
 };
 
 FileResult OpenInputFile(InputFile& in, const std::string& path);
 // Up to count bytes into bytes, got of them; fewer than count only at the end of the file.
 FileResult ReadInput(InputFile& in, void* bytes, std::size_t count, std::size_t& got);
+// Lets the system fetch the next count bytes from the disk while the reader works on those it
+// has: a hint only.
+void ReadAheadInput(InputFile& in, std::uint64_t count);
 void CloseInputFile(InputFile& in);
 
 // A file being written. Its bytes go to a temporary file beside the target; the target is
@@ -89,6 +93,12 @@ struct OutputFile {
 FileResult CreateOutputFile(OutputFile& out, const std::string& target,
                             const std::string& like = {});
 FileResult WriteOutput(OutputFile& out, const void* bytes, std::size_t count);
+// Lets the writes of the file go to the system as they are given, each in one call, not
+// through a buffer: for a writer that gathers large blocks of its own. Before the first write.
+void WriteThrough(OutputFile& out);
+// Starts putting what was written so far on the disk while the writer goes on; the file is on
+// the disk only when FinishOutputFile has flushed it.
+void StartOutputToDisk(OutputFile& out);
 // Flushes the temporary file to the disk and closes it.
 FileResult FinishOutputFile(OutputFile& out);
 // Puts the finished file in the target's place in one rename; the target exists at every moment.

@@ -70,6 +70,10 @@ struct Opened {
   std::FILE* file = nullptr;  // only when error is 0
 };
 Opened OpenToRead(const std::string& path);
+// Tells the system that count bytes of the file from offset on are read next, so that it
+// fetches them from the disk while the program works on what it read before. Only a hint:
+// where the system takes none, nothing happens.
+void ReadAheadOf(std::FILE* file, std::uint64_t offset, std::uint64_t count);
 // The same for what standard input is redirected from.
 Opened OpenStandardInput();
 // What standard input is: a pipe, a file, the terminal (a device) ...; Missing without one.
@@ -84,6 +88,11 @@ struct Created {
 Created CreateNewFile(const std::string& path, const std::string& like);
 // Flushes a file's bytes to the disk (after fflush); false on a failure.
 bool FlushToDisk(std::FILE* file);
+// Starts putting what was written into a file so far on the disk, without waiting for it:
+// the disk works while the program goes on writing, and FlushToDisk finds less left to do.
+// It promises nothing (only FlushToDisk does) and changes nothing the program sees, so it is
+// no part of os_posix_writes.cpp; where the system offers no such start, nothing happens.
+void StartWritingToDisk(std::FILE* file);
 // Flushes the names of a folder (the files made, renamed and removed in it) to the disk; false
 // on a failure. Where the system offers no flush of a folder, its renames are written through
 // and there is nothing to do.

@@ -219,6 +219,26 @@ Opened OpenToRead(const std::string& path) {
   return Streamed(fd);
 }
 
+void ReadAheadOf(std::FILE* file, std::uint64_t offset, std::uint64_t count) {
+#ifdef POSIX_FADV_WILLNEED
+  ::posix_fadvise(::fileno(file), static_cast<off_t>(offset), static_cast<off_t>(count),
+                  POSIX_FADV_WILLNEED);  // a hint that is not taken costs nothing
+#else
+  (void)file;
+  (void)offset;
+  (void)count;
+#endif
+}
+
+void StartWritingToDisk(std::FILE* file) {
+#ifdef __linux__
+  // The whole file's dirty pages: those already on their way are not waited for.
+  ::sync_file_range(::fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;
+#endif
+}
+
 Opened OpenStandardInput() {
   return OpenToRead("/dev/stdin");
 }

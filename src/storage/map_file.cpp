@@ -51,7 +51,12 @@ void ReadPiece(MapReader& reader) {
   if (left != 0) std::memmove(reader.piece.get(), reader.bytes.data(), left);
   std::size_t got = 0;
   reader.failure = ReadInput(*reader.file, reader.piece.get() + left, kPieceBytes - left, got);
-  if (got < kPieceBytes - left) reader.file = nullptr;  // the end, or a read error
+  if (got < kPieceBytes - left) {
+    reader.file = nullptr;  // the end, or a read error
+  } else {
+    // The next two pieces come from the disk while this one is parsed.
+    ReadAheadInput(*reader.file, 2 * kPieceBytes);
+  }
   reader.bytes = std::span<const std::uint8_t>(reader.piece.get(), left + got);
 }
 
@@ -118,41 +123,90 @@ const Objekt* NamedLikeTheClosingRecord(const Objekt& objekt) {
 }
 
 // The children block of an Objekt: each child and its own block, then the closing record;
-// each record handed to put, which gives false when it cannot take it.
+// each record handed to put as its Objekt (none for a closing record), and put gives false
+// when it cannot take it.
 template <class Put>
-bool EmitBlock(const Objekt& objekt, const MapRecord& closing, Put&& put) {
+bool EmitBlock(const Objekt& objekt, Put&& put) {
   // The next child to write at each open level; a level without one gets its closing record.
   std::vector<const ChildNode*> open{objekt.Inhalt};
   while (!open.empty()) {
     const ChildNode* node = open.back();
     if (node == nullptr) {
       open.pop_back();
-      if (!put(closing)) return false;
+      if (!put(nullptr)) return false;
       continue;
     }
     open.back() = node->next;
-    if (!put(ObjektToRecord(*node->obj))) return false;
+    if (!put(node->obj)) return false;
     open.push_back(node->obj->Inhalt);
   }
   return true;
 }
 
-// Every record of a map in the order of the file, each handed to put.
+// Every record of a map in the order of the file, each handed to put as EmitBlock does.
 template <class Put>
-bool EmitMap(const Spielfeld& spielfeld, const MapRecord& closing, Put&& put) {
+bool EmitMap(const Spielfeld& spielfeld, Put&& put) {
   for (const Objekt* feld : spielfeld.cells) {
-    if (!put(ObjektToRecord(*feld)) || !EmitBlock(*feld, closing, put)) return false;
+    if (!put(feld) || !EmitBlock(*feld, put)) return false;
   }
   return true;
 }
 
-FileResult WriteBlock(OutputFile& out, const Objekt& objekt, const MapRecord& closing) {
+// The record of an Objekt, made where it is written: the bytes after every text's significant
+// characters are zero, and the IDs are joined straight into their field.
+void FillRecord(const Objekt& objekt, MapRecord& r) {
+  r.fill(0);
+  r[kX] = objekt.x;
+  r[kY] = objekt.y;
+  Put16(r, kTyp, objekt.Typ);
+  static_assert(kIdsCapacity == kJoinedIdsLength, "a joined IDs text fits its field");
+  r[kIds] = static_cast<std::uint8_t>(
+      JoinIdsInto(objekt.Ids, reinterpret_cast<char*>(r.data() + kIds + 1)));
+  Put16(r, kAnzahl, objekt.Anzahl);
+  Put16(r, kWert, objekt.Wert);
+  r[kBesitz] = objekt.Besitz;
+  PutText(r, kName, objekt.Name.view());
+}
+
+// The records of a save go to the file in blocks of about 4 MiB, each in one write, and the
+// disk is set to work on each block while the next is made.
+constexpr std::size_t kBlockRecords = kPieceBytes / kMapRecordSize;
+
+// The block of the last file written by this thread, kept for the next, as SparePiece is.
+std::unique_ptr<MapRecord[]>& SpareBlock() {
+  thread_local std::unique_ptr<MapRecord[]> spare;
+  return spare;
+}
+
+// Writes the records emit hands to its put (as EmitBlock does) into the file, in blocks;
+// closing is the closing record.
+template <class Emit>
+FileResult WriteInBlocks(OutputFile& out, const MapRecord& closing, Emit&& emit) {
+  std::unique_ptr<MapRecord[]> block = std::move(SpareBlock());
+  if (!block) block = std::make_unique_for_overwrite<MapRecord[]>(kBlockRecords);
+  std::size_t used = 0;
   FileResult result;
-  EmitBlock(objekt, closing, [&](const MapRecord& record) {
-    result = WriteOutput(out, record.data(), record.size());
+  const auto flush = [&] {
+    result = WriteOutput(out, block.get(), used * kMapRecordSize);
+    used = 0;
+    if (result.ok()) StartOutputToDisk(out);
     return result.ok();
+  };
+  const bool whole = emit([&](const Objekt* objekt) {
+    if (objekt != nullptr) {
+      FillRecord(*objekt, block[used]);
+    } else {
+      block[used] = closing;
+    }
+    return ++used < kBlockRecords || flush();
   });
+  if (whole && used != 0) flush();
+  SpareBlock() = std::move(block);
   return result;
+}
+
+FileResult WriteBlock(OutputFile& out, const Objekt& objekt, const MapRecord& closing) {
+  return WriteInBlocks(out, closing, [&](auto&& put) { return EmitBlock(objekt, put); });
 }
 
 StorageResult Refused(const Objekt& objekt) {
@@ -166,15 +220,8 @@ StorageResult Refused(const Objekt& objekt) {
 }  // namespace
 
 MapRecord ObjektToRecord(const Objekt& objekt) {
-  MapRecord r{};  // the bytes after every text's significant characters stay zero
-  r[kX] = objekt.x;
-  r[kY] = objekt.y;
-  Put16(r, kTyp, objekt.Typ);
-  PutText(r, kIds, JoinIds(objekt.Ids).view());
-  Put16(r, kAnzahl, objekt.Anzahl);
-  Put16(r, kWert, objekt.Wert);
-  r[kBesitz] = objekt.Besitz;
-  PutText(r, kName, objekt.Name.view());
+  MapRecord r{};
+  FillRecord(objekt, r);
   return r;
 }
 
@@ -379,11 +426,9 @@ StorageResult WriteMapFile(const World& world, const std::string& path, const Sp
     opened.file = result.file;
     return opened;
   }
-  FileResult written;
-  EmitMap(spielfeld, closing, [&](const MapRecord& record) {
-    written = WriteOutput(out, record.data(), record.size());
-    return written.ok();
-  });
+  WriteThrough(out);  // the blocks go to the system as they are
+  FileResult written =
+      WriteInBlocks(out, closing, [&](auto&& put) { return EmitMap(spielfeld, put); });
   if (written.ok()) written = FinishOutputFile(out);
   return Written(std::move(result), out, written);
 }
@@ -405,8 +450,10 @@ StorageResult LoadMap(World& world, std::string_view base, Spielfeld& spielfeld)
 }
 
 std::string MapFileBytes(const World& world, const Spielfeld& spielfeld) {
+  const MapRecord closing = ObjektToRecord(*world.Sentinel);
   std::string bytes;
-  EmitMap(spielfeld, ObjektToRecord(*world.Sentinel), [&bytes](const MapRecord& record) {
+  EmitMap(spielfeld, [&](const Objekt* objekt) {
+    const MapRecord record = objekt != nullptr ? ObjektToRecord(*objekt) : closing;
     bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
     return true;
   });
