@@ -290,8 +290,8 @@ struct SetForNow {
 
 // The goal: in each pass dd's copy of the map file and the program's load and save of it, the
 // file's pages dropped before each, in turns which of them goes first. The time reported is the
-// program's; dd_ms and program_ms are the means of a pass, ratio is dd's time over the
-// program's over all passes.
+// program's; dd_ms, program_ms and load_ms (of program_ms) are the means of a pass, ratio is dd's
+// time over the program's over all passes.
 void BM_LoadSaveAgainstDd(benchmark::State& state) {
   const Scene* scene = TheScene(state);
   if (scene == nullptr) return;
@@ -306,8 +306,12 @@ void BM_LoadSaveAgainstDd(benchmark::State& state) {
     return ok;
   };
   const auto dd = [&] { return DdCopy(scene->mapPath, copy, block.get()); };
+  double loadSeconds = 0;
   const auto program = [&] {
-    return LoadMap(world, kBase, world.Master).ok() && SaveMap(world, kBase, world.Master).ok();
+    const Clock::time_point start = Clock::now();
+    if (!LoadMap(world, kBase, world.Master).ok()) return false;
+    loadSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    return SaveMap(world, kBase, world.Master).ok();
   };
   double ddSeconds = 0;
   double programSeconds = 0;
@@ -332,6 +336,7 @@ void BM_LoadSaveAgainstDd(benchmark::State& state) {
   if (pass == 0 || programSeconds == 0) return;
   state.counters["dd_ms"] = 1000 * ddSeconds / static_cast<double>(pass);
   state.counters["program_ms"] = 1000 * programSeconds / static_cast<double>(pass);
+  state.counters["load_ms"] = 1000 * loadSeconds / static_cast<double>(pass);
   state.counters["ratio"] = ddSeconds / programSeconds;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * scene->mapBytes));
 }

@@ -2,7 +2,10 @@
 #include "storage/map_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -33,31 +36,68 @@ static_assert(kIds == kTyp + 2 && kAnzahl == kIds + 1 + kIdsCapacity && kWert ==
               "the fields fill the 286-byte record exactly");
 
 constexpr std::size_t kPieceBytes = 4 << 20;
+// Room before a piece's bytes for what was left of the piece before: a record read across the
+// two stays in one run of bytes.
+constexpr std::size_t kPieceHead = kMapRecordSize;
 
-// The buffer of the last file read by this thread, kept for the next: a load then neither
-// zeroes nor faults in a fresh buffer per file (the pages of a realm's many small maps).
-std::unique_ptr<std::uint8_t[]>& SparePiece() {
-  thread_local std::unique_ptr<std::uint8_t[]> spare;
-  return spare;
+// The buffers of the last file read by this thread, kept for the next: a load then neither
+// zeroes nor faults in fresh buffers per file (the pages of a realm's many small maps).
+std::unique_ptr<std::uint8_t[]>& SparePiece(int which) {
+  thread_local std::array<std::unique_ptr<std::uint8_t[]>, 2> spare;
+  return spare.at(static_cast<std::size_t>(which));
 }
 
-// Reads the next piece of the file behind what is left of the last one.
+void TakeBuffer(std::unique_ptr<std::uint8_t[]>& buffer, int which) {
+  if (buffer) return;
+  buffer = SparePiece(which)
+               ? std::move(SparePiece(which))
+               : std::make_unique_for_overwrite<std::uint8_t[]>(kPieceHead + kPieceBytes);
+}
+
+PieceRead ReadPieceInto(InputFile& file, std::uint8_t* into) {
+  PieceRead read;
+  read.result = ReadInput(file, into, kPieceBytes, read.got);
+  // The piece after it comes from the disk while this one waits to be parsed.
+  if (read.got == kPieceBytes) ReadAheadInput(file, kPieceBytes);
+  return read;
+}
+
+// Starts reading the next piece into ahead on a thread of its own.
+void StartNextPiece(MapReader& reader) {
+  TakeBuffer(reader.ahead, 1);
+  reader.reading = std::async(std::launch::async, ReadPieceInto, std::ref(*reader.file),
+                              reader.ahead.get() + kPieceHead);
+}
+
+// Takes the next piece of the file behind what is left of the last one. The first is read at
+// once (a small file needs no other); each one after it was read while the last was parsed.
 void ReadPiece(MapReader& reader) {
-  const std::size_t left = reader.bytes.size();
-  if (!reader.piece) {
-    reader.piece = SparePiece() ? std::move(SparePiece())
-                                : std::make_unique_for_overwrite<std::uint8_t[]>(kPieceBytes);
+  PieceRead read;
+  if (reader.reading.valid()) {
+    read = reader.reading.get();
+    std::swap(reader.piece, reader.ahead);
+  } else {
+    TakeBuffer(reader.piece, 0);
+    read = ReadPieceInto(*reader.file, reader.piece.get() + kPieceHead);
   }
-  if (left != 0) std::memmove(reader.piece.get(), reader.bytes.data(), left);
-  std::size_t got = 0;
-  reader.failure = ReadInput(*reader.file, reader.piece.get() + left, kPieceBytes - left, got);
-  if (got < kPieceBytes - left) {
+  const std::size_t left = reader.bytes.size();  // less than a record: it fits the head
+  std::uint8_t* start = reader.piece.get() + kPieceHead - left;
+  if (left != 0) std::memmove(start, reader.bytes.data(), left);
+  reader.failure = read.result;
+  reader.bytes = std::span<const std::uint8_t>(start, left + read.got);
+  if (read.got < kPieceBytes) {
     reader.file = nullptr;  // the end, or a read error
   } else {
-    // The next two pieces come from the disk while this one is parsed.
-    ReadAheadInput(*reader.file, 2 * kPieceBytes);
+    StartNextPiece(reader);
   }
-  reader.bytes = std::span<const std::uint8_t>(reader.piece.get(), left + got);
+}
+
+// Waits for a read under way and keeps the reader's buffers for the next file.
+void FinishReading(MapReader& reader) {
+  if (reader.reading.valid()) reader.reading.wait();
+  reader.reading = {};
+  if (reader.piece) SparePiece(0) = std::move(reader.piece);
+  if (reader.ahead) SparePiece(1) = std::move(reader.ahead);
 }
 
 // The next record, valid until the one after it is taken; none when the file has ended.
@@ -365,8 +405,8 @@ StorageResult ReadMapFile(IdListPool& pool, const std::string& path, LoadedMap& 
     reader.pool = &pool;
     reader.file = &file;
     result = ParseRecords(reader, map);
+    FinishReading(reader);
     CloseInputFile(file);
-    if (reader.piece) SparePiece() = std::move(reader.piece);
   }
   result.file = FileNameOf(path);
   return result;
