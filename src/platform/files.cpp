@@ -137,19 +137,13 @@ FileResult OpenInputFile(InputFile& in, const std::string& path) {
   const os::Opened opened = os::OpenToRead(path);
   if (opened.error != 0) return Refusal(opened);
   in.file = opened.file;
-  in.position = 0;
   return {};
 }
 
 FileResult ReadInput(InputFile& in, void* bytes, std::size_t count, std::size_t& got) {
   got = std::fread(bytes, 1, count, in.file);
-  in.position += got;
   if (got < count && std::ferror(in.file) != 0) return {kReadError, 0};
   return {};
-}
-
-void ReadAheadInput(InputFile& in, std::uint64_t count) {
-  os::ReadAheadOf(in.file, in.position, count);
 }
 
 void CloseInputFile(InputFile& in) {

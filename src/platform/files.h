@@ -59,15 +59,11 @@ FileResult ReadWholeStandardInput(std::vector<std::uint8_t>& bytes, std::size_t 
 // A regular file read from the start in pieces of the reader's choosing.
 struct InputFile {
   std::FILE* file = nullptr;
-  std::uint64_t position = 0;  // the bytes read so far
 };
 
 FileResult OpenInputFile(InputFile& in, const std::string& path);
 // Up to count bytes into bytes, got of them; fewer than count only at the end of the file.
 FileResult ReadInput(InputFile& in, void* bytes, std::size_t count, std::size_t& got);
-// Lets the system fetch the next count bytes from the disk while the reader works on those it
-// has: a hint only.
-void ReadAheadInput(InputFile& in, std::uint64_t count);
 void CloseInputFile(InputFile& in);
 
 // A file being written. Its bytes go to a temporary file beside the target; the target is

@@ -70,10 +70,6 @@ struct Opened {
   std::FILE* file = nullptr;  // only when error is 0
 };
 Opened OpenToRead(const std::string& path);
-// Tells the system that count bytes of the file from offset on are read next, so that it
-// fetches them from the disk while the program works on what it read before. Only a hint:
-// where the system takes none, nothing happens.
-void ReadAheadOf(std::FILE* file, std::uint64_t offset, std::uint64_t count);
 // The same for what standard input is redirected from.
 Opened OpenStandardInput();
 // What standard input is: a pipe, a file, the terminal (a device) ...; Missing without one.

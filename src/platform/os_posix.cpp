@@ -219,17 +219,6 @@ Opened OpenToRead(const std::string& path) {
   return Streamed(fd);
 }
 
-void ReadAheadOf(std::FILE* file, std::uint64_t offset, std::uint64_t count) {
-#ifdef POSIX_FADV_WILLNEED
-  ::posix_fadvise(::fileno(file), static_cast<off_t>(offset), static_cast<off_t>(count),
-                  POSIX_FADV_WILLNEED);  // a hint that is not taken costs nothing
-#else
-  (void)file;
-  (void)offset;
-  (void)count;
-#endif
-}
-
 void StartWritingToDisk(std::FILE* file) {
 #ifdef __linux__
   // The whole file's dirty pages: those already on their way are not waited for.

@@ -308,10 +308,6 @@ Opened OpenToRead(const std::string& path) {
   return Streamed(handle);
 }
 
-void ReadAheadOf(std::FILE* /*file*/, std::uint64_t /*offset*/, std::uint64_t /*count*/) {
-  // The system reads ahead of a file read from its start on its own.
-}
-
 void StartWritingToDisk(std::FILE* /*file*/) {
   // No start without a wait: FlushToDisk does it all.
 }

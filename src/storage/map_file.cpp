@@ -57,8 +57,6 @@ void TakeBuffer(std::unique_ptr<std::uint8_t[]>& buffer, int which) {
 PieceRead ReadPieceInto(InputFile& file, std::uint8_t* into) {
   PieceRead read;
   read.result = ReadInput(file, into, kPieceBytes, read.got);
-  // The piece after it comes from the disk while this one waits to be parsed.
-  if (read.got == kPieceBytes) ReadAheadInput(file, kPieceBytes);
   return read;
 }
 
@@ -208,40 +206,63 @@ void FillRecord(const Objekt& objekt, MapRecord& r) {
   PutText(r, kName, objekt.Name.view());
 }
 
-// The records of a save go to the file in blocks of about 4 MiB, each in one write, and the
-// disk is set to work on each block while the next is made.
+// The records of a save go to the file in blocks of about 4 MiB, each in one write on a thread
+// of its own while the next block is made, and the disk is set to work on each block written.
 constexpr std::size_t kBlockRecords = kPieceBytes / kMapRecordSize;
 
-// The block of the last file written by this thread, kept for the next, as SparePiece is.
-std::unique_ptr<MapRecord[]>& SpareBlock() {
-  thread_local std::unique_ptr<MapRecord[]> spare;
-  return spare;
+// The blocks of the last file written by this thread, kept for the next, as SparePiece is.
+std::unique_ptr<MapRecord[]>& SpareBlock(std::size_t which) {
+  thread_local std::array<std::unique_ptr<MapRecord[]>, 2> spare;
+  return spare.at(which);
+}
+
+FileResult WriteRecordsOut(OutputFile& out, const MapRecord* records, std::size_t count) {
+  FileResult result = WriteOutput(out, records, count * kMapRecordSize);
+  if (result.ok()) StartOutputToDisk(out);
+  return result;
 }
 
 // Writes the records emit hands to its put (as EmitBlock does) into the file, in blocks;
-// closing is the closing record.
+// closing is the closing record. A file of one block is written without a thread.
 template <class Emit>
 FileResult WriteInBlocks(OutputFile& out, const MapRecord& closing, Emit&& emit) {
-  std::unique_ptr<MapRecord[]> block = std::move(SpareBlock());
-  if (!block) block = std::make_unique_for_overwrite<MapRecord[]>(kBlockRecords);
+  std::array<std::unique_ptr<MapRecord[]>, 2> blocks;
+  for (std::size_t which = 0; which < blocks.size(); ++which) {
+    blocks.at(which) = std::move(SpareBlock(which));
+    if (!blocks.at(which))
+      blocks.at(which) = std::make_unique_for_overwrite<MapRecord[]>(kBlockRecords);
+  }
+  std::size_t filling = 0;
   std::size_t used = 0;
   FileResult result;
-  const auto flush = [&] {
-    result = WriteOutput(out, block.get(), used * kMapRecordSize);
-    used = 0;
-    if (result.ok()) StartOutputToDisk(out);
+  // The write under way; declared after the blocks, so that it ends before they go.
+  std::future<FileResult> writing;
+  const auto written = [&] {
+    if (writing.valid()) {
+      if (const FileResult last = writing.get(); !last.ok()) result = last;
+    }
     return result.ok();
   };
   const bool whole = emit([&](const Objekt* objekt) {
+    MapRecord& record = blocks.at(filling)[used];
     if (objekt != nullptr) {
-      FillRecord(*objekt, block[used]);
+      FillRecord(*objekt, record);
     } else {
-      block[used] = closing;
+      record = closing;
     }
-    return ++used < kBlockRecords || flush();
+    if (++used < kBlockRecords) return true;
+    if (!written()) return false;
+    writing = std::async(std::launch::async, WriteRecordsOut, std::ref(out),
+                         blocks.at(filling).get(), used);
+    filling = 1 - filling;
+    used = 0;
+    return true;
   });
-  if (whole && used != 0) flush();
-  SpareBlock() = std::move(block);
+  if (written() && whole && used != 0)
+    result = WriteRecordsOut(out, blocks.at(filling).get(), used);
+  for (std::size_t which = 0; which < blocks.size(); ++which) {
+    SpareBlock(which) = std::move(blocks.at(which));
+  }
   return result;
 }
 
