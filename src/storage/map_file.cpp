@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -60,11 +61,22 @@ PieceRead ReadPieceInto(InputFile& file, std::uint8_t* into) {
   return read;
 }
 
+// Starts work on a thread of its own; where the system gives no thread, the work is done by
+// whoever waits for it, as it would be without one.
+template <class Work, class... Arguments>
+auto OnAThreadOfItsOwn(Work work, Arguments... arguments) {
+  try {
+    return std::async(std::launch::async, work, arguments...);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, work, arguments...);
+  }
+}
+
 // Starts reading the next piece into ahead on a thread of its own.
 void StartNextPiece(MapReader& reader) {
   TakeBuffer(reader.ahead, 1);
-  reader.reading = std::async(std::launch::async, ReadPieceInto, std::ref(*reader.file),
-                              reader.ahead.get() + kPieceHead);
+  reader.reading =
+      OnAThreadOfItsOwn(ReadPieceInto, std::ref(*reader.file), reader.ahead.get() + kPieceHead);
 }
 
 // Takes the next piece of the file behind what is left of the last one. The first is read at
@@ -252,8 +264,7 @@ FileResult WriteInBlocks(OutputFile& out, const MapRecord& closing, Emit&& emit)
     }
     if (++used < kBlockRecords) return true;
     if (!written()) return false;
-    writing = std::async(std::launch::async, WriteRecordsOut, std::ref(out),
-                         blocks.at(filling).get(), used);
+    writing = OnAThreadOfItsOwn(WriteRecordsOut, std::ref(out), blocks.at(filling).get(), used);
     filling = 1 - filling;
     used = 0;
     return true;
