@@ -1,16 +1,23 @@
 // Benchmark of the map file: saving and loading a large, lived-in world (1075 fields and
 // 200,000 Objekte in all, about 115 MB), beside writing and reading a file of the same size in
-// large chunks, which is the most the disk and the page cache allow. Save and load should stay
-// at no less than half of that raw speed.
+// large chunks, which is the most the disk and the page cache allow.
 //
-// Every read finds its file in the page cache (it was written just before); the writes end in
-// an fsync, so they include getting the bytes onto the disk.
+// The goal (BM_LoadSaveAgainstDd): a load and a save of the map file together take no more
+// than 1 / 0.95 of what `dd if=MAP of=COPY bs=4M conv=fsync` takes to read and write the same
+// bytes, so its counter "ratio" (dd's time over the program's, both timed in each pass one
+// after the other) is at least 0.95. Both sides read the file from the disk: its pages are
+// dropped from the page cache before each; both end their writes with an fsync. The dated copy
+// a save keeps in Sicherung/ is a second file of the same size, and is left out there.
+//
+// In the other benchmarks every read finds its file in the page cache (it was written just
+// before); the writes end in an fsync, so they include getting the bytes onto the disk.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -220,6 +227,120 @@ void BM_RawRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * scene->mapBytes));
 }
 
+constexpr std::size_t kDdBlockBytes = std::size_t{4} << 20;  // dd's bs=4M
+
+// Drops the file's pages from the page cache, so that its next read comes from the disk; they
+// are flushed first, as the system keeps pages that are not on the disk yet.
+bool DropFromCache(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool dropped = ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+  ::close(fd);
+  return dropped;
+}
+
+// What `dd if=FROM of=TO bs=4M conv=fsync` does: the file read in blocks of 4 MiB, each
+// written at once into the copy (made anew or cut to nothing), one fsync of the copy at the end.
+bool DdCopy(const std::string& from, const std::string& to, std::uint8_t* block) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool ok = in >= 0 && out >= 0;
+  while (ok) {
+    const ::ssize_t n = ::read(in, block, kDdBlockBytes);
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (::ssize_t at = 0; ok && at < n;) {
+      const ::ssize_t written = ::write(out, block + at, static_cast<std::size_t>(n - at));
+      ok = written > 0;
+      if (ok) at += written;
+    }
+  }
+  if (out >= 0) {
+    ok = ::fsync(out) == 0 && ok;
+    ok = ::close(out) == 0 && ok;
+  }
+  if (in >= 0) ::close(in);
+  return ok;
+}
+
+// An environment variable set for as long as this lives, then as it was.
+struct SetForNow {
+  std::string name;
+  std::string before;
+  bool was = false;
+  SetForNow(std::string variable, const char* value) : name(std::move(variable)) {
+    if (const char* old = std::getenv(name.c_str()); old != nullptr) {
+      before = old;
+      was = true;
+    }
+    ::setenv(name.c_str(), value, 1);
+  }
+  ~SetForNow() {
+    if (was) {
+      ::setenv(name.c_str(), before.c_str(), 1);
+    } else {
+      ::unsetenv(name.c_str());
+    }
+  }
+  SetForNow(const SetForNow&) = delete;
+  SetForNow& operator=(const SetForNow&) = delete;
+};
+
+// The goal: in each pass dd's copy of the map file and the program's load and save of it, the
+// file's pages dropped before each, in turns which of them goes first. The time reported is the
+// program's; dd_ms, program_ms and load_ms (of program_ms) are the means of a pass, ratio is dd's
+// time over the program's over all passes.
+void BM_LoadSaveAgainstDd(benchmark::State& state) {
+  const Scene* scene = TheScene(state);
+  if (scene == nullptr) return;
+  const SetForNow noDatedCopies("SPIELLEITER_SICHERUNGEN", "0");
+  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kDdBlockBytes);
+  const std::string copy = (scene->directory / "dd.bin").string();
+  using Clock = std::chrono::steady_clock;
+  const auto timed = [](auto&& work, double& seconds) {
+    const Clock::time_point start = Clock::now();
+    const bool ok = work();
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return ok;
+  };
+  const auto dd = [&] { return DdCopy(scene->mapPath, copy, block.get()); };
+  double loadSeconds = 0;
+  const auto program = [&] {
+    const Clock::time_point start = Clock::now();
+    if (!LoadMap(world, kBase, world.Master).ok()) return false;
+    loadSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    return SaveMap(world, kBase, world.Master).ok();
+  };
+  double ddSeconds = 0;
+  double programSeconds = 0;
+  std::int64_t pass = 0;
+  for (auto _ : state) {
+    double ddPass = 0;
+    double programPass = 0;
+    bool ok = true;
+    for (const bool ddFirst : {pass % 2 == 0, pass % 2 != 0}) {
+      ok = ok && DropFromCache(scene->mapPath) &&
+           (ddFirst ? timed(dd, ddPass) : timed(program, programPass));
+    }
+    ++pass;
+    if (!ok) {
+      state.SkipWithError("dd's copy, the load or the save failed");
+      break;
+    }
+    ddSeconds += ddPass;
+    programSeconds += programPass;
+    state.SetIterationTime(programPass);
+  }
+  if (pass == 0 || programSeconds == 0) return;
+  state.counters["dd_ms"] = 1000 * ddSeconds / static_cast<double>(pass);
+  state.counters["program_ms"] = 1000 * programSeconds / static_cast<double>(pass);
+  state.counters["load_ms"] = 1000 * loadSeconds / static_cast<double>(pass);
+  state.counters["ratio"] = ddSeconds / programSeconds;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * scene->mapBytes));
+}
+
 // The time that counts is the wall clock: the fsync waits for the disk without using the CPU.
 // A pass takes a fraction of a second, so fixed counts keep the whole program to some seconds
 // (the world is built and saved once before the first of them).
@@ -233,6 +354,7 @@ BENCHMARK(BM_RawRead)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMap)->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSaveAgainstDd)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sl

@@ -353,6 +353,95 @@ TEST_F(MapFile, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
 #endif
 }
 
+// A world of 40,000 Objekte, some inside others: about 23 MB of records, more than five of the
+// pieces a load reads and the blocks a save writes (about 4 MiB each, read and written on a
+// thread of their own while the one before is parsed or the next is made), so that records lie
+// across their borders.
+void BuildWorldOfManyPieces() {
+  test::FreshWorld();
+  Objekt* last = nullptr;
+  for (int i = 0; i < 40000; ++i) {
+    Objekt& feld = MasterFeld(1 + i % kColumns, 1 + (i / kColumns) % kRows);
+    Objekt& into = i % 5 == 4 ? *last : feld;
+    const std::string name = "Nr " + std::to_string(i);
+    last = &Put(into, {i % 2 == 0 ? "Krieger" : "Geld", i % 3 == 0 ? "Truppe" : "Tragbar"},
+                {.Typ = static_cast<std::int16_t>(i % 50),
+                 .Anzahl = static_cast<std::int16_t>(i),
+                 .Wert = static_cast<std::int16_t>(-i),
+                 .Besitz = static_cast<std::uint8_t>(i % 13),
+                 .Name = name});
+  }
+}
+
+TEST_F(MapFile, AWorldOfManyPiecesComesBackWholeAndCutShortInAnyPieceLeavesTheWorld) {
+  BuildWorldOfManyPieces();
+  const std::string before = DumpAll(world.Master);
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
+  const std::string file = dir.Read("QAMObjek.dat");
+  constexpr std::size_t kPiece = std::size_t{4} << 20;
+  ASSERT_GT(file.size(), 5 * kPiece);
+  EXPECT_EQ(file, MapFileBytes(world, world.Master));
+  {
+    Spielfeld loaded;
+    NewSpielfeld(world, loaded);
+    ASSERT_TRUE(LoadMap(world, "QAMObjek", loaded).ok());
+    EXPECT_EQ(DumpAll(loaded), before);
+    ASSERT_TRUE(SaveMap(world, "QAMObjek", loaded).ok());
+    EXPECT_EQ(dir.Read("QAMObjek.dat"), file);
+  }
+  const std::size_t damagedAt = 2 * kPiece / kRecord + 5;  // a record in the third piece
+  std::string damaged = file;
+  damaged[damagedAt * kRecord + 265] = 21;
+  const struct {
+    const char* what;
+    std::string bytes;
+    FileProblem problem;
+    std::uint64_t record;
+  } cases[] = {
+      {"exactly the first piece", file.substr(0, kPiece), FileProblem::EndsEarly,
+       kPiece / kRecord + 1},
+      {"cut inside a record across the second border", file.substr(0, 2 * kPiece + 100),
+       FileProblem::EndsEarly, (2 * kPiece + 100) / kRecord + 1},
+      {"one byte short", file.substr(0, file.size() - 1), FileProblem::EndsEarly,
+       file.size() / kRecord},
+      {"a name longer than its field in the third piece", damaged, FileProblem::Damaged,
+       damagedAt + 1},
+  };
+  for (const auto& c : cases) {
+    const auto cells = world.Master.cells;
+    dir.Write("QAMObjek.dat", c.bytes);
+    const StorageResult result = LoadMap(world, "QAMObjek", world.Master);
+    EXPECT_EQ(result.problem, c.problem) << c.what;
+    EXPECT_EQ(result.error, kReadError) << c.what;
+    EXPECT_EQ(result.record, c.record) << c.what;
+    EXPECT_EQ(world.Master.cells, cells) << c.what;
+    EXPECT_EQ(DumpAll(world.Master), before) << c.what;
+  }
+}
+
+TEST_F(MapFile, ADiskFullInALaterBlockKeepsTheOldFileAndLeavesNothingBehind) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a full disk is made by a file size limit, which Windows does not have";
+#else
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
+  const std::string before = dir.Read("QAMObjek.dat");
+  BuildWorldOfManyPieces();
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 10 << 20;  // within the third block
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const StorageResult result = SaveMap(world, "QAMObjek", world.Master);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(result.problem, FileProblem::Failed);
+  EXPECT_EQ(result.error, kWriteError);
+  EXPECT_EQ(dir.Read("QAMObjek.dat"), before);
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"QAMObjek.dat"}));
+#endif
+}
+
 TEST_F(MapFile, SavingKeepsTheReplacedFileAsBackup) {
   ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   const std::string first = dir.Read("QAMObjek.dat");

@@ -189,6 +189,15 @@ FileResult WriteOutput(OutputFile& out, const void* bytes, std::size_t count) {
   return {};
 }
 
+void WriteThrough(OutputFile& out) {
+  std::setvbuf(out.file, nullptr, _IONBF, 0);
+  out.buffer.reset();
+}
+
+void StartOutputToDisk(OutputFile& out) {
+  os::StartWritingToDisk(out.file);
+}
+
 FileResult FinishOutputFile(OutputFile& out) {
   if (out.file == nullptr) return {kWriteError, 0};
   bool failed = std::fflush(out.file) != 0;

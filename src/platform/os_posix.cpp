@@ -219,6 +219,15 @@ Opened OpenToRead(const std::string& path) {
   return Streamed(fd);
 }
 
+void StartWritingToDisk(std::FILE* file) {
+#ifdef __linux__
+  // The whole file's dirty pages: those already on their way are not waited for.
+  ::sync_file_range(::fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;
+#endif
+}
+
 Opened OpenStandardInput() {
   return OpenToRead("/dev/stdin");
 }

@@ -308,6 +308,10 @@ Opened OpenToRead(const std::string& path) {
   return Streamed(handle);
 }
 
+void StartWritingToDisk(std::FILE* /*file*/) {
+  // No start without a wait: FlushToDisk does it all.
+}
+
 Opened OpenStandardInput() {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   HANDLE own = nullptr;

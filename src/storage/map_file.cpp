@@ -2,7 +2,11 @@
 #include "storage/map_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
+#include <future>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -33,26 +37,77 @@ static_assert(kIds == kTyp + 2 && kAnzahl == kIds + 1 + kIdsCapacity && kWert ==
               "the fields fill the 286-byte record exactly");
 
 constexpr std::size_t kPieceBytes = 4 << 20;
+// Room before a piece's bytes for what was left of the piece before: a record read across the
+// two stays in one run of bytes.
+constexpr std::size_t kPieceHead = kMapRecordSize;
 
-// The buffer of the last file read by this thread, kept for the next: a load then neither
-// zeroes nor faults in a fresh buffer per file (the pages of a realm's many small maps).
-std::unique_ptr<std::uint8_t[]>& SparePiece() {
-  thread_local std::unique_ptr<std::uint8_t[]> spare;
-  return spare;
+// The buffers of the last file read by this thread, kept for the next: a load then neither
+// zeroes nor faults in fresh buffers per file (the pages of a realm's many small maps).
+std::unique_ptr<std::uint8_t[]>& SparePiece(int which) {
+  thread_local std::array<std::unique_ptr<std::uint8_t[]>, 2> spare;
+  return spare.at(static_cast<std::size_t>(which));
 }
 
-// Reads the next piece of the file behind what is left of the last one.
-void ReadPiece(MapReader& reader) {
-  const std::size_t left = reader.bytes.size();
-  if (!reader.piece) {
-    reader.piece = SparePiece() ? std::move(SparePiece())
-                                : std::make_unique_for_overwrite<std::uint8_t[]>(kPieceBytes);
+void TakeBuffer(std::unique_ptr<std::uint8_t[]>& buffer, int which) {
+  if (buffer) return;
+  buffer = SparePiece(which)
+               ? std::move(SparePiece(which))
+               : std::make_unique_for_overwrite<std::uint8_t[]>(kPieceHead + kPieceBytes);
+}
+
+PieceRead ReadPieceInto(InputFile& file, std::uint8_t* into) {
+  PieceRead read;
+  read.result = ReadInput(file, into, kPieceBytes, read.got);
+  return read;
+}
+
+// Starts work on a thread of its own; where the system gives no thread, the work is done by
+// whoever waits for it, as it would be without one.
+template <class Work, class... Arguments>
+auto OnAThreadOfItsOwn(Work work, Arguments... arguments) {
+  try {
+    return std::async(std::launch::async, work, arguments...);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, work, arguments...);
   }
-  if (left != 0) std::memmove(reader.piece.get(), reader.bytes.data(), left);
-  std::size_t got = 0;
-  reader.failure = ReadInput(*reader.file, reader.piece.get() + left, kPieceBytes - left, got);
-  if (got < kPieceBytes - left) reader.file = nullptr;  // the end, or a read error
-  reader.bytes = std::span<const std::uint8_t>(reader.piece.get(), left + got);
+}
+
+// Starts reading the next piece into ahead on a thread of its own.
+void StartNextPiece(MapReader& reader) {
+  TakeBuffer(reader.ahead, 1);
+  reader.reading =
+      OnAThreadOfItsOwn(ReadPieceInto, std::ref(*reader.file), reader.ahead.get() + kPieceHead);
+}
+
+// Takes the next piece of the file behind what is left of the last one. The first is read at
+// once (a small file needs no other); each one after it was read while the last was parsed.
+void ReadPiece(MapReader& reader) {
+  PieceRead read;
+  if (reader.reading.valid()) {
+    read = reader.reading.get();
+    std::swap(reader.piece, reader.ahead);
+  } else {
+    TakeBuffer(reader.piece, 0);
+    read = ReadPieceInto(*reader.file, reader.piece.get() + kPieceHead);
+  }
+  const std::size_t left = reader.bytes.size();  // less than a record: it fits the head
+  std::uint8_t* start = reader.piece.get() + kPieceHead - left;
+  if (left != 0) std::memmove(start, reader.bytes.data(), left);
+  reader.failure = read.result;
+  reader.bytes = std::span<const std::uint8_t>(start, left + read.got);
+  if (read.got < kPieceBytes) {
+    reader.file = nullptr;  // the end, or a read error
+  } else {
+    StartNextPiece(reader);
+  }
+}
+
+// Waits for a read under way and keeps the reader's buffers for the next file.
+void FinishReading(MapReader& reader) {
+  if (reader.reading.valid()) reader.reading.wait();
+  reader.reading = {};
+  if (reader.piece) SparePiece(0) = std::move(reader.piece);
+  if (reader.ahead) SparePiece(1) = std::move(reader.ahead);
 }
 
 // The next record, valid until the one after it is taken; none when the file has ended.
@@ -118,41 +173,112 @@ const Objekt* NamedLikeTheClosingRecord(const Objekt& objekt) {
 }
 
 // The children block of an Objekt: each child and its own block, then the closing record;
-// each record handed to put, which gives false when it cannot take it.
+// each record handed to put as its Objekt (none for a closing record), and put gives false
+// when it cannot take it.
 template <class Put>
-bool EmitBlock(const Objekt& objekt, const MapRecord& closing, Put&& put) {
+bool EmitBlock(const Objekt& objekt, Put&& put) {
   // The next child to write at each open level; a level without one gets its closing record.
   std::vector<const Objekt*> open{objekt.Inhalt};
   while (!open.empty()) {
     const Objekt* node = open.back();
     if (node == nullptr) {
       open.pop_back();
-      if (!put(closing)) return false;
+      if (!put(nullptr)) return false;
       continue;
     }
     open.back() = node->next;
-    if (!put(ObjektToRecord(*node))) return false;
+    if (!put(node)) return false;
     open.push_back(node->Inhalt);
   }
   return true;
 }
 
-// Every record of a map in the order of the file, each handed to put.
+// Every record of a map in the order of the file, each handed to put as EmitBlock does.
 template <class Put>
-bool EmitMap(const Spielfeld& spielfeld, const MapRecord& closing, Put&& put) {
+bool EmitMap(const Spielfeld& spielfeld, Put&& put) {
   for (const Objekt* feld : spielfeld.cells) {
-    if (!put(ObjektToRecord(*feld)) || !EmitBlock(*feld, closing, put)) return false;
+    if (!put(feld) || !EmitBlock(*feld, put)) return false;
   }
   return true;
 }
 
-FileResult WriteBlock(OutputFile& out, const Objekt& objekt, const MapRecord& closing) {
-  FileResult result;
-  EmitBlock(objekt, closing, [&](const MapRecord& record) {
-    result = WriteOutput(out, record.data(), record.size());
-    return result.ok();
-  });
+// The record of an Objekt, made where it is written: the bytes after every text's significant
+// characters are zero, and the IDs are joined straight into their field.
+void FillRecord(const Objekt& objekt, MapRecord& r) {
+  r.fill(0);
+  r[kX] = objekt.x;
+  r[kY] = objekt.y;
+  Put16(r, kTyp, objekt.Typ);
+  static_assert(kIdsCapacity == kJoinedIdsLength, "a joined IDs text fits its field");
+  r[kIds] = static_cast<std::uint8_t>(
+      JoinIdsInto(objekt.Ids, reinterpret_cast<char*>(r.data() + kIds + 1)));
+  Put16(r, kAnzahl, objekt.Anzahl);
+  Put16(r, kWert, objekt.Wert);
+  r[kBesitz] = objekt.Besitz;
+  PutText(r, kName, objekt.Name.view());
+}
+
+// The records of a save go to the file in blocks of about 4 MiB, each in one write on a thread
+// of its own while the next block is made, and the disk is set to work on each block written.
+constexpr std::size_t kBlockRecords = kPieceBytes / kMapRecordSize;
+
+// The blocks of the last file written by this thread, kept for the next, as SparePiece is.
+std::unique_ptr<MapRecord[]>& SpareBlock(std::size_t which) {
+  thread_local std::array<std::unique_ptr<MapRecord[]>, 2> spare;
+  return spare.at(which);
+}
+
+FileResult WriteRecordsOut(OutputFile& out, const MapRecord* records, std::size_t count) {
+  FileResult result = WriteOutput(out, records, count * kMapRecordSize);
+  if (result.ok()) StartOutputToDisk(out);
   return result;
+}
+
+// Writes the records emit hands to its put (as EmitBlock does) into the file, in blocks;
+// closing is the closing record. A file of one block is written without a thread.
+template <class Emit>
+FileResult WriteInBlocks(OutputFile& out, const MapRecord& closing, Emit&& emit) {
+  std::array<std::unique_ptr<MapRecord[]>, 2> blocks;
+  for (std::size_t which = 0; which < blocks.size(); ++which) {
+    blocks.at(which) = std::move(SpareBlock(which));
+    if (!blocks.at(which))
+      blocks.at(which) = std::make_unique_for_overwrite<MapRecord[]>(kBlockRecords);
+  }
+  std::size_t filling = 0;
+  std::size_t used = 0;
+  FileResult result;
+  // The write under way; declared after the blocks, so that it ends before they go.
+  std::future<FileResult> writing;
+  const auto written = [&] {
+    if (writing.valid()) {
+      if (const FileResult last = writing.get(); !last.ok()) result = last;
+    }
+    return result.ok();
+  };
+  const bool whole = emit([&](const Objekt* objekt) {
+    MapRecord& record = blocks.at(filling)[used];
+    if (objekt != nullptr) {
+      FillRecord(*objekt, record);
+    } else {
+      record = closing;
+    }
+    if (++used < kBlockRecords) return true;
+    if (!written()) return false;
+    writing = OnAThreadOfItsOwn(WriteRecordsOut, std::ref(out), blocks.at(filling).get(), used);
+    filling = 1 - filling;
+    used = 0;
+    return true;
+  });
+  if (written() && whole && used != 0)
+    result = WriteRecordsOut(out, blocks.at(filling).get(), used);
+  for (std::size_t which = 0; which < blocks.size(); ++which) {
+    SpareBlock(which) = std::move(blocks.at(which));
+  }
+  return result;
+}
+
+FileResult WriteBlock(OutputFile& out, const Objekt& objekt, const MapRecord& closing) {
+  return WriteInBlocks(out, closing, [&](auto&& put) { return EmitBlock(objekt, put); });
 }
 
 StorageResult Refused(const Objekt& objekt) {
@@ -166,15 +292,8 @@ StorageResult Refused(const Objekt& objekt) {
 }  // namespace
 
 MapRecord ObjektToRecord(const Objekt& objekt) {
-  MapRecord r{};  // the bytes after every text's significant characters stay zero
-  r[kX] = objekt.x;
-  r[kY] = objekt.y;
-  Put16(r, kTyp, objekt.Typ);
-  PutText(r, kIds, JoinIds(objekt.Ids).view());
-  Put16(r, kAnzahl, objekt.Anzahl);
-  Put16(r, kWert, objekt.Wert);
-  r[kBesitz] = objekt.Besitz;
-  PutText(r, kName, objekt.Name.view());
+  MapRecord r{};
+  FillRecord(objekt, r);
   return r;
 }
 
@@ -310,8 +429,8 @@ StorageResult ReadMapFile(IdListPool& pool, const std::string& path, LoadedMap& 
     reader.pool = &pool;
     reader.file = &file;
     result = ParseRecords(reader, map);
+    FinishReading(reader);
     CloseInputFile(file);
-    if (reader.piece) SparePiece() = std::move(reader.piece);
   }
   result.file = FileNameOf(path);
   return result;
@@ -371,11 +490,9 @@ StorageResult WriteMapFile(const World& world, const std::string& path, const Sp
     opened.file = result.file;
     return opened;
   }
-  FileResult written;
-  EmitMap(spielfeld, closing, [&](const MapRecord& record) {
-    written = WriteOutput(out, record.data(), record.size());
-    return written.ok();
-  });
+  WriteThrough(out);  // the blocks go to the system as they are
+  FileResult written =
+      WriteInBlocks(out, closing, [&](auto&& put) { return EmitMap(spielfeld, put); });
   if (written.ok()) written = FinishOutputFile(out);
   return Written(std::move(result), out, written);
 }
@@ -397,8 +514,10 @@ StorageResult LoadMap(World& world, std::string_view base, Spielfeld& spielfeld)
 }
 
 std::string MapFileBytes(const World& world, const Spielfeld& spielfeld) {
+  const MapRecord closing = ObjektToRecord(*world.Sentinel);
   std::string bytes;
-  EmitMap(spielfeld, ObjektToRecord(*world.Sentinel), [&bytes](const MapRecord& record) {
+  EmitMap(spielfeld, [&](const Objekt* objekt) {
+    const MapRecord record = objekt != nullptr ? ObjektToRecord(*objekt) : closing;
     bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
     return true;
   });

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,15 +43,25 @@ std::string_view IdsTextOf(const MapRecord& record);
 // A record named "0Objekt" closes a children block.
 bool IsClosingRecord(const MapRecord& record);
 
+// What a read of a piece of the file brought.
+struct PieceRead {
+  std::size_t got = 0;
+  FileResult result;
+};
+
 // The records of a map file, read one after the other: from bytes in memory, and when those
-// run out, from the file in large pieces.
+// run out, from the file in large pieces, the next read from the disk while one is parsed.
 struct MapReader {
   IdListPool* pool = nullptr;           // where the IDs are pooled
   std::span<const std::uint8_t> bytes;  // bytes not read yet
   InputFile* file = nullptr;            // where more bytes come from, if anywhere
-  // The piece of the file read last, kPieceBytes long: the thread's buffer of the reads before
-  // (its pages already in memory), or made on the first read, never zeroed.
+  // The piece of the file being parsed, and the one the next piece is read into meanwhile:
+  // the thread's buffers of the reads before (their pages already in memory), or made on the
+  // first read, never zeroed.
   std::unique_ptr<std::uint8_t[]> piece;
+  std::unique_ptr<std::uint8_t[]> ahead;
+  // The read into ahead under way; declared after the buffers, so that it ends before they go.
+  std::future<PieceRead> reading;
   FileResult failure;           // a read error of the file
   std::uint64_t next = 0;       // index of the next record
   std::uint64_t unrebuilt = 0;  // IDs texts that did not come back as themselves

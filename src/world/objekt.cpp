@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstring>
 #include <string>
 
 #include "platform/memory.h"
@@ -70,16 +71,22 @@ IdList ParseIdText(std::string_view text) {
   return first;
 }
 
-JoinedIds JoinIds(IdList list) {
-  std::array<char, 255> buffer{};
+std::size_t JoinIdsInto(IdList list, char* out) {
+  constexpr std::size_t kLimit = kJoinedIdsLength;
   std::size_t length = 0;
-  for (const IdNode* node = list; node != nullptr && length < buffer.size(); node = node->next) {
-    for (const char c : node->text.view()) {
-      if (length == buffer.size()) break;
-      buffer[length++] = c;
-    }
-    if (length < buffer.size()) buffer[length++] = '|';
+  for (const IdNode* node = list; node != nullptr && length < kLimit; node = node->next) {
+    const std::string_view text = node->text.view();
+    const std::size_t taken = std::min(text.size(), kLimit - length);
+    std::memcpy(out + length, text.data(), taken);
+    length += taken;
+    if (length < kLimit) out[length++] = '|';
   }
+  return length;
+}
+
+JoinedIds JoinIds(IdList list) {
+  std::array<char, kJoinedIdsLength> buffer{};
+  const std::size_t length = JoinIdsInto(list, buffer.data());
   return JoinedIds(std::string_view(buffer.data(), length));
 }
 

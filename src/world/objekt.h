@@ -21,7 +21,8 @@ namespace sl {
 constexpr int kDeepestNesting = 1000;
 
 using IdText = Text<8>;
-using JoinedIds = Text<255>;
+inline constexpr std::size_t kJoinedIdsLength = 255;  // the most an IDs text holds
+using JoinedIds = Text<kJoinedIdsLength>;
 using NameText = Text<15>;
 
 struct IdNode {
@@ -169,6 +170,8 @@ void ForEachIdPiece(std::string_view text, Piece&& piece) {
 
 IdList ParseIdText(std::string_view text);
 JoinedIds JoinIds(IdList list);
+// The same written at out, which takes kJoinedIdsLength characters; the length of the text.
+std::size_t JoinIdsInto(IdList list, char* out);
 // Appends the ID (cut to 8 characters) to the Objekt's IDs through the pool.
 void AddId(IdListPool& pool, Objekt& objekt, std::string_view id);
 bool HasId(const Objekt& objekt, std::string_view query);
