@@ -64,6 +64,14 @@ void Touch(World& world, const ObjektPath& at) {
   Touched(MapOf(world, at.map), CellIndex(at.x, at.y));
 }
 
+// The Objekt of a path changed in itself (its name, a number, its IDs) and nothing below it:
+// for a field, what the drawing keeps of the Objekte on it stays good.
+void TouchOwn(World& world, const ObjektPath& at) {
+  Spielfeld& spielfeld = MapOf(world, at.map);
+  const std::size_t cell = CellIndex(at.x, at.y);
+  at.below.empty() ? FieldTouched(spielfeld, cell) : Touched(spielfeld, cell);
+}
+
 bool& FromFolder(World& world, MapRef map) {
   return map.owner != nullptr ? map.owner->mapFromFolder : world.masterFromFolder;
 }
@@ -100,7 +108,7 @@ bool ReadCell(RecordReader& r, std::uint16_t& cell) {
 // ---- SetNumber ----
 
 Change ApplyOne(World& world, SetNumber c) {
-  Touch(world, c.at);
+  TouchOwn(world, c.at);
   Objekt& o = Find(world, c.at);
   std::int16_t old = 0;
   if (c.field == NumberField::Besitz) {
@@ -146,7 +154,7 @@ Change ApplyOne(World& world, Rename c) {
   Rename inverse;
   inverse.names.reserve(c.names.size());
   for (Rename::Name& name : c.names) {
-    Touch(world, name.at);
+    TouchOwn(world, name.at);
     Objekt& o = Find(world, name.at);
     inverse.names.push_back({std::move(name.at), o.Name});
     o.Name = name.name;
@@ -270,7 +278,7 @@ bool ReadOne(RecordReader& r, Move& c) {
 // ---- SetIds ----
 
 Change ApplyOne(World& world, SetIds c) {
-  Touch(world, c.at);
+  TouchOwn(world, c.at);
   Objekt& o = Find(world, c.at);
   std::swap(o.Ids, c.ids);
   // The editor's lists are made apart from the pool: the pool's sweep finds them here.
@@ -377,7 +385,7 @@ Change ApplyOne(World& world, SetPopulations c) {
   Spielfeld& spielfeld = MapOf(world, c.map);
   for (SetPopulations::Population& field : c.fields) {
     std::swap(spielfeld.cells[field.cell]->Anzahl, field.anzahl);
-    Touched(spielfeld, field.cell);
+    FieldTouched(spielfeld, field.cell);
   }
   std::reverse(c.fields.begin(), c.fields.end());
   return c;

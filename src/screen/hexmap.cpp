@@ -306,9 +306,10 @@ void DrawPlan(const Objekt& feld, const SymbolPlan& plan, std::int16_t S) {
   for (std::uint8_t i = 0; i < plan.count; ++i) DrawObjektSymbol(*plan.draw[i], S);
 }
 
-// The plans of the cells, kept while a cell's count of changes and its field stay the same.
+// The plans of the cells, kept while a cell's field and the stamp of what stands on it stay the
+// same.
 struct KeptPlan {
-  std::uint32_t changes = 0;
+  std::uint32_t changes = 0;  // the field's childStamp
   const Objekt* feld = nullptr;
   const Objekt* inhalt = nullptr;
   SymbolPlan plan;
@@ -333,7 +334,7 @@ KeptPlans& KeptPlansOf(const Spielfeld& spielfeld) {
 
 bool StillGood(const KeptPlan& k, const Spielfeld& spielfeld, std::size_t cell) {
   const Objekt* feld = spielfeld.cells[cell];
-  return k.feld == feld && k.inhalt == feld->Inhalt && k.changes == spielfeld.changes[cell];
+  return k.feld == feld && k.inhalt == feld->Inhalt && k.changes == feld->childStamp;
 }
 
 const SymbolPlan& PlanOf(const Spielfeld& spielfeld, std::size_t cell, SymbolPlan& fresh) {
@@ -341,7 +342,7 @@ const SymbolPlan& PlanOf(const Spielfeld& spielfeld, std::size_t cell, SymbolPla
   if (!keepPlans) return fresh = PlanSymbols(feld);
   KeptPlan& k = KeptPlansOf(spielfeld)[cell];
   if (!StillGood(k, spielfeld, cell)) {
-    k = {spielfeld.changes[cell], &feld, feld.Inhalt, PlanSymbols(feld)};
+    k = {feld.childStamp, &feld, feld.Inhalt, PlanSymbols(feld)};
   }
   return k.plan;
 }
@@ -372,7 +373,7 @@ const MapPlans& AllPlans(const Spielfeld& spielfeld) {
       all[cell] = &fresh[i];
       continue;
     }
-    (*kept)[cell] = {spielfeld.changes[cell], felder[i], felder[i]->Inhalt, fresh[i]};
+    (*kept)[cell] = {felder[i]->childStamp, felder[i], felder[i]->Inhalt, fresh[i]};
     all[cell] = &(*kept)[cell].plan;
   }
   return all;

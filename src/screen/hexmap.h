@@ -53,9 +53,9 @@ struct HexCell {
 std::optional<HexCell> CellAt(int x, int y);
 
 // Whether the drawing keeps, cell by cell, which of a field's children its symbols come from,
-// until the cell is changed (its count of changes, Spielfeld::changes). Only for a program in
-// which every change of the world goes through the world's operations, as the workbench's go
-// through its history; off unless asked for.
+// until what stands on the cell's field changes (Objekt::childStamp of the field). Only for a
+// program in which every change of the world goes through the world's operations, as the
+// workbench's go through its history; off unless asked for.
 void KeepSymbolPlans(bool keep);
 
 }  // namespace sl

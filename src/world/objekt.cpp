@@ -43,6 +43,7 @@ void InitObjekt(Objekt& objekt) {
   objekt.next = nullptr;
   objekt.parent = nullptr;
   objekt.Ids = nullptr;
+  objekt.childStamp = 0;
   objekt.Name = "unbenannt"_cp;
 }
 

@@ -123,6 +123,10 @@ struct Objekt {
   std::int16_t Anzahl = 0;
   std::int16_t Wert = 0;
   std::uint8_t Besitz = 0;  // owner number; 0 is nobody
+  // On a field: the stamp of the last change of what stands on it (Touched), which a change of
+  // the field's own name, numbers or IDs leaves (FieldTouched). It fills what the record would
+  // otherwise leave unused.
+  std::uint32_t childStamp = 0;
   NameText Name;
 };
 // The store hands out blocks in steps of 16 bytes: a plain Objekt takes 64.

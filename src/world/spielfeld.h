@@ -49,10 +49,21 @@ inline std::uint32_t NextStamp() {
   return ++stamp;
 }
 inline void Touched(Spielfeld& spielfeld, std::size_t cell) {
+  const std::uint32_t stamp = NextStamp();
+  spielfeld.changes[cell] = stamp;
+  if (Objekt* feld = spielfeld.cells[cell]) feld->childStamp = stamp;
+}
+// The field of the cell changed in itself (its name, a number, its IDs), and nothing that
+// stands on it: what the drawing keeps of the Objekte on it stays good (Objekt::childStamp).
+inline void FieldTouched(Spielfeld& spielfeld, std::size_t cell) {
   spielfeld.changes[cell] = NextStamp();
 }
 inline void TouchedAll(Spielfeld& spielfeld) {
-  spielfeld.changes.fill(NextStamp());
+  const std::uint32_t stamp = NextStamp();
+  spielfeld.changes.fill(stamp);
+  for (Objekt* feld : spielfeld.cells) {
+    if (feld != nullptr) feld->childStamp = stamp;
+  }
 }
 
 inline bool HasSpielfeld(const Spieler& spieler) {
