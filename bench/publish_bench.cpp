@@ -70,15 +70,7 @@ struct Scene {
       problem = "cannot make " + game.string() + ": " + ec.message();
       return;
     }
-    World world;
-    BuildLivedInWorld(world);
-    GiveRealmsMaps(world);
-    StorageResult saved = SaveMap(world, kMasterBase, world.Master);
-    if (saved.ok()) saved = SavePlayers(world);
-    for (const Spieler* s = world.SpielerList; s != nullptr && saved.ok(); s = s->next) {
-      saved = SaveMap(world, s->Reich.view(), s->spielfeld);
-    }
-    if (!saved.ok()) problem = "the game could not be saved";
+    if (!SaveLivedInGame()) problem = "the game could not be saved";
   }
   ~Scene() {
     if (!problem.empty()) return;

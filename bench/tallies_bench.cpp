@@ -233,15 +233,7 @@ struct LivedInGame {
       return;
     }
     SetDataDirectory(folder.string());
-    World game;
-    BuildLivedInWorld(game);
-    GiveRealmsMaps(game);
-    StorageResult saved = SaveMap(game, kMasterBase, game.Master);
-    if (saved.ok()) saved = SavePlayers(game);
-    for (const Spieler* s = game.SpielerList; s != nullptr && saved.ok(); s = s->next) {
-      saved = SaveMap(game, s->Reich.view(), s->spielfeld);
-    }
-    if (!saved.ok()) problem = "the game could not be saved";
+    if (!SaveLivedInGame()) problem = "the game could not be saved";
   }
   // With SPIELLEITER_KEEP_GAME set to a folder, the game stays there, for timing whole runs of
   // the headless runner on it.

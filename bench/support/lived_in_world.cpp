@@ -13,6 +13,8 @@
 #include "modes/copy_mode.h"
 #include "platform/text.h"
 #include "rules/ownership.h"
+#include "storage/map_file.h"
+#include "storage/player_file.h"
 #include "world/objekt.h"
 
 namespace sl {
@@ -268,6 +270,18 @@ void GiveRealmsMaps(World& world) {
       }
     }
   }
+}
+
+bool SaveLivedInGame() {
+  World game;
+  BuildLivedInWorld(game);
+  GiveRealmsMaps(game);
+  StorageResult saved = SaveMap(game, kMasterBase, game.Master);
+  if (saved.ok()) saved = SavePlayers(game);
+  for (const Spieler* s = game.SpielerList; s != nullptr && saved.ok(); s = s->next) {
+    saved = SaveMap(game, s->Reich.view(), s->spielfeld);
+  }
+  return saved.ok();
 }
 
 }  // namespace sl

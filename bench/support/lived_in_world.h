@@ -24,4 +24,8 @@ constexpr int kBlock = 6;
 // a field the realm owns with its whole tree, any other known field as it is seen from afar.
 void GiveRealmsMaps(World& world);
 
+// Builds the lived-in world with those realms and saves the whole game into the data
+// directory: the map, the players and every realm's map. False when a file was not saved.
+bool SaveLivedInGame();
+
 }  // namespace sl
