@@ -49,11 +49,6 @@ const Objekt& Find(const World& world, const ObjektPath& path);
 // no cell of the map.
 std::optional<ObjektPath> PathOf(const World& world, MapRef map, const Objekt& objekt);
 
-// The position of a cell in a Spielfeld's cells (column-outer, row-inner).
-constexpr std::uint16_t CellIndex(int x, int y) {
-  return static_cast<std::uint16_t>((x - 1) * kRows + (y - 1));
-}
-
 constexpr std::size_t kAtTheEnd = std::numeric_limits<std::size_t>::max();
 
 enum class NumberField { Besitz, Typ, Anzahl, Wert };

@@ -122,7 +122,7 @@ std::vector<Match> FindMatches(const World& world, MapRef map, std::string_view 
 }
 
 std::size_t FirstMatchAfter(const std::vector<Match>& matches, MapPosition after) {
-  const auto order = [](MapPosition p) { return (p.x - 1) * kRows + (p.y - 1); };
+  const auto order = [](MapPosition p) { return CellIndex(p.x, p.y); };
   for (std::size_t i = 0; i < matches.size(); ++i) {
     if (order(matches[i].at) > order(after)) return i;
   }

@@ -388,7 +388,7 @@ void DrawSymbols(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std
     return;
   }
   SymbolPlan fresh;
-  DrawPlan(feld, PlanOf(spielfeld, static_cast<std::size_t>((c - 1) * kRows + (r - 1)), fresh), S);
+  DrawPlan(feld, PlanOf(spielfeld, CellIndex(c, r), fresh), S);
 }
 
 // The pixels a cell's drawing may set, relative to its L and T: its fill and its frame, which
@@ -436,10 +436,6 @@ const Footprint& TheFootprint() {
 
 constexpr std::uint8_t kNoFrame = 0xFF;
 
-std::size_t CellOf(int c, int r) {
-  return static_cast<std::size_t>((c - 1) * kRows + (r - 1));
-}
-
 // What a cell's drawing at the map's cell size shows besides its place: its fill, its frame
 // (none by owner) and its symbols. Two cells of one look set the same pixels around their
 // places, so a cell whose look stays needs no drawing.
@@ -471,7 +467,7 @@ void ColourLook(CellLook& look, const Objekt& feld, Colouring colouring) {
 
 CellLook LookOf(const Spielfeld& spielfeld, int c, int r, Colouring colouring,
                 const SymbolPlan& plan) {
-  const Objekt& feld = *spielfeld.cells[CellOf(c, r)];
+  const Objekt& feld = *spielfeld.cells[CellIndex(c, r)];
   CellLook look;
   ColourLook(look, feld, colouring);
   look.elsewhere = plan.everyChild;
@@ -602,7 +598,7 @@ CellSet CellsReaching(const ScreenRows& rows) {
       for (int r = firstRow; r <= lastRow; ++r) {
         // The cell's own row of pixels here, which is narrower than its extent.
         const RowHull& own = f.rows[static_cast<std::size_t>(top - r * kCellSize)];
-        if (x + own.left <= row.right && x + own.right >= row.left) cells.set(CellOf(c, r));
+        if (x + own.left <= row.right && x + own.right >= row.left) cells.set(CellIndex(c, r));
       }
     }
   }
@@ -714,7 +710,7 @@ void DrawTerrainMap(std::int16_t S, const Spielfeld& spielfeld) {
         const Objekt& feld = *spielfeld.at(c, r);
         DrawHex(c, r, S, static_cast<std::int16_t>(TerrainFillColour(feld.Typ)));
         DrawHexFrame(c, r, S, static_cast<std::int16_t>(TerrainFrameColour(feld.Typ)));
-        DrawPlan(feld, *plans[CellOf(c, r)], S);
+        DrawPlan(feld, *plans[CellIndex(c, r)], S);
       }
     }
     return;
@@ -731,7 +727,7 @@ void DrawPoliticalMap(std::int16_t S, const Spielfeld& spielfeld) {
       for (std::int16_t r = 1; r <= kRows; ++r) {
         const Objekt& feld = *spielfeld.at(c, r);
         DrawHex(c, r, S, static_cast<std::int16_t>(PoliticalColour(feld)));
-        DrawPlan(feld, *plans[CellOf(c, r)], S);
+        DrawPlan(feld, *plans[CellIndex(c, r)], S);
       }
     }
     return;
@@ -811,7 +807,7 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
   if (whole) {
     for (std::int16_t c = 1; c <= kColumns; ++c) {
       for (std::int16_t r = 1; r <= kRows; ++r) {
-        const CellLook& look = shown.looks[CellOf(c, r)];
+        const CellLook& look = shown.looks[CellIndex(c, r)];
         if (!look.elsewhere) {
           DrawLook(c, r, look);
         } else {
@@ -834,7 +830,7 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
   if (BackendHearsTexts()) {
     for (std::int16_t c = 1; c <= kColumns; ++c) {
       for (std::int16_t r = 1; r <= kRows; ++r) {
-        const CellLook& look = shown.looks[CellOf(c, r)];
+        const CellLook& look = shown.looks[CellIndex(c, r)];
         const CellGeometry g = Geometry(c, r, kCellSize);
         for (std::uint8_t i = 0; i < look.count; ++i) {
           const SymbolLook& symbol = look.symbols[i];

@@ -15,6 +15,12 @@ namespace sl {
 constexpr int kColumns = 43;
 constexpr int kRows = 25;
 
+// The position of a cell in a Spielfeld's cells (column-outer, row-inner), of column x 1..43
+// and row y 1..25: the order the map is drawn in.
+constexpr std::uint16_t CellIndex(int x, int y) {
+  return static_cast<std::uint16_t>((x - 1) * kRows + (y - 1));
+}
+
 // 43 x 25 references to Feld Objekte, addressed by column 1..43 and row 1..25.
 struct Spielfeld {
   std::array<Objekt*, kColumns * kRows> cells{};
@@ -26,11 +32,11 @@ struct Spielfeld {
 
   Objekt*& at(int x, int y) {
     assert(x >= 1 && x <= kColumns && y >= 1 && y <= kRows && "cell outside the map");
-    return cells[static_cast<std::size_t>((x - 1) * kRows + (y - 1))];
+    return cells[CellIndex(x, y)];
   }
   const Objekt* at(int x, int y) const {
     assert(x >= 1 && x <= kColumns && y >= 1 && y <= kRows && "cell outside the map");
-    return cells[static_cast<std::size_t>((x - 1) * kRows + (y - 1))];
+    return cells[CellIndex(x, y)];
   }
 };
 
