@@ -84,7 +84,7 @@ bool HoldsAGame(const std::vector<std::string>& names) {
 }
 
 // The game of a folder, when it is the game folder in use or holds a game.
-bool ReadGameFolder(const std::string& path, bool inUse, GameFolder& game) {
+bool ReadGameFolderNow(const std::string& path, bool inUse, GameFolder& game) {
   std::vector<std::string> names;
   if (!os::ListFolder(path, names) || !(inUse || HoldsAGame(names))) return false;
   if (!os::IdentityOf(path, game.identity)) return false;
@@ -109,6 +109,36 @@ bool ReadGameFolder(const std::string& path, bool inUse, GameFolder& game) {
     (kept ? game.keptFolders : game.files).push_back({identity, name});
   }
   return true;
+}
+
+// What an OutputRun has looked at: each folder's game (or that it holds none), and the
+// folders cleared of leftovers.
+struct OutputRunMemo {
+  struct Folder {
+    std::string path;
+    bool inUse = false;
+    bool game = false;
+    GameFolder read;
+  };
+  std::vector<Folder> folders;
+  std::vector<std::string> cleared;
+};
+OutputRunMemo* outputRun = nullptr;
+
+// ReadGameFolderNow, once per folder while an OutputRun lives.
+bool ReadGameFolder(const std::string& path, bool inUse, GameFolder& game) {
+  if (outputRun == nullptr) return ReadGameFolderNow(path, inUse, game);
+  for (const OutputRunMemo::Folder& folder : outputRun->folders) {
+    if (folder.path == path && folder.inUse == inUse) {
+      if (folder.game) game = folder.read;
+      return folder.game;
+    }
+  }
+  OutputRunMemo::Folder folder{path, inUse, false, {}};
+  folder.game = ReadGameFolderNow(path, inUse, folder.read);
+  if (folder.game) game = folder.read;
+  outputRun->folders.push_back(std::move(folder));
+  return outputRun->folders.back().game;
 }
 
 fs::path Absolute(const fs::path& path) {
@@ -721,7 +751,14 @@ StorageResult OpenFileToWrite(OutputFile& out, const std::string& path, FileRole
   }
   // A game file is replaced where its links point; anything else replaces what has its name.
   const std::string target = role == FileRole::GameFile ? os::FileBehindLinks(path) : path;
-  RemoveLeftovers(DirectoryOf(target));
+  const std::string folder = DirectoryOf(target);
+  if (outputRun == nullptr) {
+    RemoveLeftovers(folder);
+  } else if (std::find(outputRun->cleared.begin(), outputRun->cleared.end(), folder) ==
+             outputRun->cleared.end()) {
+    RemoveLeftovers(folder);
+    outputRun->cleared.push_back(folder);
+  }
   const FileResult created = CreateOutputFile(out, target);
   return created.ok() ? StorageResult{} : FromFile(created);
 }
@@ -747,6 +784,15 @@ StorageResult PutFileInPlace(OutputFile& out, FileRole role) {
   const FileResult put = PutOutputInPlace(out, backup);
   if (!put.ok()) return FromFile(put);
   return placed;
+}
+
+OutputRun::OutputRun() {
+  outputRun = new OutputRunMemo;  // NOLINT(cppcoreguidelines-owning-memory): freed by the end
+}
+
+OutputRun::~OutputRun() {
+  delete outputRun;  // NOLINT(cppcoreguidelines-owning-memory)
+  outputRun = nullptr;
 }
 
 StorageResult WriteWholeFile(const std::string& path, std::string_view bytes, FileRole role) {

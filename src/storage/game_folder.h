@@ -58,6 +58,18 @@ StorageResult PutFileInPlace(OutputFile& out, FileRole role);
 // The whole file at once: opened, written, finished and put in place, or nothing changed.
 StorageResult WriteWholeFile(const std::string& path, std::string_view bytes, FileRole role);
 
+// While one lives, the outputs a command writes one after another (a publish's pages, the
+// evaluations) look at the game folders around them and clear their folder of leftovers once
+// per folder, not again for every file: a game's file list is read once, and only the
+// identities of the files being written are asked each time. Only for a command that changes
+// no game file while it lives; one at a time.
+struct OutputRun {
+  OutputRun();
+  ~OutputRun();
+  OutputRun(const OutputRun&) = delete;
+  OutputRun& operator=(const OutputRun&) = delete;
+};
+
 // Several files put in place as one: all of them new, or all as they were, even when the
 // program is killed on the way. Before the first is put in place, a marker in the game folder
 // names each finished file and its target with their lengths and checksums; it goes once the

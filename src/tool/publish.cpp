@@ -2,6 +2,9 @@
 // the realm's evaluation as a text copy, an index of them for the game master, and on request
 // the statistics page.
 #include <filesystem>
+#include <future>
+#include <string>
+#include <utility>
 
 #include "pages/index_page.h"
 #include "pages/realm_page.h"
@@ -22,15 +25,37 @@ namespace sl::tool {
 
 namespace {
 
-// Writes one file (a page, a text copy) whole, never over a game file, and names it; the exit
-// status.
-int WritePage(const std::filesystem::path& folder, const std::string& name, const std::string& page,
-              std::ostream& out, std::ostream& err) {
-  const std::string path = Utf8Path(folder / NativePath(name));
-  if (const StorageResult written = WriteWholeFile(path, page, FileRole::Output); !written.ok()) {
-    return Failed(written, FileAction::Write, err);
-  }
-  out << "geschrieben: " << path << "\n";
+// The pages are written on a second thread while the next realm's are made: one file at a
+// time, in order, each whole and never over a game file. Before anything else is said, the
+// file on its way is waited for and named (or its failure told), so that the terminal reads as
+// if each file were written where it is made.
+struct Writer {
+  std::filesystem::path folder;
+  std::future<StorageResult> pending;
+  std::string pendingPath;
+};
+
+// Says how the file on its way ended; the exit status.
+int Settle(Writer& writer, std::ostream& out, std::ostream& err) {
+  if (!writer.pending.valid()) return kDone;
+  const StorageResult written = writer.pending.get();
+  if (!written.ok()) return Failed(written, FileAction::Write, err);
+  out << "geschrieben: " << writer.pendingPath << "\n";
+  return kDone;
+}
+
+// Sends one file (a page, a text copy) on its way, once the one before it has ended well; the
+// exit status of that one.
+int WritePage(Writer& writer, const std::string& name, std::string page, std::ostream& out,
+              std::ostream& err) {
+  if (const int status = Settle(writer, out, err); status != kDone) return status;
+  writer.pendingPath = Utf8Path(writer.folder / NativePath(name));
+  writer.pending = std::async(
+      std::launch::async,
+      [](const std::string& path, const std::string& bytes) {
+        return WriteWholeFile(path, bytes, FileRole::Output);
+      },
+      writer.pendingPath, std::move(page));
   return kDone;
 }
 
@@ -43,7 +68,9 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
   World world;
   if (const int status = LoadGame(world, err); status != kDone) return status;
   if (const int status = FolderApartFromGame(folder, err); status != kDone) return status;
-  const std::filesystem::path dir = NativePath(folder);
+  // Nothing of the game is written meanwhile: its files are looked at once for all pages.
+  const OutputRun run;
+  Writer writer{NativePath(folder), {}, {}};
   // One walk of the Master for the evaluations of all realms and the statistics.
   const ReportSource reports = SourceOfReports(world, TallyAll(world));
   std::vector<pages::IndexEntry> entries;
@@ -56,7 +83,7 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
     if (result.ok()) {
       entry.text = TextCopyFile(s->Reich.view());
       if (const int status =
-              WritePage(dir, entry.text, PlayerReportTextCopy(world, *s, &reports), out, err);
+              WritePage(writer, entry.text, PlayerReportTextCopy(world, *s, &reports), out, err);
           status != kDone) {
         return status;
       }
@@ -65,6 +92,9 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
     if (result.ok() && entry.why.empty()) result = LoadMap(world, s->Reich.view(), s->spielfeld);
     // A realm that has not been shown anything yet has no map: its page is left out. The
     // terminal gets the file's error with its number, the index the words.
+    if (!result.ok() || !entry.why.empty()) {
+      if (const int status = Settle(writer, out, err); status != kDone) return status;
+    }
     if (!result.ok()) {
       Problem(err,
               "keine Seite für " + entry.reich + ": " +
@@ -80,7 +110,7 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
     }
     entry.file = page;
     const int status =
-        WritePage(dir, entry.file, pages::RealmPage(world, *s, *day, reports), out, err);
+        WritePage(writer, entry.file, pages::RealmPage(world, *s, *day, reports), out, err);
     entry.picture = pages::SvgMapPicture(s->spielfeld, KnownFields(s->spielfeld, pages::kMargin));
     // One realm's map in memory at a time: the next one is loaded only after this one is gone.
     ReleaseFields(s->spielfeld);
@@ -88,17 +118,18 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
     entries.push_back(entry);
   }
   if (statistics) {
-    if (const int status = WritePage(dir, std::string(pages::kStatisticsPageFile),
+    if (const int status = WritePage(writer, std::string(pages::kStatisticsPageFile),
                                      pages::StatisticsPage(reports.tallies, *day), out, err);
         status != kDone) {
       return status;
     }
   }
-  if (const int status = WritePage(dir, std::string(pages::kIndexFile),
+  if (const int status = WritePage(writer, std::string(pages::kIndexFile),
                                    pages::IndexPage(entries, statistics, *day), out, err);
       status != kDone) {
     return status;
   }
+  if (const int status = Settle(writer, out, err); status != kDone) return status;
   return out.good() ? kDone : kWriteError;
 }
 

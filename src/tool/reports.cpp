@@ -64,6 +64,8 @@ int Reports(std::ostream& out, std::ostream& err) {
   }
   World world;
   if (const int status = LoadGame(world, err); status != 0) return status;
+  // The reports are no game files: the game's files are looked at once for all of them.
+  const OutputRun run;
   int status = 0;
   for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
     StorageResult result = RealmRefusal(world, *s);
@@ -85,6 +87,7 @@ int TextCopies(const std::string& folder, std::ostream& out, std::ostream& err) 
   };
   // One walk of the Master for the copies of all realms and the statistics.
   const ReportSource reports = SourceOfReports(world, TallyAll(world));
+  const OutputRun run;  // nothing of the game is written meanwhile
   int status = 0;
   for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
     StorageResult result = RealmRefusal(world, *s);
