@@ -94,6 +94,10 @@ TEST_F(GameFolderTest, AnOutputIsNeverAFileOfTheGame) {
       {Path("leer/QAMObjek.dat"), ""},  // a folder without a game holds no game file
   };
   for (const auto& c : cases) EXPECT_EQ(GameFileAt(c.path), c.gameFile) << c.path;
+  // A run of outputs reads each folder's game once: every answer stays the same, also for the
+  // links made while it runs.
+  const OutputRun run;
+  for (const auto& c : cases) EXPECT_EQ(GameFileAt(c.path), c.gameFile) << c.path << " in a run";
     // From another folder than the game's, by the identity of the file.
 #ifndef _WIN32
   fs::create_symlink(Path("QAMObjek.dat"), Path("leer/verweis.png"));
