@@ -439,7 +439,9 @@ TEST_F(LivedInGame, NoPageShowsANameItsRealmDoesNotSeeOrOwn) {
       });
     }
     camouflaged += hidden.size();
-    const std::string page = pages::RealmPage(world, *s, {2026, 12, 24}, reports);
+    const std::string page =
+        pages::RealmPage(world, *s, {2026, 12, 24},
+                         PlayerReportFacts(world, *s, OthersBuildings::AsTheyLook, reports));
     const std::set<std::string> shown = NamesOn(page);
     const std::set<std::string> allowed = MayRead(*s);
     std::vector<std::string> unseen;

@@ -287,10 +287,7 @@ std::string PageSpelling(std::string_view utf8) {
 }
 
 std::string EvaluationSection(const World& world, const Spieler& spieler,
-                              const ReportSource* source) {
-  const ReportFacts facts =
-      source != nullptr ? PlayerReportFacts(world, spieler, OthersBuildings::AsTheyLook, *source)
-                        : PlayerReportFacts(world, spieler, OthersBuildings::AsTheyLook);
+                              const ReportFacts& facts) {
   return "<section id=\"auswertung\">\n<h2>Auswertung für " + Shown(spieler.Reich.view()) +
          "</h2>\n" + Treasury(facts) + Cards(facts) + Fields(facts) + Buildings(world, facts) +
          Troops(facts) + "</section>\n<script>\n" + std::string(kSortScript) + "</script>\n";

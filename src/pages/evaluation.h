@@ -13,10 +13,9 @@
 
 namespace sl::pages {
 
-// The section "auswertung" with its tables and the script that sorts them; with the source of
-// all realms' reports when many pages are made at once.
-std::string EvaluationSection(const World& world, const Spieler& spieler,
-                              const ReportSource* source = nullptr);
+// The section "auswertung" with its tables and the script that sorts them, from the report's
+// records (PlayerReportFacts with OthersBuildings::AsTheyLook).
+std::string EvaluationSection(const World& world, const Spieler& spieler, const ReportFacts& facts);
 
 // A label of the catalogues as a player reads it on a page: "Goldmünzen", "Archäologe"; other
 // labels as they are. UTF-8 in and out.

@@ -297,7 +297,7 @@ void AppendFieldTable(std::string& out, const World& world, const Spielfeld& spi
 namespace {
 
 std::string Page(const World& world, const Spieler& spieler, const Date& date,
-                 const ReportSource* reports) {
+                 const ReportFacts& facts) {
   const Spielfeld& map = spieler.spielfeld;
   const FieldRange range = KnownFields(map, kMargin);
   const std::string reich = Utf8(spieler.Reich.view());
@@ -315,7 +315,7 @@ std::string Page(const World& world, const Spieler& spieler, const Date& date,
       "</div>\n<div id=\"auskunft\" aria-live=\"polite\">Ein Feld antippen oder mit der Maus "
       "darauf zeigen: hier steht dann, was darauf ist.</div>\n</section>\n";
   html += Legend(world, map, range);
-  html += EvaluationSection(world, spieler, reports);
+  html += EvaluationSection(world, spieler, facts);
   html += "<script type=\"text/plain\" id=\"felder\">\n";
   AppendFieldTable(html, world, map, range);
   html += "</script>\n<script>\n";
@@ -327,12 +327,12 @@ std::string Page(const World& world, const Spieler& spieler, const Date& date,
 }  // namespace
 
 std::string RealmPage(const World& world, const Spieler& spieler, const Date& date) {
-  return Page(world, spieler, date, nullptr);
+  return Page(world, spieler, date, PlayerReportFacts(world, spieler, OthersBuildings::AsTheyLook));
 }
 
 std::string RealmPage(const World& world, const Spieler& spieler, const Date& date,
-                      const ReportSource& reports) {
-  return Page(world, spieler, date, &reports);
+                      const ReportFacts& facts) {
+  return Page(world, spieler, date, facts);
 }
 
 }  // namespace sl::pages

@@ -31,8 +31,9 @@ void AppendFieldTable(std::string& out, const World& world, const Spielfeld& spi
 
 // The whole page; the spieler's Spielfeld is the realm's own map.
 std::string RealmPage(const World& world, const Spieler& spieler, const Date& date);
-// The same with the evaluation from the source of all realms' reports, for the pages of many.
+// The same with the evaluation's records gathered already (with OthersBuildings::AsTheyLook),
+// for the pages of many, whose text copies are made from the same records.
 std::string RealmPage(const World& world, const Spieler& spieler, const Date& date,
-                      const ReportSource& reports);
+                      const ReportFacts& facts);
 
 }  // namespace sl::pages

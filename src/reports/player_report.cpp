@@ -245,6 +245,11 @@ std::string PlayerReportTextCopy(const World& world, const Spieler& spieler,
                                               : PlayerReportEntries(world, spieler, kTold)));
 }
 
+std::string PlayerReportTextCopy(const World& world, const Spieler& spieler,
+                                 const ReportFacts& facts) {
+  return Utf8TextFile(Texts(EntriesOf(world, spieler, facts)));
+}
+
 std::string TextCopyFile(std::string_view reich) {
   return Utf8FromCp437(reich) + ".txt";
 }

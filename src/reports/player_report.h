@@ -98,6 +98,10 @@ StorageResult WritePlayerReport(const World& world, const Spieler& spieler,
 // source of all realms' reports when many are written at once.
 std::string PlayerReportTextCopy(const World& world, const Spieler& spieler,
                                  const ReportSource* source = nullptr);
+// The same from the records gathered already (with OthersBuildings::AsTheyLook), when the
+// realm's page is made from them too.
+std::string PlayerReportTextCopy(const World& world, const Spieler& spieler,
+                                 const ReportFacts& facts);
 // Its file name, "<Reich>.txt" in UTF-8, for the realm in code page 437.
 std::string TextCopyFile(std::string_view reich);
 

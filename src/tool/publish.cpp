@@ -79,11 +79,14 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
     entry.reich = Utf8FromCp437(s->Reich.view());
     entry.player = Utf8FromCp437(s->Name.view());
     StorageResult result = RealmRefusal(world, *s);
-    // The evaluation needs no map of the realm: every realm that can name a file has it.
+    // The evaluation needs no map of the realm: every realm that can name a file has it. Its
+    // records are gathered once for the text copy and the page.
+    ReportFacts facts;
     if (result.ok()) {
+      facts = PlayerReportFacts(world, *s, OthersBuildings::AsTheyLook, reports);
       entry.text = TextCopyFile(s->Reich.view());
       if (const int status =
-              WritePage(writer, entry.text, PlayerReportTextCopy(world, *s, &reports), out, err);
+              WritePage(writer, entry.text, PlayerReportTextCopy(world, *s, facts), out, err);
           status != kDone) {
         return status;
       }
@@ -110,7 +113,7 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
     }
     entry.file = page;
     const int status =
-        WritePage(writer, entry.file, pages::RealmPage(world, *s, *day, reports), out, err);
+        WritePage(writer, entry.file, pages::RealmPage(world, *s, *day, facts), out, err);
     entry.picture = pages::SvgMapPicture(s->spielfeld, KnownFields(s->spielfeld, pages::kMargin));
     // One realm's map in memory at a time: the next one is loaded only after this one is gone.
     ReleaseFields(s->spielfeld);
