@@ -288,9 +288,9 @@ std::string DateStamp() {
   return stamp;
 }
 
-// Copies the file whole into a file of its own at target: written beside it, flushed and put
-// in place, or nothing left behind.
-FileResult CopyWhole(const std::string& file, const std::string& target) {
+}  // namespace
+
+FileResult CopyWholeFile(const std::string& file, const std::string& target) {
   InputFile in;
   FileResult result = OpenInputFile(in, file);
   if (!result.ok()) return result;
@@ -307,6 +307,8 @@ FileResult CopyWhole(const std::string& file, const std::string& target) {
   if (!result.ok()) DiscardOutputFile(out);
   return result;
 }
+
+namespace {
 
 // The file about to be replaced, kept in Sicherung/ under its name, the next number of its
 // copies and the time; only the newest copies of each file stay. Says what could not be kept;
@@ -331,7 +333,7 @@ void KeepDatedCopy(const std::string& file, StorageResult& saved) {
   std::snprintf(sequence, sizeof sequence, "%0*llu", kSequenceDigits,
                 static_cast<unsigned long long>(next));
   const std::string copy = InFolder(folder, stem + "-" + sequence + "-" + DateStamp() + extension);
-  if (const FileResult copied = CopyWhole(file, copy); !copied.ok()) {
+  if (const FileResult copied = CopyWholeFile(file, copy); !copied.ok()) {
     saved.copyProblem = FileProblem::Failed;
     saved.copyError = copied.error;
     return;
@@ -629,7 +631,7 @@ bool PutBack(const std::string& target, const Content& old) {
     return os::KindOfEntry(target) == FileKind::Missing;
   }
   const std::string backup = BackupPath(target);
-  return ContentOf(backup) == old && CopyWhole(backup, target).ok();
+  return ContentOf(backup) == old && CopyWholeFile(backup, target).ok();
 }
 
 // What became of a commit: the names of its files (for Partial, of those that are new).

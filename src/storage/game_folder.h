@@ -37,8 +37,9 @@ namespace sl {
 inline constexpr std::string_view kDatedCopiesFolder = "Sicherung";
 inline constexpr std::string_view kRecoveryFolder = "Rettung";
 inline constexpr std::string_view kJournalFolder = "Journal";
-inline constexpr std::array<std::string_view, 3> kKeptFolders = {kDatedCopiesFolder,
-                                                                 kRecoveryFolder, kJournalFolder};
+inline constexpr std::string_view kKeptTurnsFolder = "Züge";  // the closed turns, turns/turns.h
+inline constexpr std::array<std::string_view, 4> kKeptFolders = {
+    kDatedCopiesFolder, kRecoveryFolder, kJournalFolder, kKeptTurnsFolder};
 
 // What a file being written is to the game folder.
 enum class FileRole {
@@ -151,6 +152,10 @@ void LetGoOfGameFolder();
 // Whether this process may write the files named (UTF-8, "Statisti.txt") into the game folder:
 // ok, or Locked with the holder and the files, for the caller to say.
 StorageResult MayWriteIntoGameFolder(std::string files);
+
+// Copies the file whole into a file of its own at target (as private as the file): written
+// beside it, flushed and put in place, or nothing left behind.
+FileResult CopyWholeFile(const std::string& file, const std::string& target);
 
 // The recovery copies, kept in Rettung/ when the program must end without asking: the world
 // as QAMObjek.dat with QAMSpiel.dat, a player's map as <Reich>.dat.

@@ -9,13 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/game_folder.h"
 #include "storage/result.h"
 
 namespace sl {
 
 // The folder of the kept turns inside the game folder (UTF-8; a folder the programs keep, so
 // that no output is ever written into it).
-inline constexpr std::string_view kTurnsFolder = "Züge";
+inline constexpr std::string_view kTurnsFolder = kKeptTurnsFolder;
 
 // A closed turn as the game folder keeps it.
 struct KeptTurn {
