@@ -189,6 +189,8 @@ Function Lookup(const wchar_t* module, const char* name) {
 
 // Each monitor's own dots per inch, so that Windows draws nothing of the window blurred and
 // the whole factors stay whole: from Windows 10 1703, else 8.1, else the system's for all.
+// The program's manifest asks for the same before it starts; where Windows honoured that, these
+// calls are refused and change nothing, and a system that ignores the entry gets it here.
 void BecomeDpiAware() {
   using ContextAware = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
   if (const auto set = Lookup<ContextAware>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
