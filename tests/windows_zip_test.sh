@@ -45,7 +45,8 @@ for program in *.exe; do
 done
 
 "$wine" "$resources" spielleiter.exe spielleiter-replay.exe spielleiter-tool.exe \
-  >"$work/resources.out" 2>&1 || fail "the stripped programs lost resources: $(cat "$work/resources.out")"
+  >"$work/resources.out" 2>&1 ||
+  fail "the stripped programs lost resources: $(cat "$work/resources.out")"
 
 for text in LIESMICH.txt README.txt "Spiel starten.cmd"; do
   # Every line ends with CR LF: no LF without its CR.
