@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window on Windows, under Wine: starts spielleiter.exe under Xvfb with a German
 # keyboard, types keys into its window with xdotool, captures the window and compares it,
-# scaled down, with the headless runner's screenshot of the same keys. Then: the title says
+# scaled down, with the headless runner's screenshot of the same keys; the window carries the
+# program's icon. Then: the title says
 # what is unsaved, resizing keeps whole-factor scaling, the close button asks first when work
 # is unsaved, F1 shows the help and the next key puts the map back, the end of the session
 # leaves the step in the journal, a click, a double click and the wheel do what the runner's
@@ -18,7 +19,7 @@ wine=${WINE:-/usr/lib/wine/wine64}
 wineserver=${WINESERVER:-/usr/lib/wine/wineserver}
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 
-for tool in "$wine" "$wineserver" Xvfb xdotool setxkbmap import convert compare; do
+for tool in "$wine" "$wineserver" Xvfb xdotool xprop setxkbmap import convert compare; do
   command -v "$tool" >/dev/null || { echo "window test: $tool is missing" >&2; exit 1; }
 done
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -116,6 +117,16 @@ matches() {  # $1 geometry of the frame inside the window, $2 scale in percent, 
 start_window
 size=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')
 [ "$size" = "1280x960" ] || { echo "window test: window is $size, not 1280x960" >&2; exit 1; }
+# The window carries the program's icon, the small one and the big one, which Wine gives the
+# display as the window's icons (each its width, height and pixels): the first pixel of the 16
+# is the Wasser of the drawing's middle, that of the 32 the black beside it.
+icons=$(xprop -id "$win" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | cut -d= -f2 | tr -d ' ' |
+  awk 'BEGIN { RS = "," } { v[NR] = $1 + 0 }
+       END { for (i = 1; i < NR; i += 2 + v[i] * v[i + 1])
+               printf "%dx%d:%.0f\n", v[i], v[i + 1], v[i + 2] }' |
+  sort | tr '\n' ' ')
+[ "$icons" = "16x16:4278190250 32x32:4278190080 " ] ||
+  { echo "window test: the window's icons are \"$icons\", not the program's" >&2; exit 1; }
 type_keys "${xdotool_keys[@]}"
 matches 1280x960+0+0 50
 

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The archive for Windows users, made as ./quickstart windows makes it, then unpacked: it holds
 # the three programs, the two READMEs and the starter with CR LF line ends, and the demo game;
-# the programs need no DLL beyond the system's own; under Wine the batch tool finds the demo
-# game whole and writes its evaluations, and the runner loads it.
+# the programs need no DLL beyond the system's own and, stripped, still carry their resources
+# (the version, the icon, the manifest); under Wine the batch tool finds the demo game whole and
+# writes its evaluations, and the runner loads it.
 set -euo pipefail
 work=$1
 script=$2
 shift 2  # the rest: the command that runs the script, up to its -P
 wine=${WINE:-/usr/lib/wine/wine64}
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
+resources=${RESOURCES:?the program that checks the resources is not given}  # resources_win32.exe
 
 rm -rf "$work" && mkdir -p "$work/unpacked"
 "$@" -DWORK="$work/stage" -DZIP="$work/spielleiter-windows.zip" -P "$script" >"$work/made.log"
@@ -41,6 +43,10 @@ for program in *.exe; do
     esac
   done
 done
+
+"$wine" "$resources" spielleiter.exe spielleiter-replay.exe spielleiter-tool.exe \
+  >"$work/resources.out" 2>&1 ||
+  fail "the stripped programs lost resources: $(cat "$work/resources.out")"
 
 for text in LIESMICH.txt README.txt "Spiel starten.cmd"; do
   # Every line ends with CR LF: no LF without its CR.

@@ -40,6 +40,7 @@ namespace {
 
 constexpr int kSignalPollMs = 100;  // how often a wait for a key looks for a signal to end
 constexpr UINT kBaseDpi = 96;       // the dots per inch at which Windows scales nothing
+constexpr WORD kIconResource = 1;   // the program's icon group in its resources
 constexpr DWORD kMomentMs = 120;    // how long a flash stands on the screen
 constexpr wchar_t kClassName[] = L"spielleiter";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
@@ -188,6 +189,8 @@ Function Lookup(const wchar_t* module, const char* name) {
 
 // Each monitor's own dots per inch, so that Windows draws nothing of the window blurred and
 // the whole factors stay whole: from Windows 10 1703, else 8.1, else the system's for all.
+// The program's manifest asks for the same before it starts; where Windows honoured that, these
+// calls are refused and change nothing, and a system that ignores the entry gets it here.
 void BecomeDpiAware() {
   using ContextAware = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
   if (const auto set = Lookup<ContextAware>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
@@ -468,6 +471,12 @@ bool BackendOpenScreen(std::string& why) {
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  // The program's icon from its resources (packaging/windows/program.rc.in), in the title bar
+  // and the taskbar at the sizes of the system; without it Windows shows its generic one.
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+  windowClass.hIconSm = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   windowClass.lpszClassName = kClassName;
   if (RegisterClassExW(&windowClass) == 0) {
     why = "keine Anzeige gefunden; Windows nimmt die Fensterklasse nicht an, Systemfehler " +
