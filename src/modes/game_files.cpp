@@ -311,7 +311,8 @@ std::string TitleText(const World& world, const History& history, MapRef shown) 
   }
   // A workbench locked out of its folder keeps saying that it may not save.
   if (const FolderLock lock = LockGameFolder(); !lock.held) {
-    title += " – nur lesen: Ordner benutzt von Prozess " + std::to_string(lock.other);
+    title += " – nur lesen: Ordner benutzt von " +
+             (lock.other > 0 ? "Prozess " + std::to_string(lock.other) : "anderem Prozess");
   }
   if (const std::string trouble = JournalTrouble(); !trouble.empty()) {
     title += " – " + Utf8FromCp437(trouble);

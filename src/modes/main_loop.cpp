@@ -180,6 +180,8 @@ int RunProgram() {
 }
 
 int RunWorkbench() {
+  // A second workbench on the folder shows its window beside the first one's, not over it.
+  if (const FolderLock held = LockGameFolder(); !held.held) BackendOpenBeside(held.other);
   GraphStart();
   const auto bench = std::make_unique<Workbench>();
   World& world = bench->world;
