@@ -11,8 +11,9 @@ tool=$1
 window=$2
 replay=$3
 launcher=$4
-source_dir=$5
-work=$6
+writes=$5
+source_dir=$6
+work=$7
 
 wine=${WINE:-/usr/lib/wine/wine64}
 [ -x "$wine" ] || { echo "no Wine at $wine"; exit 77; }
@@ -26,16 +27,28 @@ fail() {
 }
 
 # What a console shows of a command run in a pseudo terminal, as text: Wine's console draws on
-# the terminal with control sequences (a gap is "erase, then move on"), and its line ends are
-# CR LF. The command's status goes into the file status.
+# the terminal with control sequences (a gap is "erase, then move on"), ends its lines with
+# CR LF and draws a line again from its start after a CR. The terminal is wide and high enough
+# for every text here not to scroll. The command's status goes into the file status.
 in_console() {  # $1: where the output goes, then the command
   local out=$1
   shift
   local command
   command=$(printf '%q ' "$@")
-  script -qec "$command; echo \$? >$(printf %q "$work/status")" /dev/null </dev/null >"$out.raw"
-  perl -0777 -pe 's/\e\[\?25[lh]//g; s/\e\[K\e\[(\d*)C/" " x ($1 || 1)/ge;
-                  s/\e\[[0-9;?]*[A-Za-z]//g; s/\e\][^\a]*\a//g; s/\r//g' "$out.raw" >"$out"
+  script -qec "stty cols 1000 rows 500; $command; echo \$? >$(printf %q "$work/status")" \
+    /dev/null </dev/null >"$out.raw"
+  perl -CSD -0777 -ne 's/\e\[\?25[lh]//g; s/\e\[K\e\[(\d*)C/" " x ($1 || 1)/ge;
+    s/\e\[[0-9;?]*[A-Za-z]//g; s/\e\][^\a]*\a//g; s/\r+\n/\n/g;
+    my @lines;
+    for my $line (split /\n/, $_, -1) {
+      my @row;
+      for my $drawn (split /\r/, $line, -1) {
+        my @c = split //, $drawn;
+        @row[0 .. $#c] = @c if @c;
+      }
+      push @lines, join("", map { $_ // " " } @row);
+    }
+    print join("\n", @lines);' <"$out.raw" >"$out"
 }
 status() { cat "$work/status"; }
 # A path as Windows programs under Wine name it (cmd takes no Unix path).
@@ -55,6 +68,26 @@ shows() {
     fail "$3: garbled umlauts: $(grep -F 'Ã' "$1" | head -3)"
   fi
 }
+
+# Texts cut where the console's writer keeps a character until its rest comes, through a pipe
+# byte for byte, and in the console every character once and in its place.
+perl -e 'my $u = "\xC3\xBC";
+  print "zwei: f${u}r alle\neins: \xC3\xA4\xC3\xB6${u}\xC3\x9F\nvier: \xF0\x9F\x98\x80.\n",
+    "langes ", $u x 3000, "\nlang: ", $u x 9000, "\nerst S${u}dmark, dann Fehler\n",
+    "dann wieder aus\nohne Ende $u"' >"$work/writes.expected"
+"$wine" "$writes" 2>&1 | tr -d '\r' >"$work/writes.pipe"
+cmp -s "$work/writes.expected" "$work/writes.pipe" ||
+  fail "cut texts through a pipe: $(diff "$work/writes.expected" "$work/writes.pipe" | head -c 600)"
+in_console "$work/writes.console" "$wine" "$writes"
+for line in "zwei: für alle" "eins: äöüß" "erst Südmark, dann Fehler" "dann wieder aus" \
+  "ohne Ende ü"; do
+  grep -qxF "$line" "$work/writes.console" || fail "cut texts in a console: no line \"$line\""
+done
+# The long lines wrap at the console's width. Wine's console shows a character outside the
+# first plane as two replacement characters: "vier" is checked through the pipe alone.
+[ "$(grep -o ü "$work/writes.console" | wc -l)" = 12004 ] ||
+  fail "cut texts in a console: $(grep -o ü "$work/writes.console" | wc -l) ü, not 12004"
+shows "$work/writes.console" "zwei: für alle" "cut texts in a console"
 
 # The batch tool's help and the reports of the demo game, through a pipe and in a console.
 "$wine" "$tool" --help | tr -d '\r' >"$work/help.pipe"
