@@ -664,10 +664,13 @@ std::string UserSettingsFolder() {
 }
 
 void ReachStartingConsole() {
-  // A stream is sent somewhere when it is a file, a pipe or a device; started from a console
-  // without a redirect, a program of the window subsystem has no standard streams (or the
-  // console's handles, of no use while it is not attached to it): those get the console.
-  // Under Wine the program is attached to the starting console already.
+  static bool tried = false;  // the window's opening asks again
+  if (tried) return;
+  tried = true;
+  // A stream that is a console, a file or a pipe stays where it is. Started from a console
+  // without a redirect, a program of the window subsystem has no standard streams, or the
+  // console's handles, of no use while it is not attached to that console: those streams get
+  // the console (Wine attaches such a program to the starting console by itself).
   const auto sent = [](DWORD stream) {
     const HANDLE handle = ::GetStdHandle(stream);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
