@@ -88,6 +88,15 @@ done
 [ "$(grep -o ü "$work/writes.console" | wc -l)" = 12004 ] ||
   fail "cut texts in a console: $(grep -o ü "$work/writes.console" | wc -l) ü, not 12004"
 shows "$work/writes.console" "zwei: für alle" "cut texts in a console"
+[ "$(tail -c 12 "$work/writes.console")" = "ohne Ende ü" ] ||
+  fail "cut texts in a console: the last line is not \"ohne Ende ü\" without a line end"
+# Reached as the parent's console (as the window program reaches it), the text ends with a line
+# end that the program did not write.
+in_console "$work/writes.attached" "$wine" "$launcher" console "$writes"
+grep -qxF "zwei: für alle" "$work/writes.attached" ||
+  fail "cut texts in the parent's console: no line \"zwei: für alle\""
+printf 'ohne Ende ü\n' | cmp -s - <(tail -c 13 "$work/writes.attached") ||
+  fail "cut texts in the parent's console: the text does not end with a line end"
 
 # The batch tool's help and the reports of the demo game, through a pipe and in a console.
 "$wine" "$tool" --help | tr -d '\r' >"$work/help.pipe"

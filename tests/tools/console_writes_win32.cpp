@@ -17,6 +17,9 @@ std::string Many(int count) {
 }  // namespace
 
 int main() {
+  // As the window program starts: started with no standard streams, it reaches its parent's
+  // console.
+  sl::os::ReachStartingConsole();
   sl::os::PrintUtf8ToTheConsole();
   // A two-byte character cut between two writes, each flushed.
   std::cout << "zwei: f\xC3" << std::flush << "\xBCr alle\n";
@@ -36,7 +39,8 @@ int main() {
             << "\xBC"
             << "dmark, dann Fehler\n";
   std::cout << "dann wieder aus\n";
-  // The last line without its line end still comes out at the end.
+  // The last line without its line end still comes out at the end; in a console reached as the
+  // parent's, a line end follows it.
   std::cout << "ohne Ende \xC3\xBC";
   return 0;
 }
