@@ -2,9 +2,10 @@
 # The programs' texts under Wine, in a console and through a pipe. A console without a display:
 # Wine run in a pseudo terminal (script) shows its console's text there, as UTF-8 in a UTF-8
 # locale. Through a pipe the bytes are the UTF-8 the programs write; in the console the umlauts
-# come out right (text written through the C runtime comes out there as "fÃ¼r"). The window
-# program is tried as the command prompt starts it (through cmd, and with no standard streams
-# and no console of its own, as Windows starts it) and as Explorer starts it (no console at all).
+# come out right (text written through the C runtime comes out there as "fÃ¼r"), also where a
+# write cuts a character. The window program is tried as the command prompt starts it (through
+# cmd, and with no standard streams and no console of its own, as Windows starts it) and as
+# Explorer starts it (no console at all).
 # Skipped (77) without Wine.
 set -euo pipefail
 tool=$1
