@@ -3,8 +3,8 @@
 #include "modes/game_files.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <utility>
 
@@ -336,9 +336,8 @@ std::vector<std::string> WriteRecoveryCopies(const World& world, const History& 
     if (result.ok()) {
       written.push_back(std::move(what));
     } else {
-      std::fprintf(stderr, "spielleiter: keine Rettungskopie von %s: %s\n",
-                   Utf8FromCp437(what).c_str(),
-                   Utf8FromCp437(FailureText(result, FileAction::Write)).c_str());
+      std::cerr << "spielleiter: keine Rettungskopie von " << Utf8FromCp437(what) << ": "
+                << Utf8FromCp437(FailureText(result, FileAction::Write)) << "\n";
     }
   };
   if (IsUnsaved(history, nullptr)) kept(WriteRecoveryWorld(world), "Welt");
