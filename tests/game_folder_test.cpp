@@ -22,6 +22,7 @@
 #include "platform/errors.h"
 #include "platform/os.h"
 #include "screen/messages.h"
+#include "screen/shell.h"
 #include "storage/map_file.h"
 #include "storage/player_file.h"
 #include "support/system.h"
@@ -581,6 +582,18 @@ TEST_F(GameFolderTest, AFolderHeldElsewhereRefusesWhatIsWrittenIntoItAndSaysWhat
                 " benutzt: Statisti.txt nicht geschrieben");
   os::LetGoOfFolder(other);
   EXPECT_TRUE(MayWriteIntoGameFolder("Statisti.txt").ok());
+}
+
+// A second workbench's start says on line 7 that it only reads: the whole text, with Linux's
+// largest process number, the largest a long holds on Windows (ten digits), and none known.
+TEST(LockedText, SaysNothingIsSavedAndFitsLine7) {
+  EXPECT_EQ(LockedText(4711),
+            "Ordner wird von Prozess 4711 benutzt: nur lesen, nichts wird gespeichert");
+  EXPECT_EQ(LockedText(0),
+            "Ordner wird von anderem Prozess benutzt: nur lesen, nichts wird gespeichert");
+  for (const long process : {0L, 1L, 4194304L, 2147483647L}) {
+    EXPECT_LE(LockedText(process).size(), kLine7Columns) << process;
+  }
 }
 
 TEST(BackupPath, IsTheBaseWithBakOrTheNameWithBak) {

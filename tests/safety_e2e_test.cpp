@@ -217,13 +217,18 @@ TEST(Safety, ASecondWorkbenchOnTheFolderSaysWhoHoldsItAndSavesNothing) {
   const Replayed run = Replay("save_refused.keys", "held");
   // At the start, and at "\" with what was not saved: the world, as both names would not fit
   // on line 7.
-  EXPECT_EQ(Line7(run),
-            (std::vector<std::string>{by + "Speichern gesperrt", by + "Welt nicht gespeichert"}));
+  EXPECT_EQ(Line7(run), (std::vector<std::string>{by + "nur lesen, nichts wird gespeichert",
+                                                  by + "Welt nicht gespeichert"}));
+  // Its window is told apart from the holder's by its title.
+  const std::string title = "spielleiter – e2e-held – Karte: Welt";
+  EXPECT_EQ(Titles(run).front(),
+            title + " – nur lesen: Ordner benutzt von Prozess " + std::to_string(::getpid()));
   EXPECT_FALSE(fs::exists(dir / "QAMObjek.dat"));
   ::close(held);
-  // Once the folder is free, the same run saves.
-  Replay("save_refused.keys", "held");
+  // Once the folder is free, the same run saves, under the title as ever.
+  const Replayed freed = Replay("save_refused.keys", "held");
   EXPECT_TRUE(fs::exists(dir / "QAMObjek.dat"));
+  EXPECT_EQ(Titles(freed).front(), title);
 }
 
 // The lock covers every write into the folder: "!" and "R" of a workbench locked out write
@@ -240,7 +245,7 @@ TEST(Safety, ALockedOutWorkbenchWritesNoReportAndSaysWhichNot) {
   ::close(held);
   EXPECT_EQ(Line7(run),
             (std::vector<std::string>{
-                by + "Speichern gesperrt", "Geladen: QAMObjek.dat, QAMSpiel.dat",
+                by + "nur lesen, nichts wird gespeichert", "Geladen: QAMObjek.dat, QAMSpiel.dat",
                 by + "Nordmark.TXT nicht geschrieben", by + "Statisti.txt nicht geschrieben"}));
   EXPECT_FALSE(fs::exists(dir / "Nordmark.TXT"));
   EXPECT_FALSE(fs::exists(dir / "Statisti.txt"));

@@ -167,8 +167,6 @@ TEST_F(Start, HomeWithoutADemoGameMakesAnEmptyFolderAndSaysSo) {
   EXPECT_TRUE(s.openWorkbench);
   EXPECT_TRUE(fs::is_empty(NativePath(root("home/spielleiter"))));
   EXPECT_NE(err.str().find("kein Demospiel gefunden"), std::string::npos) << err.str();
-
-  // Without the program's own path the demo game is not looked for in the current folder.
   EXPECT_EQ(start::DemoFolder(""), "");
 }
 
@@ -189,11 +187,84 @@ TEST_F(Start, HomeRefusesWhenThereIsNoUserFolderOrNoFolderUnderTheName) {
   EXPECT_EQ(dir.Read("home/spielleiter"), "eine Datei");
 }
 
-TEST(DemoFolder, LiesInTheShareFolderBesideTheExecutablesFolder) {
-  EXPECT_EQ(NativePath(start::DemoFolder("/usr/bin/spielleiter")),
-            NativePath("/usr/share/spielleiter/demo").lexically_normal());
-  EXPECT_EQ(NativePath(start::DemoFolder("/work/build/ci/app/spielleiter")),
+// The archive for Windows keeps the programs in one folder with the demo game in Spiel beside
+// them; an installation keeps it in share/spielleiter/demo. A place counts only when it holds
+// the world and its players as files, and the installed demo comes first.
+TEST_F(Start, HomeTakesTheDemoGameInstalledOrElseFromTheArchivesGameFolder) {
+  const std::string world = "QAMObjek.dat";
+  const std::string players = "QAMSpiel.dat";
+  const struct {
+    std::string name;
+    std::vector<std::string> installed;  // the files in share/spielleiter/demo
+    std::vector<std::string> archive;    // the files in Spiel beside the program
+    std::string taken;                   // "installed", "archive" or "" for none
+  } cases[] = {
+      {"archive only", {}, {world, players, "Nordmark.dat"}, "archive"},
+      {"installed only", {world, players}, {}, "installed"},
+      {"both: the installed first", {world, players}, {world, players}, "installed"},
+      {"installed without its players", {world}, {world, players}, "archive"},
+      {"installed without its world", {players}, {world, players}, "archive"},
+      {"archive without its players", {}, {world}, ""},
+      {"archive without its world", {}, {players, "Nordmark.dat"}, ""},
+      {"the world a folder", {}, {players, world + "/"}, ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string at = "lagen/" + std::to_string(++n) + "/";
+    const std::string installed = at + "share/spielleiter/demo/";
+    const std::string archive = at + "spielleiter/Spiel/";
+    fs::create_directories(NativePath(root(installed)));
+    fs::create_directories(NativePath(root(archive)));
+    for (const auto& [folder, names] : {std::pair{installed, c.installed}, {archive, c.archive}}) {
+      for (const std::string& name : names) {
+        if (name.ends_with('/')) {
+          fs::create_directories(NativePath(root(folder + name)));
+        } else {
+          dir.Write(folder + name, folder + name);  // each file's bytes say where it came from
+        }
+      }
+    }
+    const std::string program = root(at + "spielleiter/spielleiter.exe");
+    const std::string expected =
+        c.taken.empty() ? "" : root(c.taken == "installed" ? installed : archive);
+    EXPECT_EQ(NativePath(start::DemoFolder(program)), NativePath(expected).parent_path()) << c.name;
+
+    fs::remove_all(NativePath(root("home/spielleiter")));
+    const start::Start s = run({"--home"}, program);
+    EXPECT_TRUE(s.openWorkbench) << c.name;
+    if (c.taken.empty()) {
+      EXPECT_TRUE(fs::is_empty(NativePath(root("home/spielleiter")))) << c.name;
+      const std::vector<std::string> looked = start::DemoFolderPlaces(program);
+      ASSERT_EQ(looked.size(), 2U);
+      EXPECT_NE(
+          err.str().find("kein Demospiel gefunden (" + looked[0] + " oder " + looked[1] + ")"),
+          std::string::npos)
+          << c.name << ": " << err.str();
+      continue;
+    }
+    EXPECT_EQ(err.str(), "") << c.name;
+    const std::string from = c.taken == "installed" ? installed : archive;
+    for (const std::string& name : c.taken == "installed" ? c.installed : c.archive) {
+      EXPECT_EQ(dir.Read("home/spielleiter/" + name), from + name) << c.name << ": " << name;
+    }
+  }
+}
+
+TEST(DemoFolder, IsLookedForInTheShareFolderBesideTheExecutablesFolderThenInSpielBesideIt) {
+  const auto places = [](const std::string& executable) {
+    std::vector<fs::path> paths;
+    for (const std::string& place : start::DemoFolderPlaces(executable)) {
+      paths.push_back(NativePath(place));
+    }
+    return paths;
+  };
+  EXPECT_EQ(places("/usr/bin/spielleiter"),
+            (std::vector<fs::path>{NativePath("/usr/share/spielleiter/demo").lexically_normal(),
+                                   NativePath("/usr/bin/Spiel").lexically_normal()}));
+  EXPECT_EQ(places("/work/build/ci/app/spielleiter").front(),
             NativePath("/work/build/ci/share/spielleiter/demo").lexically_normal());
+  // Without the program's own path the demo game is not looked for in the current folder.
+  EXPECT_TRUE(places("").empty());
 }
 
 }  // namespace

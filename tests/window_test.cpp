@@ -40,6 +40,38 @@ TEST(PlacePicture, TheLargestWholeFactorThatFitsAtMostTheOneAskedForCentred) {
   }
 }
 
+// A second workbench's window beside the first one's, down and right by a title bar's height,
+// on the work area of the first one's monitor.
+TEST(BesideWindow, DownAndRightByTheStepOrAtTheWorkAreasEdgeWhereItWouldLeaveIt) {
+  const DesktopRect work{0, 0, 1920, 1040};
+  const DesktopRect right{1920, 0, 3840, 1080};  // a second monitor
+  const DesktopRect left{-1920, -200, 0, 880};   // one left of and above the first
+  const struct {
+    const char* what;
+    DesktopRect other, work;
+    int width, height;
+    int left, top;
+  } cases[] = {
+      {"beside", {100, 0, 1400, 1000}, work, 1300, 1000, 130, 30},
+      {"its bottom on the work area's", {100, 10, 1400, 1010}, work, 1300, 1000, 130, 40},
+      {"a pixel lower: from the top", {100, 11, 1400, 1011}, work, 1300, 1000, 130, 0},
+      {"its right on the work area's", {590, 0, 1890, 1000}, work, 1300, 1000, 620, 30},
+      {"a pixel further: from the left", {591, 0, 1891, 1000}, work, 1300, 1000, 0, 30},
+      {"the other's border off the work area", {-8, -8, 1292, 992}, work, 1300, 1000, 22, 22},
+      {"the other further off it", {-31, -31, 1269, 969}, work, 1300, 1000, 0, 0},
+      {"wider than the work area", {0, 0, 1920, 1000}, work, 2000, 1000, 0, 30},
+      {"on the second monitor", {2000, 50, 3300, 1050}, right, 1300, 1000, 2030, 80},
+      {"on a monitor at negative places", {-1900, -190, -600, 810}, left, 1300, 1000, -1870, -160},
+  };
+  for (const auto& c : cases) {
+    const DesktopRect at = BesideWindow(c.other, c.width, c.height, c.work, 30);
+    EXPECT_EQ(at.left, c.left) << c.what;
+    EXPECT_EQ(at.top, c.top) << c.what;
+    EXPECT_EQ(at.right - at.left, c.width) << c.what;
+    EXPECT_EQ(at.bottom - at.top, c.height) << c.what;
+  }
+}
+
 TEST(PictureAt, EveryWindowPixelOfAPicturePixelAndNoneOnTheBlack) {
   const Placement p{2, 360, 20};
   const struct {

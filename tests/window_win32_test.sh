@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The real window on Windows, under Wine: starts spielleiter.exe under Xvfb with a German
 # keyboard, types keys into its window with xdotool, captures the window and compares it,
-# scaled down, with the headless runner's screenshot of the same keys. Then: the title says
+# scaled down, with the headless runner's screenshot of the same keys; the window carries the
+# program's icon. Then: the title says
 # what is unsaved, resizing keeps whole-factor scaling, the close button asks first when work
 # is unsaved, F1 shows the help and the next key puts the map back, the end of the session
 # leaves the step in the journal, a click, a double click and the wheel do what the runner's
 # do, Ctrl+Minus and Ctrl+Plus zoom the window and the factor is kept in %APPDATA% for the next
-# start, F11 and Alt+Return show the picture over the whole screen, and without a display the
-# program ends with one line on standard error and status 1.
+# start, F11 and Alt+Return show the picture over the whole screen, a second workbench on the
+# folder says in its title that it only reads and opens beside the first, and without a
+# display the program ends with one line on standard error and status 1.
 set -euo pipefail
 window_exe=$1
 replay_bin=$2  # the headless runner: a Windows one (.exe) runs under Wine too
@@ -18,7 +20,7 @@ wine=${WINE:-/usr/lib/wine/wine64}
 wineserver=${WINESERVER:-/usr/lib/wine/wineserver}
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 
-for tool in "$wine" "$wineserver" Xvfb xdotool setxkbmap import convert compare; do
+for tool in "$wine" "$wineserver" Xvfb xdotool xprop setxkbmap import convert compare; do
   command -v "$tool" >/dev/null || { echo "window test: $tool is missing" >&2; exit 1; }
 done
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -116,6 +118,16 @@ matches() {  # $1 geometry of the frame inside the window, $2 scale in percent, 
 start_window
 size=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')
 [ "$size" = "1280x960" ] || { echo "window test: window is $size, not 1280x960" >&2; exit 1; }
+# The window carries the program's icon, the small one and the big one, which Wine gives the
+# display as the window's icons (each its width, height and pixels): the first pixel of the 16
+# is the Wasser of the drawing's middle, that of the 32 the black beside it.
+icons=$(xprop -id "$win" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | cut -d= -f2 | tr -d ' ' |
+  awk 'BEGIN { RS = "," } { v[NR] = $1 + 0 }
+       END { for (i = 1; i < NR; i += 2 + v[i] * v[i + 1])
+               printf "%dx%d:%.0f\n", v[i], v[i + 1], v[i + 2] }' |
+  sort | tr '\n' ' ')
+[ "$icons" = "16x16:4278190250 32x32:4278190080 " ] ||
+  { echo "window test: the window's icons are \"$icons\", not the program's" >&2; exit 1; }
 type_keys "${xdotool_keys[@]}"
 matches 1280x960+0+0 50
 
@@ -260,10 +272,45 @@ type_keys Escape J
 expect_end 0 "Esc and J after the broken settings"
 cd ..
 
+# Two workbenches on one folder: the second one's title says it only reads, the first one's
+# stays as it is, and the second window opens down and right of the first by the same step
+# across and down, a title bar's height, not over it.
+mkdir zwei && cd zwei
+position() {  # the top left corner of a window's picture on the screen: "X Y"
+  xdotool getwindowgeometry "$1" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}'
+}
+expect_title() {  # $1 the window, $2 a pattern its whole title matches
+  for _ in $(seq 50); do
+    [[ "$(xdotool getwindowname "$1")" =~ $2 ]] && return 0
+    sleep 0.1
+  done
+  echo "window test: the title is \"$(xdotool getwindowname "$1")\", not like \"$2\"" >&2
+  return 1
+}
+start_window
+first=$app first_win=$win
+expect_title "$first_win" '^spielleiter – zwei – Karte: Welt$'
+read -r x1 y1 <<<"$(position "$first_win")"
+start_window
+second=$app second_win=$win
+expect_title "$second_win" '^spielleiter – zwei – Karte: Welt – nur lesen: Ordner benutzt von Prozess [1-9][0-9]*$'
+expect_title "$first_win" '^spielleiter – zwei – Karte: Welt$'
+read -r x2 y2 <<<"$(position "$second_win")"
+dx=$((x2 - x1)) dy=$((y2 - y1))
+[ "$dx" = "$dy" ] && [ "$dx" -ge 10 ] && [ "$dx" -le 60 ] ||
+  { echo "window test: the second window stands at $x2,$y2, the first at $x1,$y1" >&2; exit 1; }
+type_keys Escape J
+expect_end 0 "Esc and J in the second window"
+app=$first win=$first_win
+xdotool windowfocus --sync "$win" 2>/dev/null
+type_keys Escape J
+expect_end 0 "Esc and J in the first window"
+cd ..
+
 # No display: one line on standard error, status 1 (not a window nobody sees).
 status=0
 env -u DISPLAY timeout 20 "$wine" "$window_exe" 2>nodisplay.err </dev/null || status=$?
 [ "$status" -eq 1 ] || { echo "window test: without a display the status is $status" >&2; exit 1; }
 lines=$(wc -l < nodisplay.err)
 [ "$lines" -eq 1 ] || { echo "window test: $lines lines on standard error" >&2; cat nodisplay.err >&2; exit 1; }
-echo "window test: window, keys, title, scaling, the close question, the session's end, the endings, the mouse, zoom, the kept factor and full screen as expected"
+echo "window test: window, keys, title, scaling, the close question, the session's end, the endings, the mouse, zoom, the kept factor, full screen and a second workbench as expected"

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The archive for Windows users, made as ./quickstart windows makes it, then unpacked: it holds
 # the three programs, the two READMEs and the starter with CR LF line ends, and the demo game;
-# the programs need no DLL beyond the system's own; under Wine the batch tool finds the demo
-# game whole and writes its evaluations, and the runner loads it.
+# the programs need no DLL beyond the system's own and, stripped, still carry their resources
+# (the version, the icon, the manifest); under Wine the workbench's --home copies the demo game
+# from Spiel, the batch tool finds the demo game whole and writes its evaluations, and the
+# runner loads it.
 set -euo pipefail
 work=$1
 script=$2
 shift 2  # the rest: the command that runs the script, up to its -P
 wine=${WINE:-/usr/lib/wine/wine64}
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
+resources=${RESOURCES:?the program that checks the resources is not given}  # resources_win32.exe
 
 rm -rf "$work" && mkdir -p "$work/unpacked"
 "$@" -DWORK="$work/stage" -DZIP="$work/spielleiter-windows.zip" -P "$script" >"$work/made.log"
@@ -42,6 +45,10 @@ for program in *.exe; do
   done
 done
 
+"$wine" "$resources" spielleiter.exe spielleiter-replay.exe spielleiter-tool.exe \
+  >"$work/resources.out" 2>&1 ||
+  fail "the stripped programs lost resources: $(cat "$work/resources.out")"
+
 for text in LIESMICH.txt README.txt "Spiel starten.cmd"; do
   # Every line ends with CR LF: no LF without its CR.
   if tr -d '\r' <"$text" | cmp -s - "$text" || [ "$(grep -c $'[^\r]$' "$text" || true)" != 0 ]; then
@@ -51,6 +58,29 @@ done
 for text in LIESMICH.txt README.txt; do
   [ "$(head -c 3 "$text" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$text lacks the UTF-8 mark"
 done
+
+# The window program's --home in the archive's layout: the game master's own folder in the
+# user's folder (Wine sets USERPROFILE to the prefix's user folder for every process it starts),
+# made afresh with a copy of the demo game from Spiel. Without a display the window cannot open
+# (status 1), but the folder is made before the window is tried.
+profile=$("$wine" cmd /c 'echo %USERPROFILE%' | tr -d '\r')
+home=$("$wine" winepath -u "$profile" 2>/dev/null)/spielleiter
+if [ -z "$profile" ] || [ "$home" = /spielleiter ]; then
+  fail "Wine names no USERPROFILE"
+else
+  rm -rf "$home"
+  env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$wine" spielleiter.exe --home >"$work/home.out" 2>&1 &&
+    status=0 || status=$?
+  [ "$status" = 1 ] || fail "--home without a display: status $status: $(cat "$work/home.out")"
+  if grep -q "Demospiel" "$work/home.out"; then fail "--home: $(cat "$work/home.out")"; fi
+  copied=$(cd "$home" 2>/dev/null && find . -type f | LC_ALL=C sort)
+  [ -n "$copied" ] && [ "$copied" = "$(cd Spiel && find . -type f | LC_ALL=C sort)" ] ||
+    fail "--home did not copy Spiel's files into $home: $(ls -A "$home" 2>&1)"
+  for file in Spiel/*; do
+    cmp -s "$file" "$home/${file#Spiel/}" || fail "--home: ${file#Spiel/} is no copy of Spiel's"
+  done
+  rm -rf "$home"
+fi
 
 cd Spiel
 "$wine" ../spielleiter-tool.exe check >"$work/check.out" 2>&1 ||

@@ -1,10 +1,14 @@
 // Build step: the program's icon, seven hex fields of the map with a Burg and a troop, drawn by
-// the workbench's own hex drawing on the headless screen and written as palette PNGs.
+// the workbench's own hex drawing on the headless screen and written as palette PNGs (for the
+// menus of Linux) or as one Windows icon file with every size in it.
 //
 //   icongen SIZE OUT.png [SIZE OUT.png ...]
+//   icongen --ico OUT.ico SIZE [SIZE ...]
 //
 // Each picture is SIZE by SIZE pixels: the drawing made larger by the greatest whole factor
-// that fits, every screen pixel a square, centred on the screen's black.
+// that fits, every screen pixel a square, centred on the screen's black. A size smaller than
+// the drawing itself (it is 45 by 41) gets the drawing's middle at its own size: the Burg on
+// its Hochland and as much of the neighbours as fits.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -69,39 +73,125 @@ Box Drawn(const sl::Frame& frame) {
   return box;
 }
 
-// The drawing in a square of size pixels; empty when it does not fit even at its own size.
+// The drawing in a square of size pixels, or its middle where it is larger than the square.
 std::vector<std::uint8_t> Square(const sl::Frame& frame, const Box& box, int size) {
   const int width = box.right - box.left + 1;
   const int height = box.bottom - box.top + 1;
-  const int factor = std::min(size / width, size / height);
-  if (factor < 1) return {};
+  const int factor = std::max(1, std::min(size / width, size / height));
+  // Where the drawing's first pixel lands: left of or above the square when it is cut.
   const int x0 = (size - width * factor) / 2;
   const int y0 = (size - height * factor) / 2;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size),
                                    0);
-  for (int y = 0; y < height * factor; ++y) {
-    for (int x = 0; x < width * factor; ++x) {
-      const int from = (box.top + y / factor) * sl::kScreenWidth + box.left + x / factor;
-      pixels[static_cast<std::size_t>((y0 + y) * size + x0 + x)] =
-          frame[static_cast<std::size_t>(from)];
+  for (int y = std::max(0, y0); y < std::min(size, y0 + height * factor); ++y) {
+    for (int x = std::max(0, x0); x < std::min(size, x0 + width * factor); ++x) {
+      const int from =
+          (box.top + (y - y0) / factor) * sl::kScreenWidth + box.left + (x - x0) / factor;
+      pixels[static_cast<std::size_t>(y * size + x)] = frame[static_cast<std::size_t>(from)];
     }
   }
   return pixels;
 }
 
+void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// One picture of an icon file as Windows keeps it: a bitmap of 4 bits a pixel in the screen's
+// 16 colours (every Windows reads that, at every size), its rows from the bottom up, and after
+// it the mask of the see-through pixels, all clear: the icon is the square with its black.
+std::string IconBitmap(int size, const std::vector<std::uint8_t>& pixels) {
+  const auto rowBytes = static_cast<std::uint32_t>((size * 4 + 31) / 32 * 4);
+  const auto maskBytes = static_cast<std::uint32_t>((size + 31) / 32 * 4);
+  const auto rows = static_cast<std::uint32_t>(size);
+  std::string out;
+  PutLittleEndian(out, 40, 4);        // the size of the header
+  PutLittleEndian(out, rows, 4);      // width
+  PutLittleEndian(out, 2 * rows, 4);  // height: the colours and the mask
+  PutLittleEndian(out, 1, 2);         // planes
+  PutLittleEndian(out, 4, 2);         // bits a pixel
+  PutLittleEndian(out, 0, 4);         // uncompressed
+  PutLittleEndian(out, (rowBytes + maskBytes) * rows, 4);
+  PutLittleEndian(out, 0, 4);
+  PutLittleEndian(out, 0, 4);
+  PutLittleEndian(out, 16, 4);  // colours in the table
+  PutLittleEndian(out, 0, 4);
+  for (const std::uint32_t rgb : sl::kPalette) PutLittleEndian(out, rgb, 4);  // blue, green, red, 0
+  for (int y = size - 1; y >= 0; --y) {
+    std::string row(rowBytes, '\0');
+    for (int x = 0; x < size; ++x) {
+      const auto colour = pixels[static_cast<std::size_t>(y * size + x)];
+      const auto half = static_cast<std::uint8_t>(x % 2 == 0 ? colour << 4 : colour);
+      row[static_cast<std::size_t>(x / 2)] =
+          static_cast<char>(static_cast<std::uint8_t>(row[static_cast<std::size_t>(x / 2)]) | half);
+    }
+    out += row;
+  }
+  out.append(static_cast<std::size_t>(maskBytes * rows), '\0');
+  return out;
+}
+
+// The icon file: its header, one entry a picture (a width or height of 256 is written 0), then
+// the pictures.
+std::string IconFile(const std::vector<int>& sizes, const std::vector<std::string>& bitmaps) {
+  std::string out;
+  PutLittleEndian(out, 0, 2);
+  PutLittleEndian(out, 1, 2);  // an icon, not a cursor
+  PutLittleEndian(out, static_cast<std::uint32_t>(sizes.size()), 2);
+  auto offset = static_cast<std::uint32_t>(6 + 16 * sizes.size());
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const auto side = static_cast<std::uint32_t>(sizes[i] % 256);
+    PutLittleEndian(out, side, 1);
+    PutLittleEndian(out, side, 1);
+    PutLittleEndian(out, 16, 1);  // colours
+    PutLittleEndian(out, 0, 1);
+    PutLittleEndian(out, 1, 2);  // planes
+    PutLittleEndian(out, 4, 2);  // bits a pixel
+    PutLittleEndian(out, static_cast<std::uint32_t>(bitmaps[i].size()), 4);
+    PutLittleEndian(out, offset, 4);
+    offset += static_cast<std::uint32_t>(bitmaps[i].size());
+  }
+  for (const std::string& bitmap : bitmaps) out += bitmap;
+  return out;
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) std::fprintf(stderr, "icongen: %s cannot be written\n", path.c_str());
+  return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc % 2 == 0) {
-    std::fprintf(stderr, "usage: icongen SIZE OUT.png [SIZE OUT.png ...]\n");
+  const bool ico = argc >= 4 && std::string(argv[1]) == "--ico";
+  if (!ico && (argc < 3 || argc % 2 == 0)) {
+    std::fprintf(stderr,
+                 "usage: icongen SIZE OUT.png [SIZE OUT.png ...]\n"
+                 "       icongen --ico OUT.ico SIZE [SIZE ...]\n");
     return 2;
   }
   DrawFields();
   const sl::Frame& frame = sl::ScreenFrame();
   const Box box = Drawn(frame);
+  if (ico) {
+    std::vector<int> sizes;
+    std::vector<std::string> bitmaps;
+    for (int i = 3; i < argc; ++i) {
+      const int size = std::atoi(argv[i]);
+      if (size < 1 || size > 256) {
+        std::fprintf(stderr, "icongen: no icon of size %s\n", argv[i]);
+        return 1;
+      }
+      sizes.push_back(size);
+      bitmaps.push_back(IconBitmap(size, Square(frame, box, size)));
+    }
+    return WriteBytes(argv[2], IconFile(sizes, bitmaps)) ? 0 : 1;
+  }
   for (int i = 1; i + 1 < argc; i += 2) {
     const int size = std::atoi(argv[i]);
-    const std::string path = argv[i + 1];
     const std::vector<std::uint8_t> pixels =
         size > 0 ? Square(frame, box, size) : std::vector<std::uint8_t>{};
     const std::string png =
@@ -110,13 +200,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "icongen: no icon of size %s\n", argv[i]);
       return 1;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(png.data(), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "icongen: %s cannot be written\n", path.c_str());
-      return 1;
-    }
+    if (!WriteBytes(argv[i + 1], png)) return 1;
   }
   return 0;
 }

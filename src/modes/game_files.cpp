@@ -3,8 +3,8 @@
 #include "modes/game_files.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <utility>
 
@@ -311,7 +311,8 @@ std::string TitleText(const World& world, const History& history, MapRef shown) 
   }
   // A workbench locked out of its folder keeps saying that it may not save.
   if (const FolderLock lock = LockGameFolder(); !lock.held) {
-    title += " – nur lesen: Ordner benutzt von Prozess " + std::to_string(lock.other);
+    title += " – nur lesen: Ordner benutzt von " +
+             (lock.other > 0 ? "Prozess " + std::to_string(lock.other) : "anderem Prozess");
   }
   if (const std::string trouble = JournalTrouble(); !trouble.empty()) {
     title += " – " + Utf8FromCp437(trouble);
@@ -335,9 +336,8 @@ std::vector<std::string> WriteRecoveryCopies(const World& world, const History& 
     if (result.ok()) {
       written.push_back(std::move(what));
     } else {
-      std::fprintf(stderr, "spielleiter: keine Rettungskopie von %s: %s\n",
-                   Utf8FromCp437(what).c_str(),
-                   Utf8FromCp437(FailureText(result, FileAction::Write)).c_str());
+      std::cerr << "spielleiter: keine Rettungskopie von " << Utf8FromCp437(what) << ": "
+                << Utf8FromCp437(FailureText(result, FileAction::Write)) << "\n";
     }
   };
   if (IsUnsaved(history, nullptr)) kept(WriteRecoveryWorld(world), "Welt");

@@ -1,7 +1,7 @@
 // The main program and the mode loop.
 #include "modes/main_loop.h"
 
-#include <cstdio>
+#include <iostream>
 #include <memory>
 
 #include "editing/history.h"
@@ -158,8 +158,8 @@ void SayPruned(const std::vector<std::string>& removed) {
 // status is 3.
 int EndWithoutJournal(const World& world, const History& history) {
   if (!JournalBehind()) return 0;
-  std::fprintf(stderr, "spielleiter: beendet, %zu Einträge nicht im Journal (%s)\n",
-               JournalWaiting(), Utf8FromCp437(JournalTrouble()).c_str());
+  std::cerr << "spielleiter: beendet, " << JournalWaiting() << " Einträge nicht im Journal ("
+            << Utf8FromCp437(JournalTrouble()) << ")\n";
   if (AnythingUnsaved(world, history)) WriteRecoveryCopies(world, history);
   return 3;
 }
@@ -174,12 +174,14 @@ int RunProgram() {
     return 0;
   } catch (const FatalError& error) {
     GraphEnd();
-    std::fprintf(stderr, "%s\n", FatalReport(error).c_str());
+    std::cerr << FatalReport(error) << "\n";
     return error.number;
   }
 }
 
 int RunWorkbench() {
+  // A second workbench on the folder shows its window beside the first one's, not over it.
+  if (const FolderLock held = LockGameFolder(); !held.held) BackendOpenBeside(held.other);
   GraphStart();
   const auto bench = std::make_unique<Workbench>();
   World& world = bench->world;

@@ -12,6 +12,10 @@ namespace sl {
 
 // Opens the screen; false when no screen can be opened, with the reason in why.
 bool BackendOpenScreen(std::string& why);
+// Before the screen is opened: the game folder is held by that process, so this program's
+// window opens beside the holder's window (when it has one) instead of over it. A backend
+// whose windows the system places, or that has none, ignores it.
+void BackendOpenBeside(long process);
 // Gives the screen back at the end of the program.
 void BackendCloseScreen();
 // Shows the current frame and blocks until a key byte is there. Throws CloseRequest when the

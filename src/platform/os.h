@@ -142,8 +142,10 @@ std::tm LocalTime(std::time_t moment);
 // their own); they live as long as the program.
 void TakeArgumentsAsUtf8(int& argc, char**& argv);
 
-// What the programs print is UTF-8. A Windows console is told so while the program runs and
-// gets its own code page back when the program ends; elsewhere there is nothing to do.
+// What the programs print is UTF-8, through std::cout and std::cerr. Where standard output or
+// error is a Windows console, the stream writes its text there as UTF-16, which the console
+// shows right whatever its code page; to a file or a pipe the bytes go out as they are. Called
+// once at the start, before anything is printed; elsewhere there is nothing to do.
 void PrintUtf8ToTheConsole();
 
 // The path of the running program's own executable (UTF-8); empty when it cannot be told.
@@ -157,7 +159,9 @@ std::string UserSettingsFolder();
 
 // A program of the window subsystem (Windows) has no standard streams of its own: started from
 // a console, what it prints (the help, the version, a fatal error's line) goes to that console,
-// and started with redirected streams, it stays where it was sent. Elsewhere nothing to do.
+// ending with a line end; started with redirected streams, it stays where it was sent; started
+// without a console (from Explorer), none is made. Called before PrintUtf8ToTheConsole.
+// Elsewhere nothing to do.
 void ReachStartingConsole();
 
 long ProcessId();

@@ -13,7 +13,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <iostream>
+#include <streambuf>
 
 #include "platform/errors.h"
 #include "platform/os.h"
@@ -514,12 +517,125 @@ void TakeArgumentsAsUtf8(int& argc, char**& argv) {
   argv = pointers.data();
 }
 
+namespace {
+
+// Whether the last character written into the console ended a line (see ReachStartingConsole).
+bool consoleAtLineStart = true;
+
+// Standard output or error in a console: the program's UTF-8 text goes in as UTF-16 through
+// WriteConsoleW, which shows every character whatever code page the console has. Bytes written
+// through the C runtime come out in the console's code page, and a console that is told to take
+// UTF-8 still shows them garbled ("fÃ¼r"). A character whose bytes are cut between two writes
+// waits for its rest; a line end goes out as CR LF, as the C runtime writes it.
+class ConsoleText final : public std::streambuf {
+ public:
+  enum class Flush { EachWrite, EachLine };
+  ConsoleText(HANDLE console, Flush flush) : console_(console), flush_(flush) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) {
+      return sync() == 0 ? traits_type::not_eof(c) : traits_type::eof();
+    }
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    pending_.append(bytes, static_cast<std::size_t>(count));
+    const bool now = flush_ == Flush::EachWrite || pending_.size() >= kHeldAtMost ||
+                     std::memchr(bytes, '\n', static_cast<std::size_t>(count)) != nullptr;
+    return now && !WriteOut() ? 0 : count;
+  }
+
+  int sync() override { return WriteOut() ? 0 : -1; }
+
+ private:
+  static constexpr std::size_t kHeldAtMost = 4096;
+
+  // How many of the pending bytes are whole characters: a lead byte at the end without all of
+  // its continuation bytes waits. Bytes that are no UTF-8 go out (as U+FFFD) and are not held.
+  std::size_t WholeCharacters() const {
+    const std::size_t n = pending_.size();
+    std::size_t continuation = 0;
+    while (continuation < 3 && continuation < n &&
+           (static_cast<unsigned char>(pending_[n - 1 - continuation]) & 0xC0U) == 0x80U) {
+      ++continuation;
+    }
+    if (continuation == n) return n;
+    const auto lead = static_cast<unsigned char>(pending_[n - 1 - continuation]);
+    const std::size_t length = lead >= 0xF0U ? 4 : lead >= 0xE0U ? 3 : lead >= 0xC0U ? 2 : 1;
+    return length > continuation + 1 ? n - 1 - continuation : n;
+  }
+
+  bool WriteOut() {
+    const std::size_t whole = WholeCharacters();
+    if (whole == 0) return true;
+    const int size = static_cast<int>(whole);
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(n, 0)), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), size, wide.data(), n);
+    pending_.erase(0, whole);
+    std::wstring text;
+    text.reserve(wide.size() + wide.size() / 16);
+    wchar_t before = L'\0';
+    for (const wchar_t c : wide) {
+      if (c == L'\n' && before != L'\r') text.push_back(L'\r');
+      text.push_back(c);
+      before = c;
+    }
+    // In pieces that a console of every version takes, never between the halves of a pair.
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::size_t piece = std::min<std::size_t>(text.size() - at, 8192);
+      if (at + piece < text.size() && text[at + piece - 1] >= 0xD800 &&
+          text[at + piece - 1] <= 0xDBFF) {
+        --piece;
+      }
+      DWORD written = 0;
+      if (::WriteConsoleW(console_, text.data() + at, static_cast<DWORD>(piece), &written,
+                          nullptr) == 0 ||
+          written == 0) {
+        return false;
+      }
+      at += written;
+    }
+    if (!text.empty()) consoleAtLineStart = text.back() == L'\n';
+    return true;
+  }
+
+  HANDLE console_;
+  Flush flush_;
+  std::string pending_;
+};
+
+// The stream's handle when it is a console, else nullptr.
+HANDLE ConsoleOf(DWORD stream) {
+  const HANDLE handle = ::GetStdHandle(stream);
+  DWORD mode = 0;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
+  return ::GetConsoleMode(handle, &mode) != 0 ? handle : nullptr;
+}
+
+}  // namespace
+
 void PrintUtf8ToTheConsole() {
-  static UINT before = 0;
-  before = ::GetConsoleOutputCP();
-  if (before == 0 || before == CP_UTF8) return;  // no console, or one that speaks UTF-8
-  if (::SetConsoleOutputCP(CP_UTF8) == 0) return;
-  std::atexit([] { ::SetConsoleOutputCP(before); });
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // The buffers are never destroyed: the streams are flushed at the very end of the program,
+  // after every static object of this file is gone.
+  if (const HANDLE output = ConsoleOf(STD_OUTPUT_HANDLE); output != nullptr) {
+    std::cout.flush();
+    std::cout.rdbuf(new ConsoleText(output, ConsoleText::Flush::EachLine));
+  }
+  if (const HANDLE error = ConsoleOf(STD_ERROR_HANDLE); error != nullptr) {
+    std::cerr.flush();
+    std::clog.flush();
+    // Unbuffered, as the C runtime's standard error.
+    std::cerr.rdbuf(new ConsoleText(error, ConsoleText::Flush::EachWrite));
+    std::clog.rdbuf(std::cerr.rdbuf());
+  }
 }
 
 std::string ExecutablePath() {
@@ -548,14 +664,54 @@ std::string UserSettingsFolder() {
 }
 
 void ReachStartingConsole() {
-  const auto connected = [](DWORD stream) {
+  static bool tried = false;  // the window's opening asks again
+  if (tried) return;
+  tried = true;
+  // A stream that is a console, a file or a pipe stays where it is. Started from a console
+  // without a redirect, a program of the window subsystem has no standard streams, or the
+  // console's handles, of no use while it is not attached to that console: those streams get
+  // the console (Wine attaches such a program to the starting console by itself).
+  const auto sent = [](DWORD stream) {
     const HANDLE handle = ::GetStdHandle(stream);
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+    DWORD mode = 0;
+    if (::GetConsoleMode(handle, &mode) != 0) return true;  // a console it can write into
+    const DWORD type = ::GetFileType(handle);
+    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
   };
-  if (connected(STD_ERROR_HANDLE) && connected(STD_OUTPUT_HANDLE)) return;
-  if (::AttachConsole(ATTACH_PARENT_PROCESS) == FALSE) return;
-  if (!connected(STD_OUTPUT_HANDLE)) (void)std::freopen("CONOUT$", "w", stdout);
-  if (!connected(STD_ERROR_HANDLE)) (void)std::freopen("CONOUT$", "w", stderr);
+  const bool output = sent(STD_OUTPUT_HANDLE);
+  const bool error = sent(STD_ERROR_HANDLE);
+  if (output && error) return;
+  // Started from Explorer there is no console to attach to, and none is made.
+  if (::AttachConsole(ATTACH_PARENT_PROCESS) == 0) return;
+  const auto reach = [](DWORD stream) {
+    DWORD mode = 0;
+    const HANDLE handle = ::GetStdHandle(stream);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+        (::GetConsoleMode(handle, &mode) != 0 || ::GetFileType(handle) == FILE_TYPE_CHAR)) {
+      return;  // the console's handle, usable now; or a device such as NUL
+    }
+    const HANDLE console =
+        ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console != INVALID_HANDLE_VALUE) ::SetStdHandle(stream, console);
+  };
+  if (!output) reach(STD_OUTPUT_HANDLE);
+  if (!error) reach(STD_ERROR_HANDLE);
+  // The shell does not wait for a program of the window subsystem: its prompt is on the screen
+  // before this program's text. The text ends with a line end, so that the next command is
+  // typed at the start of a line of its own (the prompt comes back with Return); a Return put
+  // into the console's input instead would go to whatever reads the console next.
+  std::atexit([] {
+    std::cout.flush();
+    std::cerr.flush();
+    const HANDLE console = ConsoleOf(STD_OUTPUT_HANDLE) != nullptr ? ConsoleOf(STD_OUTPUT_HANDLE)
+                                                                   : ConsoleOf(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    if (console != nullptr && !consoleAtLineStart) {
+      ::WriteConsoleW(console, L"\r\n", 2, &written, nullptr);
+    }
+  });
 }
 
 long ProcessId() {

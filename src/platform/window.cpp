@@ -42,6 +42,17 @@ std::optional<PicturePoint> PictureAt(const Placement& placement, int x, int y) 
   return at;
 }
 
+DesktopRect BesideWindow(const DesktopRect& other, int width, int height, const DesktopRect& work,
+                         int step) {
+  const auto along = [step](int from, int size, int start, int end) {
+    const int at = from + step;
+    return at + size <= end && at >= start ? at : start;
+  };
+  const int left = along(other.left, width, work.left, work.right);
+  const int top = along(other.top, height, work.top, work.bottom);
+  return {left, top, left + width, top + height};
+}
+
 std::string ScaleSettingFile() {
   const std::string folder = os::UserSettingsFolder();
   if (folder.empty()) return {};

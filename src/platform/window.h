@@ -28,6 +28,18 @@ Placement PlacePicture(int width, int height, int scale);
 // The pixel of the picture under the pixel (x, y) of the area; none on the black around it.
 std::optional<PicturePoint> PictureAt(const Placement& placement, int x, int y);
 
+// A rectangle of the desktop in pixels, right and bottom just outside it.
+struct DesktopRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+// Where a window of width x height opens beside another window (a second workbench beside the
+// first): down and right of it by step, a title bar's height, so that the first one's title
+// stays in sight. On an axis where that would leave the work area the window starts at the
+// work area's edge instead; a window larger than the work area starts at its top left corner.
+// The rectangle returned has the size asked for.
+DesktopRect BesideWindow(const DesktopRect& other, int width, int height, const DesktopRect& work,
+                         int step);
+
 // The keys a window handles itself: they never reach the program as keys.
 enum class WindowKey {
   None,

@@ -175,15 +175,17 @@ std::string NoActivePlayerText() {
 
 namespace {
 
+// Short enough that line 7 holds the start's text with any process number a long holds on
+// Windows, ten digits.
 std::string HeldBy(long otherProcess) {
   return otherProcess > 0 ? "Ordner wird von Prozess " + std::to_string(otherProcess) + " benutzt"
-                          : "Ordner wird von einem anderen Prozess benutzt";
+                          : "Ordner wird von anderem Prozess benutzt";
 }
 
 }  // namespace
 
 std::string LockedText(long otherProcess) {
-  return HeldBy(otherProcess) + ": Speichern gesperrt";
+  return HeldBy(otherProcess) + ": nur lesen, nichts wird gespeichert";
 }
 
 std::string LockedText(long otherProcess, std::string_view files, FileAction action) {

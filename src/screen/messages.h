@@ -25,7 +25,8 @@ std::string KindName(FileKind kind);
 std::string KeptFolderText(std::string_view folder, FileKind kind);
 // A key that needs an active player while there is none.
 std::string NoActivePlayerText();
-// The game folder held by another process, at the start.
+// The game folder held by another process, at the start: the workbench may only read it
+// ("Ordner wird von Prozess 4711 benutzt: nur lesen, nichts wird gespeichert").
 std::string LockedText(long otherProcess);
 // The same when files were not written for it ("...: Statisti.txt nicht geschrieben").
 std::string LockedText(long otherProcess, std::string_view files, FileAction action);

@@ -11,6 +11,8 @@
 #include "platform/errors.h"
 #include "platform/os.h"
 #include "platform/paths.h"
+#include "storage/map_file.h"
+#include "storage/player_file.h"
 #include "tool/problem.h"
 #include "tool/tool.h"
 #include "tool/usage.h"
@@ -25,12 +27,26 @@ int Problem(std::ostream& err, const std::string& what, int status) {
   return tool::SayProblem(err, kWorkbenchName, what, status);
 }
 
+// A folder holds a game to copy when the world and its players are both there as files: an
+// emptied or half-copied folder is no demo game.
+bool HoldsAGame(const std::string& folder) {
+  const fs::path at = NativePath(folder);
+  return os::KindOf(folder) == FileKind::Directory &&
+         os::KindOf(Utf8Path(at / (std::string(kMasterBase) + ".dat"))) == FileKind::Regular &&
+         os::KindOf(Utf8Path(at / NativePath(kPlayerFileName))) == FileKind::Regular;
+}
+
 // Every regular file of the demo folder into the new game folder. A file that cannot be copied
 // is named; the others are copied all the same.
-void CopyDemoGame(const std::string& demo, const fs::path& folder, std::ostream& err) {
+void CopyDemoGame(const std::string& executable, const fs::path& folder, std::ostream& err) {
+  const std::string demo = DemoFolder(executable);
   std::vector<std::string> names;
-  if (demo.empty() || os::KindOf(demo) != FileKind::Directory || !os::ListFolder(demo, names)) {
-    Problem(err, "kein Demospiel gefunden (" + demo + "), der Spielordner bleibt leer", 0);
+  if (demo.empty() || !os::ListFolder(demo, names)) {
+    std::string looked;
+    for (const std::string& place : DemoFolderPlaces(executable)) {
+      looked += (looked.empty() ? "" : " oder ") + place;
+    }
+    Problem(err, "kein Demospiel gefunden (" + looked + "), der Spielordner bleibt leer", 0);
     return;
   }
   for (const std::string& name : names) {
@@ -84,7 +100,7 @@ Start PrepareHome(const std::string& executable, std::ostream& err) {
                            kWriteError);
     return start;
   }
-  if (made) CopyDemoGame(DemoFolder(executable), folder, err);
+  if (made) CopyDemoGame(executable, folder, err);
   start.openWorkbench = true;
   start.folder = shown;
   return start;
@@ -92,11 +108,19 @@ Start PrepareHome(const std::string& executable, std::ostream& err) {
 
 }  // namespace
 
-std::string DemoFolder(const std::string& executable) {
+std::vector<std::string> DemoFolderPlaces(const std::string& executable) {
   // Without the program's own path there is no place to look: not the current folder.
   if (executable.empty()) return {};
   const fs::path bin = NativePath(executable).parent_path();
-  return Utf8Path((bin / ".." / "share" / "spielleiter" / "demo").lexically_normal());
+  return {Utf8Path((bin / ".." / "share" / "spielleiter" / "demo").lexically_normal()),
+          Utf8Path((bin / NativePath(kArchiveGameFolder)).lexically_normal())};
+}
+
+std::string DemoFolder(const std::string& executable) {
+  for (const std::string& place : DemoFolderPlaces(executable)) {
+    if (HoldsAGame(place)) return place;
+  }
+  return {};
 }
 
 Start PrepareStart(int argc, char** argv, const std::string& executable, std::ostream& out,

@@ -138,6 +138,8 @@ PicturePoint BackendLastClick() {
 
 void BackendShowForAMoment() {}
 
+void BackendOpenBeside(long /*process*/) {}
+
 void BackendSetTitle(std::string_view utf8) {
   title = utf8;
   TextLogEntry entry;

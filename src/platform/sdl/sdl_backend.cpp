@@ -351,6 +351,9 @@ void BackendShowForAMoment() {
   SDL_Delay(kMomentMs);
 }
 
+// The window manager places a new window where it sees fit, out of the way of the others.
+void BackendOpenBeside(long /*process*/) {}
+
 void BackendSetTitle(std::string_view utf8) {
   if (window != nullptr) SDL_SetWindowTitle(window, std::string(utf8).c_str());
 }

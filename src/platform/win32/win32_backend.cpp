@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,11 +41,13 @@ namespace {
 
 constexpr int kSignalPollMs = 100;  // how often a wait for a key looks for a signal to end
 constexpr UINT kBaseDpi = 96;       // the dots per inch at which Windows scales nothing
+constexpr WORD kIconResource = 1;   // the program's icon group in its resources
 constexpr DWORD kMomentMs = 120;    // how long a flash stands on the screen
 constexpr wchar_t kClassName[] = L"spielleiter";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 
 HWND window = nullptr;
+long besideProcess = 0;  // the process whose window this one opens beside (BackendOpenBeside)
 
 // A key byte to come; the scan code of a click with its pixel of the picture.
 struct PendingKey {
@@ -188,6 +191,8 @@ Function Lookup(const wchar_t* module, const char* name) {
 
 // Each monitor's own dots per inch, so that Windows draws nothing of the window blurred and
 // the whole factors stay whole: from Windows 10 1703, else 8.1, else the system's for all.
+// The program's manifest asks for the same before it starts; where Windows honoured that, these
+// calls are refused and change nothing, and a system that ignores the entry gets it here.
 void BecomeDpiAware() {
   using ContextAware = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
   if (const auto set = Lookup<ContextAware>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
@@ -273,6 +278,52 @@ void PlaceWindow(HWND hwnd) {
   int scale = keptScale;
   while (scale > 1 && !FitsWorkArea(hwnd, scale)) --scale;
   SizeWindow(hwnd, scale, Centre::Yes);
+}
+
+// The visible window of this program's class that the process shows; none when it has none
+// (a runner or the tool holds the folder, or its window is in the task bar).
+HWND WindowOfProcess(long process) {
+  struct Search {
+    DWORD process = 0;
+    HWND found = nullptr;
+  } search{static_cast<DWORD>(process), nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lParam) -> BOOL {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the search travels as the call's value
+        auto* s = reinterpret_cast<Search*>(lParam);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        wchar_t name[std::size(kClassName) + 1] = {};
+        if (owner != s->process || IsWindowVisible(hwnd) == FALSE || IsIconic(hwnd) != FALSE ||
+            GetClassNameW(hwnd, name, static_cast<int>(std::size(name))) == 0 ||
+            std::wstring_view(name) != kClassName) {
+          return TRUE;
+        }
+        s->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The window of a second workbench, down and right of the first one's by its title bar's
+// height, on that window's monitor; where it was placed when there is no such window.
+void PlaceBeside(HWND hwnd, long process) {
+  const HWND other = process > 0 ? WindowOfProcess(process) : nullptr;
+  if (other == nullptr) return;
+  RECT outer{};
+  RECT mine{};
+  POINT clientTop{0, 0};
+  if (GetWindowRect(other, &outer) == FALSE || GetWindowRect(hwnd, &mine) == FALSE ||
+      ClientToScreen(other, &clientTop) == FALSE) {
+    return;
+  }
+  const RECT area = WorkArea(other);
+  const DesktopRect at =
+      BesideWindow({outer.left, outer.top, outer.right, outer.bottom}, mine.right - mine.left,
+                   mine.bottom - mine.top, {area.left, area.top, area.right, area.bottom},
+                   std::max(1, static_cast<int>(clientTop.y - outer.top)));
+  SetWindowPos(hwnd, nullptr, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Zoom(HWND hwnd, int step) {
@@ -468,6 +519,12 @@ bool BackendOpenScreen(std::string& why) {
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  // The program's icon from its resources (packaging/windows/program.rc.in), in the title bar
+  // and the taskbar at the sizes of the system; without it Windows shows its generic one.
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+  windowClass.hIconSm = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   windowClass.lpszClassName = kClassName;
   if (RegisterClassExW(&windowClass) == 0) {
     why = "keine Anzeige gefunden; Windows nimmt die Fensterklasse nicht an, Systemfehler " +
@@ -485,10 +542,15 @@ bool BackendOpenScreen(std::string& why) {
     return false;
   }
   PlaceWindow(window);
+  PlaceBeside(window, besideProcess);
   // As the starter asks (a link set to start maximised), else normal.
   ShowWindow(window, SW_SHOWDEFAULT);
   SetForegroundWindow(window);
   return true;
+}
+
+void BackendOpenBeside(long process) {
+  besideProcess = process;
 }
 
 void BackendCloseScreen() {
