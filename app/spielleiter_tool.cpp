@@ -1,6 +1,6 @@
 // spielleiter-tool: batch work on a game folder (reports, pictures, dumps, tallies, the staleness
-// of a realm's map, the soundness of a map file and of the journal), with the core of the
-// workbench.
+// of a realm's map, the soundness of a map file and of the journal, the kept turns), with the
+// core of the workbench.
 #include <CLI/CLI.hpp>
 
 #include <exception>
@@ -39,6 +39,7 @@ struct Options {
   bool strict = false;
   bool steps = false;
   int scale = 1;
+  std::size_t keepTurns = 0;  // zug --aufräumen: the number of turns that stay
   sl::tool::PictureParts parts;
 };
 
@@ -52,6 +53,8 @@ struct Commands {
   CLI::App* check = nullptr;
   CLI::App* publish = nullptr;
   CLI::App* journal = nullptr;
+  CLI::App* zug = nullptr;
+  CLI::Option* tidy = nullptr;  // zug --aufräumen
 };
 
 // The folder of the game: the one given, which must exist, or the current one.
@@ -107,6 +110,31 @@ CLI::App* AddPublish(CLI::App& app, Options& o) {
   return publish;
 }
 
+CLI::App* AddZug(CLI::App& app, Options& o, CLI::Option*& tidy) {
+  CLI::App* zug = sl::tool::AddCommand(
+      app, "zug",
+      "schließt den laufenden Zug ab: die Dateien des Spiels bleiben, wie sie jetzt sind, in "
+      "Züge/<Nummer> (verlinkt, wo das Dateisystem es kann, sonst kopiert)");
+  AddDir(*zug, o.dir);
+  // With its ASCII spelling too, for a keyboard without "ä".
+  tidy =
+      zug->add_option("--aufräumen,--aufraeumen", o.keepTurns,
+                      "stattdessen nur aufräumen: die letzten K abgeschlossenen Züge bleiben, die "
+                      "älteren werden entfernt; kein Zug wird abgeschlossen");
+  tidy->type_name("K")->check(CLI::Validator(
+      [](const std::string& text) -> std::string {
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+          return text + " ist keine ganze Zahl";
+        }
+        if (text.find_first_not_of('0') == std::string::npos) {
+          return "mindestens 1 Zug bleibt, nicht " + text;
+        }
+        return {};
+      },
+      ""));
+  return zug;
+}
+
 Commands DefineCommands(CLI::App& app, Options& o) {
   Commands c;
   c.reports = sl::tool::AddCommand(
@@ -150,6 +178,7 @@ Commands DefineCommands(CLI::App& app, Options& o) {
   c.journal->add_flag("--steps", o.steps, "auch jeder Eintrag mit seiner Beschreibung");
 
   c.publish = AddPublish(app, o);
+  c.zug = AddZug(app, o, c.tidy);
   return c;
 }
 
@@ -177,6 +206,10 @@ int RunCommand(const Commands& c, const Options& o) {
   }
   if (c.journal->parsed()) return Journal(o.json, o.steps, std::cout, std::cerr);
   if (c.publish->parsed()) return Publish(o.out, o.date, o.statistics, std::cout, std::cerr);
+  if (c.zug->parsed()) {
+    if (c.tidy->count() > 0) return TidyTurns(o.keepTurns, std::cout, std::cerr);
+    return Zug(std::cout, std::cerr);
+  }
   return kUnusable;
 }
 

@@ -22,6 +22,7 @@
 #include "storage/map_file.h"
 #include "storage/player_file.h"
 #include "storage/realm_files.h"
+#include "turns/turns.h"
 
 namespace sl {
 
@@ -303,7 +304,12 @@ std::string ShownMapText(const World& world, MapRef shown) {
 }  // namespace
 
 std::string TitleText(const World& world, const History& history, MapRef shown) {
-  std::string title = "spielleiter – " + GameFolderName() + " – " + ShownMapText(world, shown);
+  std::string title = "spielleiter – " + GameFolderName();
+  // A game folder without a closed turn knows no turn number.
+  if (const int closed = LastClosedTurn(); closed > 0) {
+    title += " – Zug " + std::to_string(closed + 1);
+  }
+  title += " – " + ShownMapText(world, shown);
   std::vector<std::string> names = UnsavedNames(world, history);
   if (!names.empty()) {
     for (std::string& name : names) name = Utf8FromCp437(name);
@@ -318,6 +324,44 @@ std::string TitleText(const World& world, const History& history, MapRef shown) 
     title += " – " + Utf8FromCp437(trouble);
   }
   return title;
+}
+
+namespace {
+
+// Why the turn is not closed while work is unsaved, and what to do first; too many realms to
+// name are counted.
+std::string SaveFirstText(const World& world, const History& history, const std::string& turn) {
+  const std::vector<std::string> unsaved = UnsavedNames(world, history);
+  const std::string then = ". Erst speichern, dann " + turn + std::string(" abschließen"_cp);
+  std::string whole = "Nicht gespeichert: " + Joined(unsaved) + then;
+  if (FitsLine7(whole)) return whole;
+  const bool worldToo = IsUnsaved(history, nullptr);
+  const std::size_t maps = unsaved.size() - (worldToo ? 1 : 0);
+  const std::string counted = std::to_string(maps) + (maps == 1 ? " Karte" : " Karten");
+  return "Nicht gespeichert: " + (worldToo ? "Welt und " + counted : counted) + then;
+}
+
+}  // namespace
+
+std::string CloseTurnAsked(const World& world, const History& history) {
+  const std::string turn = "Zug " + std::to_string(CurrentTurn());
+  const std::string notClosed = turn + " nicht abgeschlossen";
+  if (const StorageResult held = MayWriteIntoGameFolder(turn); !held.ok()) {
+    return LockedText(held.otherProcess, notClosed);
+  }
+  if (AnythingUnsaved(world, history)) return SaveFirstText(world, history, turn);
+  if (!HoldsAGame()) {
+    return "Kein Spiel im Ordner (QAMObjek.dat fehlt): " + notClosed;
+  }
+  StatusLine(7, turn + std::string(" abschließen? (J/N)"_cp));
+  if (!AskYes()) return notClosed;
+  const TurnClosed closed = CloseTurn();
+  if (!closed.result.ok()) {
+    const std::string why = FailureText(closed.result, FileAction::Write);
+    const std::string whole = notClosed + ": " + why;
+    return FitsLine7(whole) ? whole : why;
+  }
+  return OnScreen(ClosedTurnText(closed));
 }
 
 void ShowUnsavedInTitle(const World& world, const History& history, MapRef shown) {

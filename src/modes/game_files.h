@@ -29,11 +29,16 @@ void SavePlayerMapAsked(World& world, History& history, Spieler& spieler);
 // a fresh map; a file that cannot be read is said at once, and waits.
 std::string GiveFirstMap(World& world, History& history, Spieler& spieler);
 
-// The window title: the game folder, the map on screen with the active player, and what is
-// unsaved ("spielleiter – spiel – Karte: Nordmark (Anna) – nicht gespeichert: Welt, Nordmark");
-// set again only when it changes.
+// The window title: the game folder, the turn being worked on once a turn is closed, the map on
+// screen with the active player, and what is unsaved ("spielleiter – spiel – Zug 12 – Karte:
+// Nordmark (Anna) – nicht gespeichert: Welt, Nordmark"); set again only when it changes.
 std::string TitleText(const World& world, const History& history, MapRef shown);
 void ShowUnsavedInTitle(const World& world, const History& history, MapRef shown);
+
+// "Z": closes the current turn (turns/turns.h) after the question on line 7, "J" closes it;
+// refused while anything is unsaved, while another process holds the game folder, and in a
+// folder without a game. Gives what line 7 is to say then.
+std::string CloseTurnAsked(const World& world, const History& history);
 
 // What is unsaved, written into the recovery folder: QAMObjek.dat with QAMSpiel.dat for the
 // world, <Reich>.dat for each player's map. The game's own files are never touched. Gives the

@@ -218,6 +218,11 @@ void NextMatchCommand(ModeState& s) {
   ShowMatch(s, search.shown + 1);
 }
 
+// "Z": the current turn closed after the question on line 7; the title says the next turn.
+void CloseTurnCommand(ModeState& s) {
+  Say(s, CloseTurnAsked(s.world, s.history));
+}
+
 // F1: the keys of the mode over the map; F2: the colours by owner over the political map.
 void HelpCommand(ModeState& s) {
   constexpr std::array<HelpMode, 3> kHelpOf = {HelpMode::Terrain, HelpMode::Political,
@@ -250,7 +255,7 @@ void EditCommand(ModeState& s) {
 // Each key carries out at most one command; a key without one does nothing. The editor's
 // keys are known by their character alone, as are the other commands but the cursor keys and
 // the plain "P" and "T" that end a view; the keys of undo and redo are plain control keys.
-constexpr std::array<Command, 38> kCommands = {{
+constexpr std::array<Command, 39> kCommands = {{
     {kScanUp, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
     {kScanDown, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
     {kScanLeft, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
@@ -282,6 +287,7 @@ constexpr std::array<Command, 38> kCommands = {{
     {'/', Mark::Plain, kViews, FindCommand, Redraw::No, Leaves::No},
     {'N', Mark::Plain, kViews, NextMatchCommand, Redraw::No, Leaves::No},
     {'A', Mark::Plain, kCopyMode, RevealAllCommand, Redraw::No, Leaves::No},
+    {'Z', Mark::Plain, kViews, CloseTurnCommand, Redraw::No, Leaves::No},
     // F1 and F2 as extended keys only: their scan codes, ";" and "<", stay no commands.
     {kScanF1, Mark::Extended, kEveryMode, HelpCommand, Redraw::No, Leaves::No},
     {kScanF2, Mark::Extended, kPoliticalView, OwnerColoursCommand, Redraw::No, Leaves::No},

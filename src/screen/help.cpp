@@ -20,7 +20,7 @@ using enum HelpFor;
 
 // The keys of the map views: the view's own commands, the editor's keys on the field under
 // the cursor, and the keys that go on to another mode.
-constexpr std::array<HelpLine, 32> kTerrainHelp = {{
+constexpr std::array<HelpLine, 33> kTerrainHelp = {{
     {"Pfeile, Maus", "Cursor bewegen; Klick aufs Feld, Rad: Zeile (Umschalt: Spalte)"},
     {"*", "nächstes Terrain für das Feld (nach 15 wieder 0)"_cp},
     {"1", "Name (eine Zahl als Name eines Felds benennt 48 Felder)"},
@@ -49,6 +49,7 @@ constexpr std::array<HelpLine, 32> kTerrainHelp = {{
     {"\\", "speichern: nur die Karte des Spielers, <Reich>.dat", OnPlayerMap},
     {"L", "laden: QAMObjek.dat und QAMSpiel.dat", OnWorld},
     {"L", "laden: nur die Karte des Spielers, <Reich>.dat", OnPlayerMap},
+    {"Z", "Zug abschließen: die Dateien des Spiels bleiben in Züge/<Nummer>"_cp},
     {"Strg+Z", "die letzte Änderung zurücknehmen"_cp},
     {"Strg+Y", "das Zurückgenommene wiederholen"_cp},
     {"Esc, dann J", "Ende (eine andere Taste als J: weiter in der Geländeansicht)"_cp},
@@ -56,7 +57,7 @@ constexpr std::array<HelpLine, 32> kTerrainHelp = {{
 }};
 
 // The political view: the terrain view's keys without "!" and "&", "T" for "P", and F2.
-constexpr std::array<HelpLine, 31> kPoliticalHelp = {{
+constexpr std::array<HelpLine, 32> kPoliticalHelp = {{
     {"Pfeile, Maus", "Cursor bewegen; Klick aufs Feld, Rad: Zeile (Umschalt: Spalte)"},
     {"*", "nächstes Terrain für das Feld (nach 15 wieder 0)"_cp},
     {"1", "Name (eine Zahl als Name eines Felds benennt 48 Felder)"},
@@ -83,6 +84,7 @@ constexpr std::array<HelpLine, 31> kPoliticalHelp = {{
     {"\\", "speichern: nur die Karte des Spielers, <Reich>.dat", OnPlayerMap},
     {"L", "laden: QAMObjek.dat und QAMSpiel.dat", OnWorld},
     {"L", "laden: nur die Karte des Spielers, <Reich>.dat", OnPlayerMap},
+    {"Z", "Zug abschließen: die Dateien des Spiels bleiben in Züge/<Nummer>"_cp},
     {"Strg+Z", "die letzte Änderung zurücknehmen"_cp},
     {"Strg+Y", "das Zurückgenommene wiederholen"_cp},
     {"Esc, dann J", "Ende (eine andere Taste als J: weiter in der Geländeansicht)"_cp},

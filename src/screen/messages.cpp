@@ -192,4 +192,8 @@ std::string LockedText(long otherProcess, std::string_view files, FileAction act
   return HeldBy(otherProcess) + ": " + std::string(files) + " nicht " + Done(action);
 }
 
+std::string LockedText(long otherProcess, std::string_view notDone) {
+  return HeldBy(otherProcess) + ": " + std::string(notDone);
+}
+
 }  // namespace sl

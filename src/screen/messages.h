@@ -30,5 +30,7 @@ std::string NoActivePlayerText();
 std::string LockedText(long otherProcess);
 // The same when files were not written for it ("...: Statisti.txt nicht geschrieben").
 std::string LockedText(long otherProcess, std::string_view files, FileAction action);
+// The same with what was not done for it ("...: Zug nicht abgeschlossen").
+std::string LockedText(long otherProcess, std::string_view notDone);
 
 }  // namespace sl

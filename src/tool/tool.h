@@ -4,6 +4,7 @@
 // named in one line on standard output.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -66,5 +67,10 @@ int Journal(bool json, bool steps, std::ostream& out, std::ostream& err);
 // Whether a map file is whole; kNotWhole when it is damaged. Beside it the notes on the
 // journal's files that a start would not read as written: torn, foreign, of a later version.
 int Check(const std::string& base, Strictness strictness, std::ostream& out, std::ostream& err);
+// Closes the current turn: the game's files kept under Züge/<Nummer>/, and what was kept said
+// in one line. Not while another process holds the folder, nor in a folder without a game.
+int Zug(std::ostream& out, std::ostream& err);
+// Keeps the last `keep` closed turns and removes the others; says which it removed.
+int TidyTurns(std::size_t keep, std::ostream& out, std::ostream& err);
 
 }  // namespace sl::tool

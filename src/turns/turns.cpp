@@ -28,6 +28,8 @@ constexpr std::string_view kTurnNote = "Zug.txt";
 constexpr std::string_view kClosedPrefix = "abgeschlossen: ";
 // A turn's number has at most this many digits: no game lasts a million turns.
 constexpr std::size_t kMostDigits = 6;
+// The Master's map, without which a folder holds no game.
+constexpr std::string_view kMasterMapFile = "QAMObjek.dat";
 
 std::string InFolder(const std::string& folder, std::string_view name) {
   std::string path = folder;
@@ -76,9 +78,10 @@ bool Wanted(const std::vector<std::string>& wanted, const std::string& name) {
 }
 
 // The game's files a turn keeps, by the names the game folder has them under: the map, the
-// player file, every realm's map and report, and the statistics.
+// player file, every realm's map and report, and the statistics. A file of the game may be a
+// symbolic link to where the game master keeps it: the turn keeps the file it names.
 std::vector<std::string> FilesToKeep() {
-  std::vector<std::string> wanted = {"QAMObjek.dat", std::string(kPlayerFileName),
+  std::vector<std::string> wanted = {std::string(kMasterMapFile), std::string(kPlayerFileName),
                                      std::string(kStatisticsFileName)};
   for (const std::string& reich : RealmsInPlayerFile(DataPath(kPlayerFileName))) {
     if (!UsableAsBaseName(reich)) continue;
@@ -90,12 +93,48 @@ std::vector<std::string> FilesToKeep() {
   const std::string folder = DataDirectory().empty() ? std::string(".") : DataDirectory();
   if (!os::ListFolder(folder, names)) return kept;
   for (const std::string& name : names) {
-    if (Wanted(wanted, name) && os::KindOfEntry(DataPath(name)) == FileKind::Regular) {
+    if (Wanted(wanted, name) && os::KindOf(DataPath(name)) == FileKind::Regular) {
       kept.push_back(name);
     }
   }
   std::sort(kept.begin(), kept.end());
   return kept;
+}
+
+// The numbered folders of Züge/ (whole turns: a turn is gathered under another name), by
+// number, without reading their notes.
+std::vector<int> TurnNumbers(const std::string& folder) {
+  std::vector<int> numbers;
+  if (os::KindOfEntry(folder) != FileKind::Directory) return numbers;
+  std::vector<std::string> names;
+  if (!os::ListFolder(folder, names)) return numbers;
+  for (const std::string& name : names) {
+    int number = 0;
+    if (TurnNumberOf(name, number) &&
+        os::KindOfEntry(InFolder(folder, name)) == FileKind::Directory) {
+      numbers.push_back(number);
+    }
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+bool HasTheMap(const std::vector<std::string>& files) {
+  return std::any_of(files.begin(), files.end(),
+                     [](const std::string& name) { return SameButForCase(name, kMasterMapFile); });
+}
+
+// A file of the game as the turn keeps it: a hard link to it where the file system has them
+// (it costs no room, and a save replaces the game's file rather than writing into it, so the
+// link keeps the old one), else a copy written whole. Whether it was linked.
+bool KeepFile(const std::string& file, const std::string& target, FileResult& copied) {
+  std::error_code ec;
+  fs::create_hard_link(NativePath(os::FileBehindLinks(file)), NativePath(target), ec);
+  if (!ec) return true;
+  // A file system without hard links, one that refuses them, or a game file linked to another
+  // one: the file is copied.
+  copied = CopyWholeFile(file, target);
+  return false;
 }
 
 StorageResult Failure(int error, std::string file) {
@@ -137,9 +176,14 @@ std::vector<KeptTurn> KeptTurns() {
   return turns;
 }
 
+// The window title asks after every key: only the names of Züge/ are read.
 int LastClosedTurn() {
-  const std::vector<KeptTurn> turns = KeptTurns();
-  return turns.empty() ? 0 : turns.back().number;
+  const std::vector<int> numbers = TurnNumbers(TurnsFolderPath());
+  return numbers.empty() ? 0 : numbers.back();
+}
+
+bool HoldsAGame() {
+  return HasTheMap(FilesToKeep());
 }
 
 int CurrentTurn() {
@@ -161,6 +205,12 @@ bool FindTurn(int number, KeptTurn& turn) {
 TurnClosed CloseTurn() {
   TurnClosed closed;
   closed.turn.number = CurrentTurn();
+  const std::vector<std::string> files = FilesToKeep();
+  if (!HasTheMap(files)) {
+    closed.result = Problem(FileProblem::Failed, kFileNotFound);
+    closed.result.file = std::string(kMasterMapFile);
+    return closed;
+  }
   std::string turns;
   if (closed.result = KeptFolder(kTurnsFolder, turns); !closed.result.ok()) return closed;
   const std::string number = std::to_string(closed.turn.number);
@@ -176,20 +226,15 @@ TurnClosed CloseTurn() {
     closed.result = std::move(why);
     return closed;
   };
-  closed.linked = true;
-  for (const std::string& name : FilesToKeep()) {
-    const std::string target = InFolder(gathering, name);
-    std::error_code ec;
-    fs::create_hard_link(NativePath(DataPath(name)), NativePath(target), ec);
-    if (ec) {
-      // A file system without hard links, or one that refuses them: the file is copied.
-      closed.linked = false;
-      if (const FileResult copied = CopyWholeFile(DataPath(name), target); !copied.ok()) {
-        return fail(FromFile(copied, name));
-      }
+  for (const std::string& name : files) {
+    FileResult copied;
+    if (!KeepFile(DataPath(name), InFolder(gathering, name), copied)) {
+      if (!copied.ok()) return fail(FromFile(copied, name));
+      ++closed.copied;
     }
     closed.turn.files.push_back(name);
   }
+  closed.linked = closed.copied == 0;
   closed.turn.closed = Now();
   const std::string note =
       "Zug " + number + "\r\n" + std::string(kClosedPrefix) + closed.turn.closed + "\r\n";
@@ -209,18 +254,51 @@ TurnClosed CloseTurn() {
 
 TurnsRemoved KeepLastTurns(std::size_t keep) {
   TurnsRemoved removed;
-  const std::vector<KeptTurn> turns = KeptTurns();
-  for (std::size_t i = 0; i + keep < turns.size(); ++i) {
+  const std::string folder = TurnsFolderPath();
+  const std::vector<int> numbers = TurnNumbers(folder);
+  for (std::size_t i = 0; i + keep < numbers.size(); ++i) {
+    const std::string number = std::to_string(numbers[i]);
+    const std::string going =
+        InFolder(folder, "." + number + "-" + std::to_string(os::ProcessId()) + ".weg");
+    RemoveWhole(going);
     std::error_code ec;
-    fs::remove_all(NativePath(turns[i].folder), ec);
+    fs::rename(NativePath(InFolder(folder, number)), NativePath(going), ec);
     if (ec) {
-      removed.result =
-          Failure(ec.value(), std::string(kTurnsFolder) + "/" + std::to_string(turns[i].number));
+      removed.result = Failure(ec.value() != 0 ? ec.value() : kWriteError,
+                               std::string(kTurnsFolder) + "/" + number);
       return removed;
     }
-    removed.removed.push_back(turns[i].number);
+    // No longer a turn: what of it a removal cut short leaves is a leftover, not a turn.
+    RemoveWhole(going);
+    removed.removed.push_back(numbers[i]);
   }
   return removed;
+}
+
+std::string ClosedTurnText(const TurnClosed& closed) {
+  const std::size_t files = closed.turn.files.size();
+  const std::size_t linked = files - closed.copied;
+  std::string how;
+  if (closed.copied == 0) {
+    how = "verlinkt";
+  } else if (linked == 0) {
+    how = "kopiert";
+  } else {
+    how = std::to_string(linked) + " verlinkt, " + std::to_string(closed.copied) + " kopiert";
+  }
+  const std::string number = std::to_string(closed.turn.number);
+  return "Zug " + number + " abgeschlossen: " + std::to_string(files) +
+         (files == 1 ? " Datei in " : " Dateien in ") + std::string(kTurnsFolder) + "/" + number +
+         ", " + how;
+}
+
+std::string RemovedTurnsText(const TurnsRemoved& removed) {
+  if (removed.removed.empty()) return "nichts zu entfernen";
+  std::string text = "entfernt: ";
+  for (std::size_t i = 0; i < removed.removed.size(); ++i) {
+    text += (i == 0 ? "Zug " : ", Zug ") + std::to_string(removed.removed[i]);
+  }
+  return text;
 }
 
 }  // namespace sl

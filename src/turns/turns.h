@@ -4,6 +4,7 @@
 // number. The turn being worked on is the one after the last kept.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,10 +39,13 @@ bool FindTurn(int number, KeptTurn& turn);
 
 // What closing a turn did.
 struct TurnClosed {
-  StorageResult result;  // ok, or why nothing was kept
-  KeptTurn turn;         // the turn now kept
-  bool linked = false;   // the files are hard links, not copies
+  StorageResult result;    // ok, or why nothing was kept
+  KeptTurn turn;           // the turn now kept
+  bool linked = false;     // the files are hard links, not copies
+  std::size_t copied = 0;  // how many of the files are copies (a link refused for them)
 };
+// Whether the game folder holds a game whose turn can be closed: its map QAMObjek.dat.
+bool HoldsAGame();
 // Closes the current turn: keeps the game's files (the map, the player file, every realm's
 // map, the reports) whole under Züge/<CurrentTurn()>/, all of them or none. The caller checks
 // first that no other process holds the folder and that no unsaved work is in memory.
@@ -52,7 +56,14 @@ struct TurnsRemoved {
   StorageResult result;
   std::vector<int> removed;  // the numbers of the turns removed, in order
 };
-// Keeps the last `keep` turns and removes the others.
+// Keeps the last `keep` turns and removes the others. A turn goes whole: it loses its number
+// first (its folder renamed), so that a removal cut short leaves no half turn behind.
 TurnsRemoved KeepLastTurns(std::size_t keep);
+
+// What the tool and the workbench say of it (UTF-8): "Zug 12 abgeschlossen: 7 Dateien in
+// Züge/12, verlinkt" (or "kopiert", or how many of each), and "entfernt: Zug 1, Zug 2" or
+// "nichts zu entfernen".
+std::string ClosedTurnText(const TurnClosed& closed);
+std::string RemovedTurnsText(const TurnsRemoved& removed);
 
 }  // namespace sl
