@@ -1988,5 +1988,101 @@ TEST(ToolCheck, NotesEachJournalFileAStartWouldNotReadAsWritten) {
   }
 }
 
+// zug: the current turn closed, its files kept under Züge/<Nummer>/ ------------------------
+
+TEST(ToolZug, ClosesTheCurrentTurnAndTidyingKeepsTheLastTurns) {
+  const fs::path game = CopyOf(World(), "zug");
+  const std::string master = ReadBytes(game / "QAMObjek.dat");
+  Ran ran = Tool({"zug", "--dir", game.string()});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.err, "");
+  EXPECT_EQ(ran.out, "Zug 1 abgeschlossen: 4 Dateien in Züge/1, verlinkt\n");
+  EXPECT_EQ(FileNames(game / "Züge" / "1"),
+            (std::set<std::string>{"Nordreich.dat", "QAMObjek.dat", "QAMSpiel.dat", "Südland.dat",
+                                   "Zug.txt"}));
+  EXPECT_EQ(ReadBytes(game / "Züge" / "1" / "QAMObjek.dat"), master);
+  // The reports written meanwhile go into the next turn.
+  ASSERT_EQ(Tool({"reports", "--dir", game.string()}).status, 0);
+  ran = Tool({"zug", "--dir", game.string()});
+  EXPECT_EQ(ran.out, "Zug 2 abgeschlossen: 9 Dateien in Züge/2, verlinkt\n");
+  EXPECT_EQ(Tool({"zug", "--dir", game.string()}).status, 0);
+
+  // Tidying closes no turn; the ASCII spelling is the same option.
+  ran = Tool({"zug", "--aufräumen", "2", "--dir", game.string()});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, "entfernt: Zug 1\n");
+  ran = Tool({"zug", "--dir", game.string(), "--aufraeumen", "2"});
+  EXPECT_EQ(ran.out, "nichts zu entfernen\n");
+  EXPECT_EQ(FileNames(game / "Züge"), (std::set<std::string>{"2", "3"}));
+  ran = Tool({"zug", "--aufräumen=1", "--dir", game.string()});
+  EXPECT_EQ(ran.out, "entfernt: Zug 2\n");
+  EXPECT_EQ(Tool({"zug", "--dir", game.string()}).out,
+            "Zug 4 abgeschlossen: 9 Dateien in Züge/4, verlinkt\n");
+  EXPECT_EQ(ReadBytes(game / "QAMObjek.dat"), master);
+}
+
+TEST(ToolZug, NothingIsDoneWhileAWorkbenchHoldsTheFolderNorInAFolderWithoutAGame) {
+  const fs::path game = CopyOf(World(), "zug-held");
+  ASSERT_EQ(Tool({"zug", "--dir", game.string()}).status, 0);
+  ASSERT_EQ(Tool({"zug", "--dir", game.string()}).status, 0);
+  const int held = ::open(game.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const Ran closing = Tool({"zug", "--dir", game.string()});
+  const Ran tidying = Tool({"zug", "--aufräumen", "1", "--dir", game.string()});
+  ::close(held);
+  const std::string by =
+      "spielleiter-tool: Ordner wird von Prozess " + std::to_string(::getpid()) + " benutzt: ";
+  EXPECT_EQ(closing.status, 4);
+  EXPECT_EQ(closing.out, "");
+  EXPECT_EQ(closing.err, by + "Zug nicht abgeschlossen\n");
+  EXPECT_EQ(tidying.status, 4);
+  EXPECT_EQ(tidying.out, "");
+  EXPECT_EQ(tidying.err, by + "nichts entfernt\n");
+  EXPECT_EQ(FileNames(game / "Züge"), (std::set<std::string>{"1", "2"}));
+
+  const fs::path empty = FreshDir("zug-empty");
+  WriteBytes(empty / "QAMSpiel.dat", ReadBytes(game / "QAMSpiel.dat"));
+  const Ran none = Tool({"zug", "--dir", empty.string()});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(
+      none.err,
+      "spielleiter-tool: kein Spiel im Ordner (QAMObjek.dat fehlt): Zug nicht abgeschlossen\n");
+  EXPECT_FALSE(fs::exists(empty / "Züge"));
+}
+
+TEST(ToolZug, TheTurnsToKeepAreAWholeNumberFromOne) {
+  const fs::path game = CopyOf(World(), "zug-keep");
+  ASSERT_EQ(Tool({"zug", "--dir", game.string()}).status, 0);
+  const struct {
+    const char* given;
+    const char* said;  // empty: taken
+  } cases[] = {
+      {"1", ""},
+      {"01", ""},
+      {"0", "mindestens 1 Zug bleibt, nicht 0"},
+      {"00", "mindestens 1 Zug bleibt, nicht 00"},
+      {"-1", "-1 ist keine ganze Zahl"},
+      {"+1", "+1 ist keine ganze Zahl"},
+      {"1.5", "1.5 ist keine ganze Zahl"},
+      {"zwei", "zwei ist keine ganze Zahl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    const Ran ran = Tool({"zug", "--dir", game.string(), "--aufräumen", c.given});
+    if (*c.said == '\0') {
+      EXPECT_EQ(ran.status, 0) << ran.err;
+      EXPECT_EQ(ran.out, "nichts zu entfernen\n");
+      continue;
+    }
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err,
+              std::string("spielleiter-tool: --aufräumen: ") + c.said + " (Hilfe mit --help)\n");
+  }
+  EXPECT_EQ(FileNames(game / "Züge"), std::set<std::string>{"1"});
+}
+
 }  // namespace
 }  // namespace sl

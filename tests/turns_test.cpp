@@ -1,17 +1,26 @@
 // Tests of the kept turns: closing a turn keeps the game's files of that moment whole under
-// Züge/<Nummer>/, untouched by later saves; only folders named by a number count as turns; the
-// last turns are kept and the others removed.
+// Züge/<Nummer>/, untouched by later saves, as hard links where the file system has them and
+// as copies where not; only folders named by a number count as turns; the last turns are kept
+// and the others removed; what the tool and the workbench say of it.
 #include "turns/turns.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include "platform/paths.h"
 #include "reports/statistics.h"
 #include "storage/map_file.h"
 #include "storage/player_file.h"
 #include "support/world_builder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace sl {
 namespace {
@@ -97,6 +106,121 @@ TEST_F(TurnsTest, KeepingTheLastTurnsRemovesTheOthers) {
   ASSERT_EQ(turns.size(), 2u);
   EXPECT_EQ(turns[0].number, 3);
   EXPECT_EQ(CurrentTurn(), 5);  // the numbers go on where they were
+  // Nothing of the removed turns is left behind, under their names or others.
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(NativePath(dir.Path("Züge")))) {
+    left.push_back(Utf8Path(entry.path().filename()));
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"3", "4"}));
+  // The game's files stay whatever goes: the links of a turn are only links.
+  EXPECT_TRUE(dir.Has("QAMObjek.dat"));
+  EXPECT_EQ(KeepLastTurns(1).removed, std::vector<int>{3});
+  EXPECT_EQ(KeepLastTurns(1).removed, std::vector<int>{});
+}
+
+// Kept as links, a turn costs no room: each of its files is the game's file of that moment.
+TEST_F(TurnsTest, AFileSystemWithHardLinksKeepsEachFileAsALink) {
+  SaveGame();
+  const TurnClosed closed = CloseTurn();
+  ASSERT_TRUE(closed.result.ok());
+  EXPECT_TRUE(closed.linked);
+  EXPECT_EQ(closed.copied, 0u);
+  for (const std::string& name : closed.turn.files) {
+    EXPECT_EQ(fs::hard_link_count(NativePath(dir.Path("Züge/1/" + name))), 2u) << name;
+    EXPECT_TRUE(fs::equivalent(NativePath(dir.Path("Züge/1/" + name)), NativePath(dir.Path(name))))
+        << name;
+  }
+  EXPECT_EQ(ClosedTurnText(closed), "Zug 1 abgeschlossen: 4 Dateien in Züge/1, verlinkt");
+}
+
+#ifndef _WIN32
+// A game file may be a symbolic link to where the game master keeps it: the turn keeps the
+// file it names, linked where that lies on the same file system, else copied; never the link.
+TEST_F(TurnsTest, AGameFileThatIsASymbolicLinkIsKeptAsTheFileItNames) {
+  SaveGame();
+  const fs::path shm = "/dev/shm";
+  std::error_code ec;
+  if (!fs::is_directory(shm, ec) || fs::space(shm, ec).available == 0) {
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  }
+  struct stat here {};
+  struct stat there {};
+  ASSERT_EQ(::stat(dir.Path("").c_str(), &here), 0);
+  ASSERT_EQ(::stat(shm.c_str(), &there), 0);
+  if (here.st_dev == there.st_dev) GTEST_SKIP() << "/dev/shm is on the game's file system";
+
+  // The map on another file system, the report beside the game under another name.
+  const fs::path elsewhere = shm / ("spielleiter-turns-" + std::to_string(::getpid()) + ".dat");
+  fs::copy_file(NativePath(dir.Path("QAMObjek.dat")), elsewhere,
+                fs::copy_options::overwrite_existing);
+  fs::remove(NativePath(dir.Path("QAMObjek.dat")));
+  fs::create_symlink(elsewhere, NativePath(dir.Path("QAMObjek.dat")));
+  fs::rename(NativePath(dir.Path("Nordmark.TXT")), NativePath(dir.Path("bericht.txt")));
+  fs::create_symlink("bericht.txt", NativePath(dir.Path("Nordmark.TXT")));
+  const std::string master = dir.Read("QAMObjek.dat");
+
+  const TurnClosed closed = CloseTurn();
+  ASSERT_TRUE(closed.result.ok());
+  EXPECT_FALSE(closed.linked);
+  EXPECT_EQ(closed.copied, 1u);
+  EXPECT_EQ(closed.turn.files.size(), 4u);
+  EXPECT_EQ(ClosedTurnText(closed),
+            "Zug 1 abgeschlossen: 4 Dateien in Züge/1, 3 verlinkt, 1 kopiert");
+  for (const char* name : {"Züge/1/QAMObjek.dat", "Züge/1/Nordmark.TXT"}) {
+    EXPECT_FALSE(fs::is_symlink(NativePath(dir.Path(name)))) << name;
+  }
+  EXPECT_EQ(fs::hard_link_count(NativePath(dir.Path("Züge/1/QAMObjek.dat"))), 1u);
+  EXPECT_EQ(fs::hard_link_count(NativePath(dir.Path("bericht.txt"))), 2u);
+  // The map changed where it lies: the turn keeps it as it was.
+  std::ofstream(elsewhere, std::ios::binary) << "eine andere Welt";
+  EXPECT_EQ(dir.Read("Züge/1/QAMObjek.dat"), master);
+  fs::remove(elsewhere);
+}
+#endif
+
+TEST_F(TurnsTest, AFolderWithoutTheMasterMapHoldsNoGameAndKeepsNoTurn) {
+  SaveGame();
+  fs::remove(NativePath(dir.Path("QAMObjek.dat")));
+  EXPECT_FALSE(HoldsAGame());
+  const TurnClosed closed = CloseTurn();
+  EXPECT_FALSE(closed.result.ok());
+  EXPECT_EQ(closed.result.file, "QAMObjek.dat");
+  EXPECT_FALSE(dir.Has("Züge"));
+  EXPECT_EQ(CurrentTurn(), 1);
+}
+
+TEST(TurnTexts, SayHowManyFilesAndHowTheyWereKeptAndWhichTurnsWent) {
+  const struct {
+    std::size_t files;
+    std::size_t copied;
+    const char* said;
+  } closings[] = {
+      {1, 0, "Zug 7 abgeschlossen: 1 Datei in Züge/7, verlinkt"},
+      {2, 0, "Zug 7 abgeschlossen: 2 Dateien in Züge/7, verlinkt"},
+      {2, 2, "Zug 7 abgeschlossen: 2 Dateien in Züge/7, kopiert"},
+      {3, 1, "Zug 7 abgeschlossen: 3 Dateien in Züge/7, 2 verlinkt, 1 kopiert"},
+  };
+  for (const auto& c : closings) {
+    TurnClosed closed;
+    closed.turn.number = 7;
+    closed.turn.files.assign(c.files, "QAMObjek.dat");
+    closed.copied = c.copied;
+    EXPECT_EQ(ClosedTurnText(closed), c.said);
+  }
+  const struct {
+    std::vector<int> removed;
+    const char* said;
+  } removals[] = {
+      {{}, "nichts zu entfernen"},
+      {{1}, "entfernt: Zug 1"},
+      {{1, 2}, "entfernt: Zug 1, Zug 2"},
+  };
+  for (const auto& r : removals) {
+    TurnsRemoved removed;
+    removed.removed = r.removed;
+    EXPECT_EQ(RemovedTurnsText(removed), r.said);
+  }
 }
 
 TEST_F(TurnsTest, SomethingElseUnderTheNameOfTheTurnsFolderIsRefused) {
