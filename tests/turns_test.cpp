@@ -127,7 +127,10 @@ TEST_F(TurnsTest, AFileSystemWithHardLinksKeepsEachFileAsALink) {
   EXPECT_TRUE(closed.linked);
   EXPECT_EQ(closed.copied, 0u);
   for (const std::string& name : closed.turn.files) {
+#ifndef _WIN32
+    // Windows under Wine counts every file's links as one: there the identity tells.
     EXPECT_EQ(fs::hard_link_count(NativePath(dir.Path("Züge/1/" + name))), 2u) << name;
+#endif
     EXPECT_TRUE(fs::equivalent(NativePath(dir.Path("Züge/1/" + name)), NativePath(dir.Path(name))))
         << name;
   }

@@ -345,7 +345,7 @@ std::string SaveFirstText(const World& world, const History& history, const std:
 
 std::string CloseTurnAsked(const World& world, const History& history) {
   const std::string turn = "Zug " + std::to_string(CurrentTurn());
-  const std::string notClosed = turn + " nicht abgeschlossen";
+  std::string notClosed = turn + " nicht abgeschlossen";
   if (const StorageResult held = MayWriteIntoGameFolder(turn); !held.ok()) {
     return LockedText(held.otherProcess, notClosed);
   }
