@@ -236,22 +236,16 @@ constexpr std::string_view kNewsStyle =
 #neuigkeiten a{display:inline-block;min-width:2.6em;font-weight:bold}
 )";
 
-// A position of the section taps its field on the map through the address (the hash the map's
-// script follows), also when the address ends in it already, and brings the field into view.
+// A position of the section taps its field on the map through the address, which the map's
+// script follows, as a position of the evaluation does: the map is brought into view, and the
+// same position again taps anew although the address stays the same.
 constexpr std::string_view kNewsScript = R"((function () {
-  var karte = document.getElementById('karte');
+  var karte = document.getElementById('kartenteil');
   document.getElementById('neuigkeiten').addEventListener('click', function (e) {
-    var a = e.target && e.target.closest ? e.target.closest('a[href^="#"]') : null;
-    if (!a) return;
-    var pos = a.getAttribute('href').slice(1);
-    e.preventDefault();
-    if (location.hash === '#' + pos) {
-      window.dispatchEvent(new HashChangeEvent('hashchange'));
-    } else {
-      location.hash = pos;
-    }
-    var g = karte.querySelector('#ebene-' + karte.getAttribute('data-ansicht') + ' [data-pos="' + pos + '"]');
-    if (g && g.scrollIntoView) g.scrollIntoView({block: 'center', inline: 'center'});
+    var a = e.target.closest ? e.target.closest('a[href^="#"]') : null;
+    if (!a || !karte) return;
+    karte.scrollIntoView();
+    if (a.getAttribute('href') === location.hash) window.dispatchEvent(new HashChangeEvent('hashchange'));
   });
 })();
 )";
