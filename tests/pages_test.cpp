@@ -441,7 +441,7 @@ class NewsOfTheTurn : public Pages {
     ASSERT_TRUE(closed.result.ok());
     turn = closed.turn;
   }
-  std::string Page() {
+  std::string pageNow() {
     const ChangesSince since = ChangesSinceTurn(world, turn, anna);
     EXPECT_TRUE(since.result.ok());
     const pages::NewsOfTurn news{turn.number, "", since.changes};
@@ -480,7 +480,7 @@ TEST_F(NewsOfTheTurn, TellsTheChangesOnTheRealmsOwnMapAsItSeesThem) {
   Put(k10, {"Person", "Spion"}, {.Typ = 9, .Anzahl = 1, .Besitz = 2, .Name = "Geheimbote"});
   test::MasterFeld(7, 4).Inhalt->Name = "Fernfeste";
 
-  const std::string page = Page();
+  const std::string page = pageNow();
   const Section news = NewsOf(page);
   EXPECT_EQ(news.entries, (std::vector<std::string>{
                               "B4 neu auf der Karte: Hochland (Name Hochmoor)",
@@ -513,7 +513,7 @@ TEST_F(NewsOfTheTurn, TellsTheChangesOnTheRealmsOwnMapAsItSeesThem) {
 TEST_F(NewsOfTheTurn, NothingNewNoTurnOrAnUnreadableTurn) {
   test::MasterFeld(7, 4).Inhalt->Anzahl = 999;
   anna->spielfeld.at(11, 10)->Inhalt->Name = "Geheimversteck";
-  const std::string page = Page();
+  const std::string page = pageNow();
   const std::size_t from = page.find("<section id=\"neuigkeiten\">");
   ASSERT_NE(from, std::string::npos);
   EXPECT_EQ(page.substr(from, page.find("</section>", from) + 11 - from),
