@@ -77,7 +77,9 @@ rahmen.addEventListener('load', function () {
   sag('marken ' + d.querySelectorAll('#marken polygon').length + ' ' + d.querySelectorAll('#karte .feld.neu').length);
   neu.click();
   setTimeout(function () {
-    sag('neu ' + neu.getAttribute('href') + ' tippt #' + d.getElementById('auskunft').getAttribute('data-pos'));
+    var ring = d.querySelector('#marken .gewaehlt > .marke + .marke');
+    sag('neu ' + neu.getAttribute('href') + ' tippt #' + d.getElementById('auskunft').getAttribute('data-pos') +
+        ' ring ' + (ring ? w.getComputedStyle(ring).stroke.replace(/ /g, '') : 'keiner'));
     auswertung();
   }, 200);
   function auswertung() {
@@ -217,7 +219,8 @@ grep -qx 'auswertung-felder 0 ascending P7,P8,P9,P10,P11,P12,P13,P14,P15,P16,P17
 
 # One turn on: the demo's world and player file kept as turn 1 by hand, Nordmark had been shown
 # nothing then, so all its map shows is new. The page is as wide as a phone, no text below 12
-# pixels, the changed fields marked, and the section's first position taps its field.
+# pixels, the changed fields marked, and the section's first position taps its field, whose
+# ring turns the colour of a tapped field.
 mkdir -p "$work/spiel/Züge/1"
 cp "$work/spiel/QAMObjek.dat" "$work/spiel/QAMSpiel.dat" "$work/spiel/Züge/1/"
 "$tool" publish --dir "$work/spiel" --date 2026-12-31 "$work/seiten-neu" >/dev/null 2>&1 ||
@@ -231,7 +234,7 @@ grep -qx 'schrift 0 unter 12' <<<"$got" ||
   fail "Nordmark nach einem Zug: Text unter 12 Pixeln: $(grep '^klein' <<<"$got" | tr '\n' ';')"
 grep -qx 'marken \([1-9][0-9]*\) \1' <<<"$got" ||
   fail "Nordmark nach einem Zug: die Felder nicht markiert ($(grep '^marken' <<<"$got"))"
-grep -q '^neu #\([A-Z0-9]*\) tippt #\1$' <<<"$got" ||
+grep -q '^neu #\([A-Z0-9]*\) tippt #\1 ring rgb(255,85,255)$' <<<"$got" ||
   fail "Nordmark nach einem Zug: die Position tippt nicht ihr Feld ($(grep '^neu' <<<"$got"))"
 
 # The text copy: UTF-8 after a byte order mark, every line ended by CR LF, read by the browser

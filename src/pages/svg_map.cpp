@@ -274,10 +274,13 @@ std::string SymbolSvg(const Objekt& objekt, int L, int T) {
 }
 
 // A black ring under a white dashed one, at the outline of the cell and inside it no further
-// than 0.7: readable on every fill and frame, and clear of the frame of a tapped field.
+// than 0.7: readable on every fill and frame. A tapped field's rings (their group has its
+// position, so the map's script marks it as tapped too) turn the colour of a tapped field's
+// frame, which they would cover.
 const std::string_view kMarkStyle =
     "#karte .marke{fill:none;stroke:#000000;stroke-width:0.7}\n"
-    "#karte .marke+.marke{stroke:#FFFFFF;stroke-dasharray:1.6 1.1}\n";
+    "#karte .marke+.marke{stroke:#FFFFFF;stroke-dasharray:1.6 1.1}\n"
+    "#karte .gewaehlt>.marke{stroke:#FF55FF;stroke-dasharray:none}\n";
 
 std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
   return SvgMap(spielfeld, range, {});
@@ -336,12 +339,15 @@ std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range,
     svg += "</g>\n<g id=\"marken\" pointer-events=\"none\">\n";
     eachField([&](int c, int r, const Objekt& /*feld*/) {
       if (!isMarked(c, r)) return;
+      svg += "<g data-pos=\"";
+      svg += PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
+      svg += "\">";
       for (int ring = 0; ring < 2; ++ring) {
         svg += "<polygon class=\"marke\" points=\"";
         AppendHexPoints(svg, Left(c), Top(c, r), 0.35);
         svg += "\"/>";
       }
-      svg += '\n';
+      svg += "</g>\n";
     });
   }
   svg += "</g>\n<g id=\"symbole\" pointer-events=\"none\">\n";

@@ -39,7 +39,8 @@ std::string HexPoints(int L, int T, double inset);
 std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range);
 // The same with some fields marked (by CellIndex; a shorter list marks none beyond it): the
 // field's group of either layer has the class "neu" as well, and a ring along its outline, over
-// both layers and below the symbols, shows it in either view (its style is kMarkStyle).
+// both layers and below the symbols, shows it in either view (its style is kMarkStyle); the
+// rings of a field are a group with the field's position, without the class "feld".
 std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range,
                    const std::vector<bool>& marked);
 // The style of the marking rings, for a page whose map marks fields.
