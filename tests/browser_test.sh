@@ -9,7 +9,9 @@
 # below 12; SVG text by the map's scale), the position labels' boxes against the symbols'
 # boxes, and on a realm's page the order of the evaluation's rows after clicks on column
 # headers and the field a click on a field's link taps. The statistics page and the index are
-# loaded and looked into, and a text copy's bytes and how the browser reads them.
+# loaded and looked into, and a text copy's bytes and how the browser reads them. One turn on,
+# a realm's page with what is new since: on a phone, its marks, and the field its first
+# position taps.
 # Skipped (77) when there is no chromium.
 #   browser_test.sh TOOL REPLAY PAGE_CHECK SOURCE_DIR WORK_DIR
 set -uo pipefail
@@ -69,6 +71,18 @@ rahmen.addEventListener('load', function () {
     });
   });
   sag('bedeckt ' + bedeckt);
+  // A position in the section of what is new taps its field, before the evaluation's links.
+  var neu = d.querySelector('#neuigkeiten a[href^="#"]');
+  if (!neu) { auswertung(); return; }
+  sag('marken ' + d.querySelectorAll('#marken polygon').length + ' ' + d.querySelectorAll('#karte .feld.neu').length);
+  neu.click();
+  setTimeout(function () {
+    var ring = d.querySelector('#marken .gewaehlt > .marke + .marke');
+    sag('neu ' + neu.getAttribute('href') + ' tippt #' + d.getElementById('auskunft').getAttribute('data-pos') +
+        ' ring ' + (ring ? w.getComputedStyle(ring).stroke.replace(/ /g, '') : 'keiner'));
+    auswertung();
+  }, 200);
+  function auswertung() {
   if (!d.getElementById('auswertung-felder')) return;
   var zelle = d.querySelector('#auswertung-felder tbody td:nth-child(4)');
   sag('etikett ' + w.getComputedStyle(zelle, '::before').content + ' ' + w.getComputedStyle(zelle).textAlign);
@@ -97,6 +111,7 @@ rahmen.addEventListener('load', function () {
       sag('wieder ' + verweis.getAttribute('href') + ' nach #' + dazwischen + ' tippt #' + d.getElementById('auskunft').getAttribute('data-pos'));
     }, 200);
   }, 200);
+  }
 });
 var teile = location.hash.slice(1).split('#');
 rahmen.style.width = teile[0] + 'px';
@@ -201,6 +216,26 @@ grep -qx 'auswertung-truppen 1 ascending Herrscher,Körbe,Krieger,Heerführer,Go
   "$work/Nordmark-400.txt" || fail "Nordmark: die Truppen nicht nach der Anzahl sortiert"
 grep -qx 'auswertung-felder 0 ascending P7,P8,P9,P10,P11,P12,P13,P14,P15,P16,P17,Q7,.*,S17' \
   "$work/Nordmark-1200.txt" || fail "Nordmark: die Felder nicht nach der Position sortiert"
+
+# One turn on: the demo's world and player file kept as turn 1 by hand, Nordmark had been shown
+# nothing then, so all its map shows is new. The page is as wide as a phone, no text below 12
+# pixels, the changed fields marked, and the section's first position taps its field, whose
+# ring turns the colour of a tapped field.
+mkdir -p "$work/spiel/Züge/1"
+cp "$work/spiel/QAMObjek.dat" "$work/spiel/QAMSpiel.dat" "$work/spiel/Züge/1/"
+"$tool" publish --dir "$work/spiel" --date 2026-12-31 "$work/seiten-neu" >/dev/null 2>&1 ||
+  fail "publish nach einem Zug schlug fehl"
+got=$(measure 400 "../seiten-neu/Nordmark.html")
+printf "%s\n" "$got" >"$work/Nordmark-neu-400.txt"
+width=$(sed -n 's/^breite //p' <<<"$got")
+[ -n "$width" ] && [ "${width% *}" -le "${width#* }" ] ||
+  fail "Nordmark nach einem Zug: die Seite ist breiter als der Schirm ($width)"
+grep -qx 'schrift 0 unter 12' <<<"$got" ||
+  fail "Nordmark nach einem Zug: Text unter 12 Pixeln: $(grep '^klein' <<<"$got" | tr '\n' ';')"
+grep -qx 'marken \([1-9][0-9]*\) \1' <<<"$got" ||
+  fail "Nordmark nach einem Zug: die Felder nicht markiert ($(grep '^marken' <<<"$got"))"
+grep -q '^neu #\([A-Z0-9]*\) tippt #\1 ring rgb(255,85,255)$' <<<"$got" ||
+  fail "Nordmark nach einem Zug: die Position tippt nicht ihr Feld ($(grep '^neu' <<<"$got"))"
 
 # The text copy: UTF-8 after a byte order mark, every line ended by CR LF, read by the browser
 # with its umlauts right.

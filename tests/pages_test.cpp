@@ -1,8 +1,9 @@
 // Tests of the pages: the map's colours against the workbench's own drawing, the index's small
 // picture against the map, the position labels clear of the symbols, camouflage and what else a
 // realm must not see (on the lived-in game too), the field table, the evaluation's tables,
-// escaping, the date, the statistics table against the statistics lines, and the index's words
-// for a realm without a page.
+// escaping, the date, the statistics table against the statistics lines, the index's words
+// for a realm without a page, and the section of what is new since the last closed turn
+// against the realm's own maps of both turns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,9 +30,13 @@
 #include "rules/ownership.h"
 #include "screen/hexmap.h"
 #include "screen/panel.h"
+#include "storage/map_file.h"
+#include "storage/player_file.h"
 #include "support/field_table.h"
 #include "support/lived_in_world.h"
 #include "support/world_builder.h"
+#include "turns/changes.h"
+#include "turns/turns.h"
 
 namespace sl {
 namespace {
@@ -359,6 +364,179 @@ TEST_F(Pages, EveryTextIsEscaped) {
   EXPECT_EQ(pages::Escaped("a<b>&\"'"), "a&lt;b&gt;&amp;&quot;&#39;");
 }
 
+// The section of what is new on a page: its entries, each with its links taken back to their
+// positions, and the positions the links lead to, in order.
+struct Section {
+  std::vector<std::string> entries;
+  std::vector<std::string> links;
+};
+
+Section NewsOf(const std::string& page) {
+  Section section;
+  const std::size_t from = page.find("<section id=\"neuigkeiten\">");
+  if (from == std::string::npos) return section;
+  const std::string part = page.substr(from, page.find("</section>", from) - from);
+  const std::regex entry(R"(<li>(.*?)</li>)");
+  const std::regex link(R"re(<a href="#([A-Z]+[0-9]+)">([A-Z]+[0-9]+)</a>)re");
+  for (auto it = std::sregex_iterator(part.begin(), part.end(), entry);
+       it != std::sregex_iterator(); ++it) {
+    const std::string html = (*it)[1];
+    for (auto l = std::sregex_iterator(html.begin(), html.end(), link); l != std::sregex_iterator();
+         ++l) {
+      EXPECT_EQ((*l)[1], (*l)[2]) << html;
+      section.links.push_back((*l)[1]);
+    }
+    section.entries.push_back(std::regex_replace(html, link, "$2"));
+  }
+  return section;
+}
+
+// The positions of the fields marked on one layer of a page's map, and how many rings mark.
+std::set<std::string> Marked(const std::string& page, const std::string& layer) {
+  const std::size_t from = page.find("<g id=\"ebene-" + layer + "\"");
+  const std::string part = page.substr(from, page.find("</g>\n</g>", from) - from);
+  const std::regex field(R"re(<g class="feld neu" data-pos="([A-Z]+[0-9]+)">)re");
+  std::set<std::string> marked;
+  for (auto it = std::sregex_iterator(part.begin(), part.end(), field);
+       it != std::sregex_iterator(); ++it) {
+    marked.insert((*it)[1]);
+  }
+  return marked;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// Nordmark's map of turn 1, kept by closing the turn: B4 unknown, C4 Heide with its Wache and
+// a Spion, water on D4 with a Kogge and on D5, and on E4 a troop of Ostmark under the look of
+// the village Weiler. Its map holds the store Geheimlager on K10, a field it does not know; the
+// Master holds Fernburg on G4, which Nordmark has not been shown.
+class NewsOfTheTurn : public Pages {
+ protected:
+  void SetUp() override {
+    Pages::SetUp();
+    Objekt& c4 = Known(*anna, 3, 4, 2, 1);
+    c4.Name = "Heide";
+    Put(c4, {"Krieger", "Truppe"}, {.Typ = 2, .Anzahl = 100, .Besitz = 1, .Name = "Wache"});
+    Put(c4, {"Person", "Spion"}, {.Typ = 9, .Anzahl = 1, .Besitz = 1, .Name = "Spion"});
+    Put(Known(*anna, 4, 4, 1), {"Schiffe", "Truppe"},
+        {.Typ = 4, .Anzahl = 3, .Besitz = 1, .Name = "Kogge"});
+    Known(*anna, 4, 5, 1);
+    Objekt& troop = Put(Known(*anna, 5, 4, 2), {"Reiter", "Truppe"},
+                        {.Typ = 3, .Anzahl = 500, .Besitz = 2, .Name = "Schar"});
+    Put(troop, {"Tarnung", "Gebäude"_cp}, {.Typ = 3, .Anzahl = 40, .Name = "Weiler"});
+    Put(*anna->spielfeld.at(11, 10), {"Lager", "Gebäude"_cp},
+        {.Typ = 1, .Anzahl = 5, .Name = "Geheimlager"});
+    test::MasterFeld(7, 4).Typ = 2;
+    Put(test::MasterFeld(7, 4), {"Burg", "Gebäude"_cp}, {.Typ = 4, .Name = "Fernburg"});
+    ASSERT_TRUE(SaveMap(world, kMasterBase, world.Master).ok());
+    ASSERT_TRUE(SavePlayers(world).ok());
+    ASSERT_TRUE(SaveMap(world, "Nordmark", anna->spielfeld).ok());
+    const TurnClosed closed = CloseTurn();
+    ASSERT_TRUE(closed.result.ok());
+    turn = closed.turn;
+  }
+  std::string pageNow() {
+    const ChangesSince since = ChangesSinceTurn(world, turn, anna);
+    EXPECT_TRUE(since.result.ok());
+    const pages::NewsOfTurn news{turn.number, "", since.changes};
+    return pages::RealmPage(world, *anna, {2026, 12, 24},
+                            PlayerReportFacts(world, *anna, OthersBuildings::AsTheyLook), news);
+  }
+  const test::ScratchDirectory dir{"news"};
+  KeptTurn turn;
+};
+
+// Against the turn's map: B4 shown for the first time with its tower, the Wache grown, the
+// Spion gone, the Kogge moved from D4 to D5, the village's look grown; what the camouflage
+// hides (renamed, grown) and what stands on a field Nordmark does not know is never told,
+// and nothing of the Master. Every entry begins with its field's position as a link, a move
+// links the other field too, names are escaped; exactly the changed fields are marked, in
+// both layers, each by two rings.
+TEST_F(NewsOfTheTurn, TellsTheChangesOnTheRealmsOwnMapAsItSeesThem) {
+  Objekt& b4 = Known(*anna, 2, 4, 6);
+  b4.Name = "Hochmoor";
+  Put(b4, {"Turm", "Gebäude"_cp}, {.Typ = 2, .Besitz = 1, .Name = "<i>Turm"});
+  Objekt& c4 = *anna->spielfeld.at(3, 4);
+  c4.Inhalt->Anzahl = 150;
+  Objekt& spion = *c4.Inhalt->next;
+  RemoveChild(c4, spion);
+  FreeSubtree(spion);
+  Objekt& kogge = *anna->spielfeld.at(4, 4)->Inhalt;
+  RemoveChild(*anna->spielfeld.at(4, 4), kogge);
+  AddChild(*anna->spielfeld.at(4, 5), kogge);
+  SetSubtreePos(&kogge, 4, 5);
+  Objekt& troop = *anna->spielfeld.at(5, 4)->Inhalt;
+  troop.Name = "Horde";
+  troop.Anzahl = 900;
+  troop.Inhalt->Anzahl = 60;
+  Objekt& k10 = *anna->spielfeld.at(11, 10);
+  k10.Inhalt->Anzahl = 6;
+  Put(k10, {"Person", "Spion"}, {.Typ = 9, .Anzahl = 1, .Besitz = 2, .Name = "Geheimbote"});
+  test::MasterFeld(7, 4).Inhalt->Name = "Fernfeste";
+
+  const std::string page = pageNow();
+  const Section news = NewsOf(page);
+  EXPECT_EQ(news.entries, (std::vector<std::string>{
+                              "B4 neu auf der Karte: Hochland (Name Hochmoor)",
+                              "B4 neu: &lt;i&gt;Turm",
+                              "C4 Wache: Anzahl 100 → 150",
+                              "C4 weg: Spion",
+                              "D4 Kogge nach D5",
+                              "D5 Kogge von D4",
+                              "E4 Weiler: Anzahl 40 → 60",
+                          }));
+  EXPECT_EQ(news.links,
+            (std::vector<std::string>{"B4", "B4", "C4", "C4", "D4", "D5", "D5", "D4", "E4"}));
+  for (const std::string_view unseen :
+       {"Schar", "Horde", "900", "Geheimlager", "Geheimbote", "Fernburg", "Fernfeste", "<i>"}) {
+    EXPECT_EQ(page.find(unseen), std::string::npos) << unseen;
+  }
+  const std::set<std::string> changed = {"B4", "C4", "D4", "D5", "E4"};
+  EXPECT_EQ(Marked(page, "gelaende"), changed);
+  EXPECT_EQ(Marked(page, "politisch"), changed);
+  EXPECT_EQ(Count(page, "class=\"feld neu\""), 2 * changed.size());
+  EXPECT_EQ(Count(page, "<polygon class=\"marke\""), 2 * changed.size());
+  // The section stands between the header and the map.
+  EXPECT_LT(page.find("</header>"), page.find("<section id=\"neuigkeiten\">"));
+  EXPECT_LT(page.find("<section id=\"neuigkeiten\">"), page.find("<section id=\"kartenteil\">"));
+}
+
+// Nothing changed on the realm's map (only on the Master and on a field it does not know): the
+// section says so and no field is marked. Without a closed turn the page is the page it was,
+// byte for byte; a turn whose map could not be read is said in words, nothing marked.
+TEST_F(NewsOfTheTurn, NothingNewNoTurnOrAnUnreadableTurn) {
+  test::MasterFeld(7, 4).Inhalt->Anzahl = 999;
+  anna->spielfeld.at(11, 10)->Inhalt->Name = "Geheimversteck";
+  const std::string page = pageNow();
+  const std::size_t from = page.find("<section id=\"neuigkeiten\">");
+  ASSERT_NE(from, std::string::npos);
+  EXPECT_EQ(page.substr(from, page.find("</section>", from) + 11 - from),
+            "<section id=\"neuigkeiten\">\n<h2>Nichts Neues seit Zug 1</h2>\n</section>\n");
+  EXPECT_EQ(Count(page, "neu\""), 0u);
+  EXPECT_EQ(Count(page, "class=\"marke\""), 0u);
+
+  const ReportFacts facts = PlayerReportFacts(world, *anna, OthersBuildings::AsTheyLook);
+  const std::string before = pages::RealmPage(world, *anna, {2026, 12, 24}, facts);
+  EXPECT_EQ(pages::RealmPage(world, *anna, {2026, 12, 24}, facts, {}), before);
+  EXPECT_EQ(before.find("neuigkeiten"), std::string::npos);
+
+  pages::NewsOfTurn unreadable{3, "Karte Nordmark.dat ist beschädigt: <kurz>", {}};
+  unreadable.changes.fields.push_back({3, 4, {{"Name", "a", "b"}}, {}});
+  const std::string said = pages::RealmPage(world, *anna, {2026, 12, 24}, facts, unreadable);
+  EXPECT_NE(said.find("<h2>Neu seit Zug 3</h2>\n<p>Was seit Zug 3 neu ist, fehlt hier: die Karte "
+                      "des Reichs aus Zug 3 ist nicht lesbar (Karte Nordmark.dat ist beschädigt: "
+                      "&lt;kurz&gt;).</p>"),
+            std::string::npos);
+  EXPECT_TRUE(NewsOf(said).entries.empty());
+  EXPECT_EQ(Count(said, "class=\"marke\""), 0u);
+}
+
 // Names the Objekt and all below it "Nm" and the next six digits of the count.
 void Rename(Objekt& objekt, int& n) {
   std::array<char, 16> name{};
@@ -454,6 +632,41 @@ TEST_F(LivedInGame, NoPageShowsANameItsRealmDoesNotSeeOrOwn) {
   }
   EXPECT_EQ(realms, kRealms);
   EXPECT_GT(camouflaged, 100u);  // the world hides enough for the check to mean something
+}
+
+// A realm's section when the turn's map knew nothing (the realm had been shown nothing then):
+// everything its map shows is new, and the section names nothing but what its own map shows,
+// as it looks, never what a camouflage hides.
+TEST_F(LivedInGame, ARealmsNewsNameOnlyWhatItsOwnMapShows) {
+  Spielfeld before;
+  NewSpielfeld(world, before);
+  std::size_t camouflaged = 0;
+  for (const Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
+    std::set<std::string> looks;
+    std::set<std::string> hidden;
+    for (const Objekt* feld : s->spielfeld.cells) {
+      looks.insert(Appearance(*feld).Name.str());
+      WalkList(feld->Inhalt, [&](const Objekt& o, std::size_t /*level*/) {
+        looks.insert(Appearance(o).Name.str());
+        if (&Appearance(o) != &o) hidden.insert(o.Name.str());
+        return true;
+      });
+    }
+    for (const std::string& look : looks) hidden.erase(look);
+    camouflaged += hidden.size();
+    const Ownership own = OwnershipOf(world, s->Reich.view());
+    const pages::NewsOfTurn news{1, "", CompareMaps(world, before, s->spielfeld, &own)};
+    const std::string section = pages::NewsSection(news);
+    std::vector<std::string> unseen;
+    for (const std::string& name : NamesOn(section)) {
+      if (looks.count(name) == 0 || hidden.count(name) != 0) unseen.push_back(name);
+    }
+    EXPECT_TRUE(unseen.empty()) << s->Reich.str() << ": " << unseen.size() << " names, first "
+                                << unseen.front();
+    EXPECT_GT(NamesOn(section).size(), 36u) << s->Reich.str();
+  }
+  EXPECT_GT(camouflaged, 100u);
+  ReleaseFields(before);
 }
 
 // On crowded fields, a troop with each kind of building in columns of either parity, the box

@@ -36,6 +36,8 @@
 #include "rules/catalogues.h"
 #include "storage/map_file.h"
 #include "support/golden.h"
+#include "support/world_builder.h"
+#include "turns/turns.h"
 #include "version.h"
 #include "world/spielfeld.h"
 
@@ -887,6 +889,63 @@ TEST(ToolPublish, TheDemoGamesPagesAreTheCheckedInOnes) {
   test::ExpectGoldenBytes("demo_Nordmark.txt", ReadBytes(out / "Nordmark.txt"));
   test::ExpectGoldenBytes("demo_Statisti.html", ReadBytes(out / "Statisti.html"));
   test::ExpectGoldenBytes("demo_index.html", ReadBytes(out / "index.html"));
+}
+
+// The demo game one turn on: the turn closed, then in the Master and on Nordmark's own map
+// Nordburg on Q10 grows, the Herrscher goes from Q10 to Q9, P11 has more people, and Nordmark
+// is shown S12; its page tells that at the top, as checked in, and marks those fields. A turn
+// whose map of the realm cannot be read is said on the page and on standard error, and the
+// pages are written all the same.
+TEST(ToolPublish, AfterATurnThePageTellsWhatIsNewOnTheRealmsMap) {
+  const fs::path game = CopyOf(Demo(), "zug");
+  SetDataDirectory(game.string());
+  ASSERT_TRUE(CloseTurn().result.ok());
+  sl::World& world = test::FreshWorld();
+  ASSERT_TRUE(LoadMap(world, "QAMObjek", world.Master).ok());
+  Spielfeld nordmark;
+  ASSERT_TRUE(LoadMap(world, "Nordmark", nordmark).ok());
+  for (Spielfeld* map : {&world.Master, &nordmark}) {
+    Objekt& q10 = *map->at(17, 10);
+    Objekt* nordburg = q10.Inhalt;
+    ASSERT_EQ(nordburg->Name.view(), "Nordburg");
+    nordburg->Anzahl = 8400;
+    Objekt* herrscher = nordburg->next->next;
+    ASSERT_EQ(herrscher->Name.view(), "Herrscher");
+    RemoveChild(q10, *herrscher);
+    AddChild(*map->at(17, 9), *herrscher);
+    herrscher->parent = map->at(17, 9);
+    SetSubtreePos(herrscher, 17, 9);
+    map->at(16, 11)->Anzahl = 6000;
+  }
+  nordmark.at(19, 12)->Typ = world.Master.at(19, 12)->Typ;
+  nordmark.at(19, 12)->Anzahl = world.Master.at(19, 12)->Anzahl;
+  ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
+  ASSERT_TRUE(SaveMap(world, "Nordmark", nordmark).ok());
+  ReleaseFields(nordmark);
+  test::FreshWorld();
+
+  const fs::path out = TestRoot() / "seiten";
+  Ran ran = Tool({"publish", "--dir", game.string(), "--date", "2026-12-31", out.string()});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  test::ExpectGoldenBytes("demo_Nordmark_neu.html", ReadBytes(out / "Nordmark.html"));
+
+  const fs::path kept = game / "Züge" / "1" / "Nordmark.dat";
+  const std::string whole = ReadBytes(kept);
+  fs::remove(kept);  // a hard link: the file of the game stays
+  WriteBytes(kept, whole.substr(0, whole.size() / 2 + 1));
+  fs::remove_all(out);
+  ran = Tool({"publish", "--dir", game.string(), "--date", "2026-12-31", out.string()});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_NE(ran.err.find("spielleiter-tool: auf der Seite für Nordmark fehlt, was seit Zug 1 "
+                         "neu ist: Nordmark.dat nicht geladen"),
+            std::string::npos)
+      << ran.err;
+  const std::string page = ReadBytes(out / "Nordmark.html");
+  EXPECT_NE(page.find("<p>Was seit Zug 1 neu ist, fehlt hier: die Karte des Reichs aus Zug 1 "
+                      "ist nicht lesbar (Karte Nordmark.dat ist beschädigt"),
+            std::string::npos);
+  EXPECT_EQ(page.find("class=\"feld neu\""), std::string::npos);
+  EXPECT_TRUE(fs::exists(out / "index.html"));
 }
 
 // The fill of every field of one layer ("gelaende" or "politisch") of a page's map, by

@@ -165,9 +165,13 @@ std::string PaletteColour(int colour) {
 }
 
 std::string PageHead(std::string_view titleUtf8) {
+  return PageHead(titleUtf8, {});
+}
+
+std::string PageHead(std::string_view titleUtf8, std::string_view moreStyle) {
   return "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-         Escaped(titleUtf8) + "</title>\n<style>\n" + std::string(kStyle) +
+         Escaped(titleUtf8) + "</title>\n<style>\n" + std::string(kStyle) + std::string(moreStyle) +
          "</style>\n</head>\n<body>\n";
 }
 

@@ -31,6 +31,8 @@ std::string PaletteColour(int colour);
 
 // The beginning of a page up to the opening of its body: the title, the style of all pages.
 std::string PageHead(std::string_view titleUtf8);
+// The same with more style after that of all pages, for what only some pages hold.
+std::string PageHead(std::string_view titleUtf8, std::string_view moreStyle);
 // The end of a page.
 std::string PageEnd();
 

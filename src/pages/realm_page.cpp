@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "pages/evaluation.h"
@@ -225,7 +226,118 @@ constexpr std::string_view kScript = R"((function () {
 })();
 )";
 
+// The style of the section of what is new: a list of its own scroll height, so that the map
+// stays near the top on a phone however much changed; each entry wraps, its position a link
+// wide enough to tap.
+constexpr std::string_view kNewsStyle =
+    R"(#neuigkeiten ul{list-style:none;padding:0;margin:0.3em 0;max-height:16em;overflow:auto;border:1px solid #999;background:#f4f4f4}
+#neuigkeiten li{padding:0.25em 0.5em;border-top:1px solid #ddd;overflow-wrap:anywhere}
+#neuigkeiten li:first-child{border-top:0}
+#neuigkeiten a{display:inline-block;min-width:2.6em;font-weight:bold}
+)";
+
+// A position of the section taps its field on the map through the address, which the map's
+// script follows, as a position of the evaluation does: the map is brought into view, and the
+// same position again taps anew although the address stays the same.
+constexpr std::string_view kNewsScript = R"((function () {
+  var karte = document.getElementById('kartenteil');
+  document.getElementById('neuigkeiten').addEventListener('click', function (e) {
+    var a = e.target.closest ? e.target.closest('a[href^="#"]') : null;
+    if (!a || !karte) return;
+    karte.scrollIntoView();
+    if (a.getAttribute('href') === location.hash) window.dispatchEvent(new HashChangeEvent('hashchange'));
+  });
+})();
+)";
+
+std::string Position(int x, int y) {
+  return PositionLabel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+}
+
+std::string PositionLink(int x, int y) {
+  const std::string pos = Position(x, y);
+  return "<a href=\"#" + pos + "\">" + pos + "</a>";
+}
+
+// A value as the entry shows it: an empty one (a field without a name) as "(ohne)".
+std::string ValueText(const std::string& value) {
+  return value.empty() ? "(ohne)" : Escaped(value);
+}
+
+std::string ValuesText(const std::vector<ValueChange>& values) {
+  std::string text;
+  for (const ValueChange& v : values) {
+    if (!text.empty()) text += ", ";
+    text += Escaped(v.what) + " " + ValueText(v.before) + " → " + ValueText(v.after);
+  }
+  return text;
+}
+
+// What the entry of a field's own values says: a field shown for the first time by what it is
+// now, another by what of it changed.
+std::string FieldText(const std::vector<ValueChange>& values) {
+  const std::string unknown = Utf8(TerrainName(0));
+  const auto terrain = std::find_if(values.begin(), values.end(), [&](const ValueChange& v) {
+    return v.what == "Terrain" && v.before == unknown;
+  });
+  if (terrain == values.end()) return "Feld: " + ValuesText(values);
+  std::string text = "neu auf der Karte: " + Escaped(terrain->after);
+  std::string more;
+  for (const ValueChange& v : values) {
+    if (&v == &*terrain) continue;
+    if (!more.empty()) more += ", ";
+    more += Escaped(v.what) + " " + ValueText(v.after);
+  }
+  return more.empty() ? text : text + " (" + more + ")";
+}
+
+std::string ObjektText(const ObjektChange& o) {
+  const std::string path = Escaped(o.path);
+  switch (o.kind) {
+    case ObjektChangeKind::Added:
+      return "neu: " + path;
+    case ObjektChangeKind::Removed:
+      return "weg: " + path;
+    case ObjektChangeKind::MovedAway:
+      return path + " nach " + PositionLink(o.otherX, o.otherY);
+    case ObjektChangeKind::MovedHere:
+      return path + " von " + PositionLink(o.otherX, o.otherY);
+    case ObjektChangeKind::Changed:
+      break;
+  }
+  return path + ": " + ValuesText(o.values);
+}
+
 }  // namespace
+
+std::string NewsSection(const NewsOfTurn& news) {
+  if (news.since <= 0) return {};
+  const std::string since = std::to_string(news.since);
+  std::string html = "<section id=\"neuigkeiten\">\n";
+  if (!news.unreadable.empty()) {
+    return html + "<h2>Neu seit Zug " + since + "</h2>\n<p>Was seit Zug " + since +
+           " neu ist, fehlt hier: die Karte des Reichs aus Zug " + since + " ist nicht lesbar (" +
+           Escaped(news.unreadable) + ").</p>\n</section>\n";
+  }
+  if (news.changes.fields.empty()) {
+    return html + "<h2>Nichts Neues seit Zug " + since + "</h2>\n</section>\n";
+  }
+  html += "<h2>Neu seit Zug " + since + "</h2>\n<ul>\n";
+  for (const FieldChanges& field : news.changes.fields) {
+    const std::string at = "<li>" + PositionLink(field.x, field.y) + " ";
+    if (!field.field.empty()) html += at + FieldText(field.field) + "</li>\n";
+    for (const ObjektChange& o : field.objekte) html += at + ObjektText(o) + "</li>\n";
+  }
+  return html + "</ul>\n</section>\n";
+}
+
+std::vector<bool> ChangedFields(const NewsOfTurn& news) {
+  std::vector<bool> marked;
+  if (news.since <= 0 || !news.unreadable.empty()) return marked;
+  marked.resize(static_cast<std::size_t>(kColumns) * kRows);
+  for (const FieldChanges& field : news.changes.fields) marked[CellIndex(field.x, field.y)] = true;
+  return marked;
+}
 
 void AppendFieldTable(std::string& out, const World& world, const Spielfeld& spielfeld,
                       const FieldRange& range) {
@@ -297,20 +409,25 @@ void AppendFieldTable(std::string& out, const World& world, const Spielfeld& spi
 namespace {
 
 std::string Page(const World& world, const Spieler& spieler, const Date& date,
-                 const ReportFacts& facts) {
+                 const ReportFacts& facts, const NewsOfTurn& news) {
   const Spielfeld& map = spieler.spielfeld;
   const FieldRange range = KnownFields(map, kMargin);
   const std::string reich = Utf8(spieler.Reich.view());
-  std::string html = PageHead(reich + " – Karte und Auswertung");
+  const std::string newsSection = NewsSection(news);
+  const bool told = !newsSection.empty();
+  std::string html =
+      PageHead(reich + " – Karte und Auswertung",
+               told ? std::string(kNewsStyle) + std::string(kMarkStyle) : std::string());
   html += "<header>\n<h1>Reich " + Escaped(reich) +
           "</h1>\n<p class=\"untertitel\">Spieler: " + EscapedCp437(spieler.Name.view()) +
           " · Stand: " + DateText(date) + "</p>\n</header>\n";
+  html += newsSection;
   html +=
       "<section id=\"kartenteil\">\n<h2>Karte</h2>\n<div class=\"knoepfe\">"
       "<button type=\"button\" id=\"knopf-gelaende\" aria-pressed=\"true\">Gelände</button>"
       "<button type=\"button\" id=\"knopf-politisch\" aria-pressed=\"false\">Politisch</button>"
       "</div>\n<div class=\"karte\">\n";
-  html += SvgMap(map, range);
+  html += SvgMap(map, range, ChangedFields(news));
   html +=
       "</div>\n<div id=\"auskunft\" aria-live=\"polite\">Ein Feld antippen oder mit der Maus "
       "darauf zeigen: hier steht dann, was darauf ist.</div>\n</section>\n";
@@ -321,18 +438,29 @@ std::string Page(const World& world, const Spieler& spieler, const Date& date,
   html += "</script>\n<script>\n";
   html += kScript;
   html += "</script>\n";
+  if (told) {
+    html += "<script>\n";
+    html += kNewsScript;
+    html += "</script>\n";
+  }
   return html + PageEnd();
 }
 
 }  // namespace
 
 std::string RealmPage(const World& world, const Spieler& spieler, const Date& date) {
-  return Page(world, spieler, date, PlayerReportFacts(world, spieler, OthersBuildings::AsTheyLook));
+  return Page(world, spieler, date, PlayerReportFacts(world, spieler, OthersBuildings::AsTheyLook),
+              {});
 }
 
 std::string RealmPage(const World& world, const Spieler& spieler, const Date& date,
                       const ReportFacts& facts) {
-  return Page(world, spieler, date, facts);
+  return Page(world, spieler, date, facts, {});
+}
+
+std::string RealmPage(const World& world, const Spieler& spieler, const Date& date,
+                      const ReportFacts& facts, const NewsOfTurn& news) {
+  return Page(world, spieler, date, facts, news);
 }
 
 }  // namespace sl::pages

@@ -273,16 +273,34 @@ std::string SymbolSvg(const Objekt& objekt, int L, int T) {
   return SymbolsOfKey(KeyOf(objekt), L, T);
 }
 
+// A black ring under a white dashed one, at the outline of the cell and inside it no further
+// than 0.7: readable on every fill and frame. A tapped field's rings (their group has its
+// position, so the map's script marks it as tapped too) turn the colour of a tapped field's
+// frame, which they would cover.
+const std::string_view kMarkStyle =
+    "#karte .marke{fill:none;stroke:#000000;stroke-width:0.7}\n"
+    "#karte .marke+.marke{stroke:#FFFFFF;stroke-dasharray:1.6 1.1}\n"
+    "#karte .gewaehlt>.marke{stroke:#FF55FF;stroke-dasharray:none}\n";
+
 std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
+  return SvgMap(spielfeld, range, {});
+}
+
+std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range,
+                   const std::vector<bool>& marked) {
   const auto [x0, y0, x1, y1] = Bounds(range);
+  const auto isMarked = [&marked](int c, int r) {
+    const std::size_t cell = CellIndex(c, r);
+    return cell < marked.size() && marked[cell];
+  };
   // Every layer is one walk over the fields, written straight into the map.
   const auto eachField = [&](auto&& draw) {
     for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
       for (int r = range.firstRow; r <= range.lastRow; ++r) draw(c, r, *spielfeld.at(c, r));
     }
   };
-  const auto openField = [](std::string& out, int c, int r) {
-    out += "<g class=\"feld\" data-pos=\"";
+  const auto openField = [&isMarked](std::string& out, int c, int r) {
+    out += isMarked(c, r) ? "<g class=\"feld neu\" data-pos=\"" : "<g class=\"feld\" data-pos=\"";
     out += PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
     out += "\"><polygon ";
   };
@@ -317,6 +335,21 @@ std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range) {
     svg += PaletteColour(FieldPolitical(feld));
     svg += "\" stroke=\"#000000\" stroke-width=\"0.6\"/></g>\n";
   });
+  if (std::find(marked.begin(), marked.end(), true) != marked.end()) {
+    svg += "</g>\n<g id=\"marken\" pointer-events=\"none\">\n";
+    eachField([&](int c, int r, const Objekt& /*feld*/) {
+      if (!isMarked(c, r)) return;
+      svg += "<g data-pos=\"";
+      svg += PositionLabel(static_cast<std::int16_t>(c), static_cast<std::int16_t>(r));
+      svg += "\">";
+      for (int ring = 0; ring < 2; ++ring) {
+        svg += "<polygon class=\"marke\" points=\"";
+        AppendHexPoints(svg, Left(c), Top(c, r), 0.35);
+        svg += "\"/>";
+      }
+      svg += "</g>\n";
+    });
+  }
   svg += "</g>\n<g id=\"symbole\" pointer-events=\"none\">\n";
   std::vector<SymbolKey> keys;
   eachField([&](int c, int r, const Objekt& feld) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "world/objekt.h"
 #include "world/spielfeld.h"
@@ -35,6 +37,14 @@ std::string HexPoints(int L, int T, double inset);
 // The svg element of the fields of the range; the style of its texts and views is the page's
 // (pages/html.h).
 std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range);
+// The same with some fields marked (by CellIndex; a shorter list marks none beyond it): the
+// field's group of either layer has the class "neu" as well, and a ring along its outline, over
+// both layers and below the symbols, shows it in either view (its style is kMarkStyle); the
+// rings of a field are a group with the field's position, without the class "feld".
+std::string SvgMap(const Spielfeld& spielfeld, const FieldRange& range,
+                   const std::vector<bool>& marked);
+// The style of the marking rings, for a page whose map marks fields.
+extern const std::string_view kMarkStyle;
 // The largest side of a map's small picture, in pixels.
 constexpr int kPictureSize = 200;
 // A small picture of the same fields for the index, scaled down to kPictureSize: the terrain

@@ -1,6 +1,7 @@
-// The tool's publish: for every realm that has a map one page to mail to its player, beside it
-// the realm's evaluation as a text copy, an index of them for the game master, and on request
-// the statistics page.
+// The tool's publish: for every realm that has a map one page to mail to its player (once a
+// turn is closed, with what is new on the realm's map since then), beside it the realm's
+// evaluation as a text copy, an index of them for the game master, and on request the
+// statistics page.
 #include <filesystem>
 #include <future>
 #include <string>
@@ -20,6 +21,8 @@
 #include "storage/realm_files.h"
 #include "tool/game.h"
 #include "tool/tool.h"
+#include "turns/changes.h"
+#include "turns/turns.h"
 
 namespace sl::tool {
 
@@ -74,6 +77,9 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
   // One walk of the Master for the evaluations of all realms and the statistics.
   const ReportSource reports = SourceOfReports(world, TallyAll(world));
   std::vector<pages::IndexEntry> entries;
+  // What is new since the last closed turn goes on every page; without one, nothing does.
+  KeptTurn turn;
+  const bool sinceTurn = FindTurn(LastClosedTurn(), turn);
   for (Spieler* s = world.SpielerList; s != nullptr; s = s->next) {
     pages::IndexEntry entry;
     entry.reich = Utf8FromCp437(s->Reich.view());
@@ -112,8 +118,25 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
       continue;
     }
     entry.file = page;
+    pages::NewsOfTurn news;
+    if (sinceTurn) {
+      // The turn's map of the realm is in memory only for this comparison.
+      ChangesSince since = ChangesSinceTurn(world, turn, s);
+      news.since = turn.number;
+      if (since.result.ok()) {
+        news.changes = std::move(since.changes);
+      } else {
+        if (const int status = Settle(writer, out, err); status != kDone) return status;
+        Problem(err,
+                "auf der Seite für " + entry.reich + " fehlt, was seit Zug " +
+                    std::to_string(turn.number) +
+                    " neu ist: " + Utf8FromCp437(FailureText(since.result, FileAction::Load)),
+                kDone);
+        news.unreadable = pages::WhyNoPage(since.result);
+      }
+    }
     const int status =
-        WritePage(writer, entry.file, pages::RealmPage(world, *s, *day, facts), out, err);
+        WritePage(writer, entry.file, pages::RealmPage(world, *s, *day, facts, news), out, err);
     entry.picture = pages::SvgMapPicture(s->spielfeld, KnownFields(s->spielfeld, pages::kMargin));
     // One realm's map in memory at a time: the next one is loaded only after this one is gone.
     ReleaseFields(s->spielfeld);
