@@ -530,7 +530,7 @@ bool consoleAtLineStart = true;
 class ConsoleText final : public std::streambuf {
  public:
   enum class Flush { EachWrite, EachLine };
-  ConsoleText(HANDLE console, Flush flush) : console_(console), flush_(flush) {}
+  ConsoleText(HANDLE into, Flush when) : console(into), flushing(when) {}
 
  protected:
   int_type overflow(int_type c) override {
@@ -542,40 +542,40 @@ class ConsoleText final : public std::streambuf {
   }
 
   std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-    pending_.append(bytes, static_cast<std::size_t>(count));
-    const bool now = flush_ == Flush::EachWrite || pending_.size() >= kHeldAtMost ||
+    pending.append(bytes, static_cast<std::size_t>(count));
+    const bool now = flushing == Flush::EachWrite || pending.size() >= kHeldAtMost ||
                      std::memchr(bytes, '\n', static_cast<std::size_t>(count)) != nullptr;
-    return now && !WriteOut() ? 0 : count;
+    return now && !writeOut() ? 0 : count;
   }
 
-  int sync() override { return WriteOut() ? 0 : -1; }
+  int sync() override { return writeOut() ? 0 : -1; }
 
  private:
   static constexpr std::size_t kHeldAtMost = 4096;
 
   // How many of the pending bytes are whole characters: a lead byte at the end without all of
   // its continuation bytes waits. Bytes that are no UTF-8 go out (as U+FFFD) and are not held.
-  std::size_t WholeCharacters() const {
-    const std::size_t n = pending_.size();
+  std::size_t wholeCharacters() const {
+    const std::size_t n = pending.size();
     std::size_t continuation = 0;
     while (continuation < 3 && continuation < n &&
-           (static_cast<unsigned char>(pending_[n - 1 - continuation]) & 0xC0U) == 0x80U) {
+           (static_cast<unsigned char>(pending[n - 1 - continuation]) & 0xC0U) == 0x80U) {
       ++continuation;
     }
     if (continuation == n) return n;
-    const auto lead = static_cast<unsigned char>(pending_[n - 1 - continuation]);
+    const auto lead = static_cast<unsigned char>(pending[n - 1 - continuation]);
     const std::size_t length = lead >= 0xF0U ? 4 : lead >= 0xE0U ? 3 : lead >= 0xC0U ? 2 : 1;
     return length > continuation + 1 ? n - 1 - continuation : n;
   }
 
-  bool WriteOut() {
-    const std::size_t whole = WholeCharacters();
+  bool writeOut() {
+    const std::size_t whole = wholeCharacters();
     if (whole == 0) return true;
     const int size = static_cast<int>(whole);
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), size, nullptr, 0);
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, pending.data(), size, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), size, wide.data(), n);
-    pending_.erase(0, whole);
+    ::MultiByteToWideChar(CP_UTF8, 0, pending.data(), size, wide.data(), n);
+    pending.erase(0, whole);
     std::wstring text;
     text.reserve(wide.size() + wide.size() / 16);
     wchar_t before = L'\0';
@@ -593,7 +593,7 @@ class ConsoleText final : public std::streambuf {
         --piece;
       }
       DWORD written = 0;
-      if (::WriteConsoleW(console_, text.data() + at, static_cast<DWORD>(piece), &written,
+      if (::WriteConsoleW(console, text.data() + at, static_cast<DWORD>(piece), &written,
                           nullptr) == 0 ||
           written == 0) {
         return false;
@@ -604,9 +604,9 @@ class ConsoleText final : public std::streambuf {
     return true;
   }
 
-  HANDLE console_;
-  Flush flush_;
-  std::string pending_;
+  HANDLE console;
+  Flush flushing;
+  std::string pending;
 };
 
 // The stream's handle when it is a console, else nullptr.
