@@ -229,6 +229,11 @@ void OwnerColoursCommand(ModeState& s) {
   ShowOwnerColours(s.world, s.shown.owner);
 }
 
+// F3: the changes since the last closed turn marked on the map, or the marks taken away.
+void MarksCommand(ModeState& s) {
+  Say(s, ToggleChangeMarks(s.world, s.memory.marks, s.shown));
+}
+
 // After steps taken back or done again: a player taken off with its map leaves the map on
 // screen or the copy mode's target gone.
 void LeaveWhereTheMapIsGone(ModeState& s) {
@@ -250,7 +255,7 @@ void EditCommand(ModeState& s) {
 // Each key carries out at most one command; a key without one does nothing. The editor's
 // keys are known by their character alone, as are the other commands but the cursor keys and
 // the plain "P" and "T" that end a view; the keys of undo and redo are plain control keys.
-constexpr std::array<Command, 38> kCommands = {{
+constexpr std::array<Command, 39> kCommands = {{
     {kScanUp, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
     {kScanDown, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
     {kScanLeft, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
@@ -285,6 +290,8 @@ constexpr std::array<Command, 38> kCommands = {{
     // F1 and F2 as extended keys only: their scan codes, ";" and "<", stay no commands.
     {kScanF1, Mark::Extended, kEveryMode, HelpCommand, Redraw::No, Leaves::No},
     {kScanF2, Mark::Extended, kPoliticalView, OwnerColoursCommand, Redraw::No, Leaves::No},
+    // F3 as an extended key only: "=", its scan code, stays no command.
+    {kScanF3, Mark::Extended, kViews, MarksCommand, Redraw::Map, Leaves::No},
     {'P', Mark::Plain, kTerrainView | kCopyMode, nullptr, Redraw::No, Leaves::Yes},
     {'T', Mark::Plain, kPoliticalView, nullptr, Redraw::No, Leaves::Yes},
     {'T', Mark::Any, kCopyMode, nullptr, Redraw::No, Leaves::Yes},
@@ -357,6 +364,10 @@ void ShowMessage(ModeState& s) {
 void ShowPanel(ModeState& s) {
   if (s.mode != CursorMode::Copy) {
     ShowObjekt(s.world, *MapOf(s.world, s.shown).at(s.column, s.row));
+    // With the changes marked, line 7 tells those of the field under the cursor.
+    if (s.message.empty() && ChangeMarksShown(s.memory.marks, s.shown)) {
+      StatusLine(7, ChangesHereText(s.memory.marks.changes, s.column, s.row));
+    }
     ShowMessage(s);
     return;
   }
@@ -373,6 +384,13 @@ void Said(ModeState& s, const std::string& line, const std::optional<StepReport>
 }
 
 }  // namespace
+
+void PrepareChangeMarks(World& world, ModeMemory& memory, MapRef shown, bool view) {
+  bool redraw = false;
+  const std::string said = FollowChangeMarks(world, memory.marks, shown, true, redraw);
+  ShowChangeMarks(world, memory.marks, shown, view);
+  if (!said.empty()) StatusLine(7, said);
+}
 
 bool HasCommand(CursorMode mode, const ViewKey& key) {
   return Lookup(mode, key) != nullptr;
@@ -458,6 +476,15 @@ std::uint8_t RunCursorMode(World& world, History& history, ModeMemory& memory, C
     if (command == nullptr) continue;
     if (command->action != nullptr) command->action(s);
     if (std::string warning = TakeJournalWarning(); !warning.empty()) Say(s, std::move(warning));
+    // The marks follow what the command changed; a cursor key changes nothing of the map.
+    if (mode != CursorMode::Copy && command->action != CursorCommand &&
+        command->action != MarksCommand) {
+      if (std::string said = FollowChangeMarks(world, memory.marks, shown, true, s.redraw);
+          !said.empty()) {
+        Say(s, std::move(said));
+      }
+    }
+    ShowChangeMarks(world, memory.marks, shown, mode != CursorMode::Copy);
     if (command->redraw == Redraw::Map || s.redraw) DrawMap(s);
     s.redraw = false;
     if (s.leave != 0 || command->leaves == Leaves::Yes) {

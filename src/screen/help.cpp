@@ -20,7 +20,7 @@ using enum HelpFor;
 
 // The keys of the map views: the view's own commands, the editor's keys on the field under
 // the cursor, and the keys that go on to another mode.
-constexpr std::array<HelpLine, 32> kTerrainHelp = {{
+constexpr std::array<HelpLine, 33> kTerrainHelp = {{
     {"Pfeile, Maus", "Cursor bewegen; Klick aufs Feld, Rad: Zeile (Umschalt: Spalte)"},
     {"*", "nächstes Terrain für das Feld (nach 15 wieder 0)"_cp},
     {"1", "Name (eine Zahl als Name eines Felds benennt 48 Felder)"},
@@ -53,10 +53,11 @@ constexpr std::array<HelpLine, 32> kTerrainHelp = {{
     {"Strg+Y", "das Zurückgenommene wiederholen"_cp},
     {"Esc, dann J", "Ende (eine andere Taste als J: weiter in der Geländeansicht)"_cp},
     {"F1", "diese Hilfe (F11: Vollbild, Strg+Plus/Minus: Fenstergröße)"_cp},
+    {"F3", "Änderungen seit dem letzten Zug markieren (noch einmal: aus)"_cp},
 }};
 
 // The political view: the terrain view's keys without "!" and "&", "T" for "P", and F2.
-constexpr std::array<HelpLine, 31> kPoliticalHelp = {{
+constexpr std::array<HelpLine, 32> kPoliticalHelp = {{
     {"Pfeile, Maus", "Cursor bewegen; Klick aufs Feld, Rad: Zeile (Umschalt: Spalte)"},
     {"*", "nächstes Terrain für das Feld (nach 15 wieder 0)"_cp},
     {"1", "Name (eine Zahl als Name eines Felds benennt 48 Felder)"},
@@ -88,6 +89,7 @@ constexpr std::array<HelpLine, 31> kPoliticalHelp = {{
     {"Esc, dann J", "Ende (eine andere Taste als J: weiter in der Geländeansicht)"_cp},
     {"F1", "diese Hilfe (F11: Vollbild, Strg+Plus/Minus: Fenstergröße)"_cp},
     {"F2", "Farben der Besitzer: Nummer, Reich und Farbe"},
+    {"F3", "Änderungen seit dem letzten Zug markieren (noch einmal: aus)"_cp},
 }};
 
 constexpr std::array<HelpLine, 17> kCopyHelp = {{
