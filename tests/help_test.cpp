@@ -102,8 +102,8 @@ TEST(Help, NamesEveryCommandOfItsModeAndNoOther) {
       if (k >= 'a' && k <= 'z') continue;
       all.push_back({static_cast<std::uint8_t>(k), false});
     }
-    for (const std::uint8_t scan : {kScanUp, kScanDown, kScanLeft, kScanRight, kScanF1, kScanF2,
-                                     kScanF3}) {
+    for (const std::uint8_t scan :
+         {kScanUp, kScanDown, kScanLeft, kScanRight, kScanF1, kScanF2, kScanF3}) {
       all.push_back({scan, true});
     }
     for (const ViewKey& key : all) {

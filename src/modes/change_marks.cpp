@@ -54,7 +54,7 @@ std::string Compare(World& world, ChangeMarks& marks, MapRef shown) {
     StorageResult failed = since.result;
     failed.file = Utf8Path(NativePath(std::string(kTurnsFolder)) / std::to_string(last) /
                            NativePath(FileNameOf(failed.file)));
-    return "Zug " + std::to_string(last) + ": " + FailureText(failed, FileAction::Load);
+    return FailureText(failed, FileAction::Load);
   }
   marks.on = true;
   marks.map = shown;
@@ -82,10 +82,12 @@ std::string ObjektText(const ObjektChange& o, const std::string& path) {
       return "weg: " + path;
     case ObjektChangeKind::MovedAway:
       return path + " nach " +
-             PositionLabel(static_cast<std::int16_t>(o.otherX), static_cast<std::int16_t>(o.otherY));
+             PositionLabel(static_cast<std::int16_t>(o.otherX),
+                           static_cast<std::int16_t>(o.otherY));
     case ObjektChangeKind::MovedHere:
       return path + " von " +
-             PositionLabel(static_cast<std::int16_t>(o.otherX), static_cast<std::int16_t>(o.otherY));
+             PositionLabel(static_cast<std::int16_t>(o.otherX),
+                           static_cast<std::int16_t>(o.otherY));
     case ObjektChangeKind::Changed:
       return path + " " + ValuesText(o.values);
   }

@@ -18,8 +18,8 @@ namespace sl {
 // The marks as the modes keep them from one run to the next.
 struct ChangeMarks {
   bool on = false;
-  MapRef map;          // the map they are of
-  Changes changes;     // since the turn changes.since
+  MapRef map;              // the map they are of
+  Changes changes;         // since the turn changes.since
   std::uint32_t seen = 0;  // the newest stamp of a cell of the map when they were worked out
 };
 

@@ -569,7 +569,7 @@ struct MapOnScreen {
   bool whole = false;  // a picture of looks alone, as ShowMap left it
   const Spielfeld* spielfeld = nullptr;
   Colouring colouring = Colouring::Terrain;
-  std::uint32_t seen = 0;  // the newest stamp of a cell of the map when it was shown
+  std::uint32_t seen = 0;     // the newest stamp of a cell of the map when it was shown
   std::bitset<kCells> marks;  // the marks of the map when it was shown
   std::array<CellLook, kCells> looks{};
 };
