@@ -89,6 +89,7 @@ std::string Repeated(const std::string& keys, int times) {
   return all;
 }
 
+// NOLINTNEXTLINE(readability-identifier-naming): named as the benchmarks are
 void BM_ChangeMarks(benchmark::State& state) {
   if (!TheScene().problem.empty()) {
     state.SkipWithError(TheScene().problem.c_str());
@@ -105,7 +106,7 @@ void BM_ChangeMarks(benchmark::State& state) {
   double marked = 0;
   double marking = 0;
   double pair = 0;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop of the runs
     plain += MicrosPerKey("*", Repeated(cursor, kKeys / 2), kKeys);
     marked += MicrosPerKey("*" + f3, Repeated(cursor, kKeys / 2), kKeys);
     // F3 twice: the marks worked out, then taken away.
