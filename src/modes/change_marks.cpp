@@ -40,6 +40,14 @@ std::vector<std::uint16_t> MarkedCells(const ChangeMarks& marks) {
   return cells;
 }
 
+// No marks; what the panel knows of line 7 stays.
+void Forget(ChangeMarks& marks) {
+  marks.on = false;
+  marks.map = {};
+  marks.changes = {};
+  marks.seen = 0;
+}
+
 // The marks worked out against the last closed turn; what line 7 says when there is nothing
 // to compare with (the marks then stay as they were).
 std::string Compare(World& world, ChangeMarks& marks, MapRef shown) {
@@ -110,10 +118,10 @@ bool ChangeMarksShown(const ChangeMarks& marks, MapRef shown) {
 
 std::string ToggleChangeMarks(World& world, ChangeMarks& marks, MapRef shown) {
   if (ChangeMarksShown(marks, shown)) {
-    marks = {};
+    Forget(marks);
     return std::string("Markierung der Änderungen aufgehoben"_cp);
   }
-  marks = {};
+  Forget(marks);
   return Compare(world, marks, shown);
 }
 
@@ -124,7 +132,7 @@ std::string FollowChangeMarks(World& world, ChangeMarks& marks, MapRef shown, bo
   if (!mapChanged && !(turnToo && LastClosedTurn() != marks.changes.since)) return {};
   const std::vector<std::uint16_t> before = MarkedCells(marks);
   if (std::string said = Compare(world, marks, shown); !said.empty()) {
-    marks = {};
+    Forget(marks);
     redraw = redraw || !before.empty();
     return said;
   }

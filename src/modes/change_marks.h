@@ -21,6 +21,10 @@ struct ChangeMarks {
   MapRef map;              // the map they are of
   Changes changes;         // since the turn changes.since
   std::uint32_t seen = 0;  // the newest stamp of a cell of the map when they were worked out
+  // Line 7 as the panel of a view last left it (Line7Writes), and whether it held the word of
+  // the field under the cursor then.
+  std::uint64_t line7 = 0;
+  bool told = false;
 };
 
 // F3: marks the changes since the last closed turn on the map, or takes the marks away when

@@ -359,16 +359,32 @@ void ShowMessage(ModeState& s) {
   s.message.clear();
 }
 
+// With the changes marked, line 7 tells those of the field under the cursor; but what the mode
+// says, and whatever else was written there since the last key (a load's word, an answer),
+// stands until the next key. Marks gone or on another map take their word away with them.
+void TellChangesHere(ModeState& s) {
+  ChangeMarks& marks = s.memory.marks;
+  if (!s.message.empty() || marks.line7 != Line7Writes()) {
+    marks.told = false;
+    return;
+  }
+  if (ChangeMarksShown(marks, s.shown)) {
+    StatusLine(7, ChangesHereText(marks.changes, s.column, s.row));
+    marks.told = true;
+  } else if (marks.told) {
+    StatusLine(7, {});
+    marks.told = false;
+  }
+}
+
 // The panel: the field under the cursor; in the copy mode always the Master's, with the
 // target and the prompt on lines 6 and 7. What the mode said stands on line 7.
 void ShowPanel(ModeState& s) {
   if (s.mode != CursorMode::Copy) {
     ShowObjekt(s.world, *MapOf(s.world, s.shown).at(s.column, s.row));
-    // With the changes marked, line 7 tells those of the field under the cursor.
-    if (s.message.empty() && ChangeMarksShown(s.memory.marks, s.shown)) {
-      StatusLine(7, ChangesHereText(s.memory.marks.changes, s.column, s.row));
-    }
+    TellChangesHere(s);
     ShowMessage(s);
+    s.memory.marks.line7 = Line7Writes();
     return;
   }
   ShowObjekt(s.world, *s.world.Master.at(s.column, s.row));
