@@ -492,15 +492,18 @@ std::uint8_t RunCursorMode(World& world, History& history, ModeMemory& memory, C
     if (command == nullptr) continue;
     if (command->action != nullptr) command->action(s);
     if (std::string warning = TakeJournalWarning(); !warning.empty()) Say(s, std::move(warning));
-    // The marks follow what the command changed; a cursor key changes nothing of the map.
-    if (mode != CursorMode::Copy && command->action != CursorCommand &&
-        command->action != MarksCommand) {
-      if (std::string said = FollowChangeMarks(world, memory.marks, shown, true, s.redraw);
-          !said.empty()) {
-        Say(s, std::move(said));
+    // The marks follow what the command changed; a cursor key changes nothing of the map, and
+    // a mode that ends leaves them to the next one (the map on screen may be gone).
+    const bool leaving = s.leave != 0 || command->leaves == Leaves::Yes;
+    if (mode != CursorMode::Copy && command->action != CursorCommand && !leaving) {
+      if (command->action != MarksCommand) {
+        if (std::string said = FollowChangeMarks(world, memory.marks, shown, true, s.redraw);
+            !said.empty()) {
+          Say(s, std::move(said));
+        }
       }
+      ShowChangeMarks(world, memory.marks, shown, true);
     }
-    ShowChangeMarks(world, memory.marks, shown, mode != CursorMode::Copy);
     if (command->redraw == Redraw::Map || s.redraw) DrawMap(s);
     s.redraw = false;
     if (s.leave != 0 || command->leaves == Leaves::Yes) {
