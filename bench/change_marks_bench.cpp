@@ -102,6 +102,7 @@ void BM_ChangeMarks(benchmark::State& state) {
   constexpr int kKeys = 2000;
   constexpr int kMarks = 4;
   constexpr int kPairs = 4;
+  RunKeys("*" + Repeated(cursor, kKeys / 2));  // the plans and looks of the map kept first
   double plain = 0;
   double marked = 0;
   double marking = 0;
