@@ -69,6 +69,7 @@ std::vector<ViewKey> KeysOf(std::string_view label) {
   if (label == "Strg+Y") return {{kRedo, false}};
   if (label == "F1") return {{kScanF1, true}};
   if (label == "F2") return {{kScanF2, true}};
+  if (label == "F3") return {{kScanF3, true}};
   if (label.size() == 1) return {{static_cast<std::uint8_t>(label[0]), false}};
   return {};
 }
@@ -101,7 +102,8 @@ TEST(Help, NamesEveryCommandOfItsModeAndNoOther) {
       if (k >= 'a' && k <= 'z') continue;
       all.push_back({static_cast<std::uint8_t>(k), false});
     }
-    for (const std::uint8_t scan : {kScanUp, kScanDown, kScanLeft, kScanRight, kScanF1, kScanF2}) {
+    for (const std::uint8_t scan :
+         {kScanUp, kScanDown, kScanLeft, kScanRight, kScanF1, kScanF2, kScanF3}) {
       all.push_back({scan, true});
     }
     for (const ViewKey& key : all) {
@@ -110,9 +112,11 @@ TEST(Help, NamesEveryCommandOfItsModeAndNoOther) {
                 named.end())
           << "no line of the help for key " << int(key.key) << (key.extended ? " (extended)" : "");
     }
-    // F1 and F2 come as extended keys only: ";" and "<", their scan codes, stay no commands.
+    // F1, F2 and F3 come as extended keys only: ";", "<" and "=", their scan codes, stay no
+    // commands.
     EXPECT_FALSE(HasCommand(c.mode, {';', false}));
     EXPECT_FALSE(HasCommand(c.mode, {'<', false}));
+    EXPECT_FALSE(HasCommand(c.mode, {'=', false}));
   }
 }
 

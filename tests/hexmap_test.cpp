@@ -791,8 +791,20 @@ void ExpectShownMapFollowsEverything(unsigned seed) {
           map = pick(2) == 0 ? &world.Master : &other;
         }
         break;
-      default:
+      default: {
+        // The marks taken away, or put on some fields of the map shown or of the other map.
+        const int how = pick(3);
+        if (how == 0) {
+          ClearMarks();
+          break;
+        }
+        std::vector<std::uint16_t> cells;
+        for (int n = pick(40); n > 0; --n) {
+          cells.push_back(static_cast<std::uint16_t>(pick(kColumns * kRows)));
+        }
+        MarkFields(how == 1 ? *map : (map == &other ? world.Master : other), cells);
         break;
+      }
     }
     ExpectShownAsWhole(*map, colouring, what);
     if (testing::Test::HasFatalFailure()) return;
@@ -807,6 +819,51 @@ TEST(ShowMap, IsPixelForPixelTheWholeMapAfterEveryStepCursorAndSwitch) {
   KeepSymbolPlans(false);
   // The plans worked out anew each time: the looks of every cell are compared.
   ExpectShownMapFollowsEverything(5);
+  ClearMarks();
+}
+
+// A marked field: its frame in the mark colour in place of the terrain's, and by owner (which
+// has no frame) over the fill, the symbols over it; the same field unmarked, or marked on
+// another map, as it always was.
+TEST(MarkFields, FrameTheFieldInTheMarkColourOnItsOwnMapInEitherColouring) {
+  test::FreshWorld();
+  Objekt& feld = test::MasterFeld(5, 3);
+  feld.Typ = 2;  // Tiefland: fill and frame 10
+  feld.Besitz = 3;
+  static Spielfeld other;
+  NewSpielfeld(world, other);
+  const std::set<Pixel> frame = FramePixels(5, 3);
+  const std::set<Pixel> cell = HexPixels(5, 3);
+  const std::uint16_t marked[] = {CellIndex(5, 3)};
+  const struct {
+    bool political;
+    const Spielfeld* marks;  // none: no marks
+    int fill, frame;
+  } cases[] = {
+      {false, &world.Master, 10, kMarkColour}, {false, &other, 10, 10}, {false, nullptr, 10, 10},
+      {true, &world.Master, 3, kMarkColour},   {true, &other, 3, 3},    {true, nullptr, 3, 3},
+  };
+  for (const auto& c : cases) {
+    c.marks != nullptr ? MarkFields(*c.marks, marked) : ClearMarks();
+    EXPECT_EQ(IsMarked(world.Master, 5, 3), c.marks == &world.Master);
+    EXPECT_FALSE(IsMarked(world.Master, 5, 4));
+    FillScreen(9);
+    c.political ? DrawPoliticalCell(world.Master, 5, 3, S) : DrawTerrainCell(world.Master, 5, 3, S);
+    ASSERT_EQ(PixelsNot(9), cell);
+    for (const Pixel& p : cell) {
+      ASSERT_EQ(PixelAt(p.first, p.second), frame.count(p) ? c.frame : c.fill)
+          << (c.political ? "by owner" : "by terrain") << ", " << p.first << "," << p.second;
+    }
+  }
+  // A troop's box stands over the mark as over the terrain's frame.
+  test::Put(feld, {"Truppe"}, {.Typ = 2, .Besitz = 1});
+  MarkFields(world.Master, marked);
+  FillScreen(9);
+  DrawTerrainCell(world.Master, 5, 3, S);
+  EXPECT_EQ(PixelAt(Left(5) + 2, Top(5, 3) + 2), 15);
+  EXPECT_EQ(PixelAt(Left(5) + 7, Top(5, 3) + 1), kMarkColour);
+  ClearMarks();
+  ReleaseFields(other);
 }
 
 // Which cell each pixel of the screen shows, as the map's drawing paints it: every cell drawn in

@@ -46,9 +46,11 @@ std::uint8_t RunMode(World& world, History& history, ModeMemory& memory, std::ui
   const MapRef shown = playerView ? MapRef{world.AktiverSpieler} : MapRef{};
   switch (modeKey) {
     case 'T':
+      PrepareChangeMarks(world, memory, shown, true);
       ShowMap(kCellSize, MapOf(world, shown), Colouring::Terrain);
       return TerrainView(world, history, memory, kCellSize, shown);
     case 'P':
+      PrepareChangeMarks(world, memory, shown, true);
       ShowMap(kCellSize, MapOf(world, shown), Colouring::Political);
       return PoliticalView(world, history, memory, kCellSize, shown);
     case 'C':
@@ -62,6 +64,7 @@ std::uint8_t RunMode(World& world, History& history, ModeMemory& memory, std::ui
         const std::string given = GiveFirstMap(world, history, *world.AktiverSpieler);
         if (!given.empty()) StatusLine(7, given);
       }
+      PrepareChangeMarks(world, memory, shown, false);
       ShowMap(kCellSize, MapOf(world, shown), Colouring::Terrain);
       return CopyMode(world, history, memory, kCellSize, shown);
     case 'L':

@@ -234,6 +234,11 @@ void OwnerColoursCommand(ModeState& s) {
   ShowOwnerColours(s.world, s.shown.owner);
 }
 
+// F3: the changes since the last closed turn marked on the map, or the marks taken away.
+void MarksCommand(ModeState& s) {
+  Say(s, ToggleChangeMarks(s.world, s.memory.marks, s.shown));
+}
+
 // After steps taken back or done again: a player taken off with its map leaves the map on
 // screen or the copy mode's target gone.
 void LeaveWhereTheMapIsGone(ModeState& s) {
@@ -291,6 +296,8 @@ constexpr std::array<Command, 39> kCommands = {{
     // F1 and F2 as extended keys only: their scan codes, ";" and "<", stay no commands.
     {kScanF1, Mark::Extended, kEveryMode, HelpCommand, Redraw::No, Leaves::No},
     {kScanF2, Mark::Extended, kPoliticalView, OwnerColoursCommand, Redraw::No, Leaves::No},
+    // F3 as an extended key only: "=", its scan code, stays no command.
+    {kScanF3, Mark::Extended, kViews, MarksCommand, Redraw::Map, Leaves::No},
     {'P', Mark::Plain, kTerrainView | kCopyMode, nullptr, Redraw::No, Leaves::Yes},
     {'T', Mark::Plain, kPoliticalView, nullptr, Redraw::No, Leaves::Yes},
     {'T', Mark::Any, kCopyMode, nullptr, Redraw::No, Leaves::Yes},
@@ -358,12 +365,32 @@ void ShowMessage(ModeState& s) {
   s.message.clear();
 }
 
+// With the changes marked, line 7 tells those of the field under the cursor; but what the mode
+// says, and whatever else was written there since the last key (a load's word, an answer),
+// stands until the next key. Marks gone or on another map take their word away with them.
+void TellChangesHere(ModeState& s) {
+  ChangeMarks& marks = s.memory.marks;
+  if (!s.message.empty() || marks.line7 != Line7Writes()) {
+    marks.told = false;
+    return;
+  }
+  if (ChangeMarksShown(marks, s.shown)) {
+    StatusLine(7, ChangesHereText(marks.changes, s.column, s.row));
+    marks.told = true;
+  } else if (marks.told) {
+    StatusLine(7, {});
+    marks.told = false;
+  }
+}
+
 // The panel: the field under the cursor; in the copy mode always the Master's, with the
 // target and the prompt on lines 6 and 7. What the mode said stands on line 7.
 void ShowPanel(ModeState& s) {
   if (s.mode != CursorMode::Copy) {
     ShowObjekt(s.world, *MapOf(s.world, s.shown).at(s.column, s.row));
+    TellChangesHere(s);
     ShowMessage(s);
+    s.memory.marks.line7 = Line7Writes();
     return;
   }
   ShowObjekt(s.world, *s.world.Master.at(s.column, s.row));
@@ -379,6 +406,13 @@ void Said(ModeState& s, const std::string& line, const std::optional<StepReport>
 }
 
 }  // namespace
+
+void PrepareChangeMarks(World& world, ModeMemory& memory, MapRef shown, bool view) {
+  bool redraw = false;
+  const std::string said = FollowChangeMarks(world, memory.marks, shown, true, redraw);
+  ShowChangeMarks(world, memory.marks, shown, view);
+  if (!said.empty()) StatusLine(7, said);
+}
 
 bool HasCommand(CursorMode mode, const ViewKey& key) {
   return Lookup(mode, key) != nullptr;
@@ -464,6 +498,18 @@ std::uint8_t RunCursorMode(World& world, History& history, ModeMemory& memory, C
     if (command == nullptr) continue;
     if (command->action != nullptr) command->action(s);
     if (std::string warning = TakeJournalWarning(); !warning.empty()) Say(s, std::move(warning));
+    // The marks follow what the command changed; a cursor key changes nothing of the map, and
+    // a mode that ends leaves them to the next one (the map on screen may be gone).
+    const bool leaving = s.leave != 0 || command->leaves == Leaves::Yes;
+    if (mode != CursorMode::Copy && command->action != CursorCommand && !leaving) {
+      if (command->action != MarksCommand) {
+        if (std::string said = FollowChangeMarks(world, memory.marks, shown, true, s.redraw);
+            !said.empty()) {
+          Say(s, std::move(said));
+        }
+      }
+      ShowChangeMarks(world, memory.marks, shown, true);
+    }
     if (command->redraw == Redraw::Map || s.redraw) DrawMap(s);
     s.redraw = false;
     if (s.leave != 0 || command->leaves == Leaves::Yes) {

@@ -9,6 +9,7 @@
 
 #include "editing/change.h"
 #include "editing/history.h"
+#include "modes/change_marks.h"
 #include "modes/finding.h"
 #include "world/spielfeld.h"
 
@@ -41,6 +42,8 @@ struct ModeMemory {
     MapRef map;
     std::size_t shown = 0;
   } search;
+  // F3: the changes since the last closed turn marked on a map.
+  ChangeMarks marks;
 };
 
 // The state of a running view or copy mode, as its commands see it.
@@ -58,6 +61,11 @@ struct ModeState {
   std::uint8_t leave = 0;  // a command ends the mode with this key
   std::string message;     // what the mode says on line 7 next (Say)
 };
+
+// Before a mode shows the map: the marks of the changes worked out again where the map changed
+// since, and handed to the drawing in a view (none in the copy mode); line 7 says why they
+// are gone when they cannot be.
+void PrepareChangeMarks(World& world, ModeMemory& memory, MapRef shown, bool view);
 
 // Whether the key carries out a command of the mode (or ends it).
 bool HasCommand(CursorMode mode, const ViewKey& key);

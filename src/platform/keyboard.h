@@ -31,6 +31,7 @@ constexpr std::uint8_t kScanIns = 82;
 constexpr std::uint8_t kScanDel = 83;
 constexpr std::uint8_t kScanF1 = 59;  // F1..F10 are 59..68
 constexpr std::uint8_t kScanF2 = 60;
+constexpr std::uint8_t kScanF3 = 61;
 
 // The mouse, as extended keys of scan codes no key has: a click and a double click (where in
 // the picture, ClickPosition tells), and the wheel turned a step (with Shift, or sideways: left

@@ -54,6 +54,7 @@ constexpr std::array<HelpLine, 33> kTerrainHelp = {{
     {"Strg+Y", "das Zurückgenommene wiederholen"_cp},
     {"Esc, dann J", "Ende (eine andere Taste als J: weiter in der Geländeansicht)"_cp},
     {"F1", "diese Hilfe (F11: Vollbild, Strg+Plus/Minus: Fenstergröße)"_cp},
+    {"F3", "Änderungen seit dem letzten Zug markieren (noch einmal: aus)"_cp},
 }};
 
 // The political view: the terrain view's keys without "!" and "&", "T" for "P", and F2.
@@ -90,6 +91,7 @@ constexpr std::array<HelpLine, 32> kPoliticalHelp = {{
     {"Esc, dann J", "Ende (eine andere Taste als J: weiter in der Geländeansicht)"_cp},
     {"F1", "diese Hilfe (F11: Vollbild, Strg+Plus/Minus: Fenstergröße)"_cp},
     {"F2", "Farben der Besitzer: Nummer, Reich und Farbe"},
+    {"F3", "Änderungen seit dem letzten Zug markieren (noch einmal: aus)"_cp},
 }};
 
 constexpr std::array<HelpLine, 17> kCopyHelp = {{

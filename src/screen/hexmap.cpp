@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <bitset>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -348,6 +349,29 @@ const SymbolPlan& PlanOf(const Spielfeld& spielfeld, std::size_t cell, SymbolPla
 }
 
 constexpr std::size_t kCells = static_cast<std::size_t>(kColumns) * kRows;
+
+// The marked fields and the map they are on (MarkFields).
+struct Marks {
+  const Spielfeld* spielfeld = nullptr;
+  std::bitset<kCells> cells;
+};
+Marks marks;
+
+bool Marked(const Spielfeld& spielfeld, std::size_t cell) {
+  return marks.spielfeld == &spielfeld && marks.cells.test(cell);
+}
+
+// The frame of a field in the terrain view: the mark's on a marked field, else its terrain's.
+int FrameColour(const Spielfeld& spielfeld, int c, int r) {
+  return Marked(spielfeld, CellIndex(c, r)) ? kMarkColour
+                                            : ColoursOf(spielfeld.at(c, r)->Typ).frame;
+}
+
+// The marks of a map as a set of its cells: none when the marks are on another map.
+std::bitset<kCells> MarksOf(const Spielfeld& spielfeld) {
+  return marks.spielfeld == &spielfeld ? marks.cells : std::bitset<kCells>();
+}
+
 using MapPlans = std::array<const SymbolPlan*, kCells>;
 
 // The plans of every cell of the map, those worked out anew all together (PlanFields).
@@ -453,8 +477,8 @@ struct CellLook {
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };
 
-// The fill and the frame of a look in the colouring.
-void ColourLook(CellLook& look, const Objekt& feld, Colouring colouring) {
+// The fill and the frame of a look in the colouring; a marked field's frame is the mark's.
+void ColourLook(CellLook& look, const Objekt& feld, Colouring colouring, bool marked) {
   if (colouring == Colouring::Political) {
     look.fill = static_cast<std::uint8_t>(PoliticalColour(feld) & 15);
     look.frame = kNoFrame;
@@ -463,13 +487,15 @@ void ColourLook(CellLook& look, const Objekt& feld, Colouring colouring) {
     look.fill = colours.fill;
     look.frame = colours.frame;
   }
+  if (marked) look.frame = static_cast<std::uint8_t>(kMarkColour);
 }
 
 CellLook LookOf(const Spielfeld& spielfeld, int c, int r, Colouring colouring,
                 const SymbolPlan& plan) {
-  const Objekt& feld = *spielfeld.cells[CellIndex(c, r)];
+  const std::size_t cell = CellIndex(c, r);
+  const Objekt& feld = *spielfeld.cells[cell];
   CellLook look;
-  ColourLook(look, feld, colouring);
+  ColourLook(look, feld, colouring, Marked(spielfeld, cell));
   look.elsewhere = plan.everyChild;
   for (std::uint8_t i = 0; i < plan.count && !look.elsewhere; ++i) {
     const Objekt& o = *plan.draw[i];
@@ -543,7 +569,8 @@ struct MapOnScreen {
   bool whole = false;  // a picture of looks alone, as ShowMap left it
   const Spielfeld* spielfeld = nullptr;
   Colouring colouring = Colouring::Terrain;
-  std::uint32_t seen = 0;  // the newest stamp of a cell of the map when it was shown
+  std::uint32_t seen = 0;     // the newest stamp of a cell of the map when it was shown
+  std::bitset<kCells> marks;  // the marks of the map when it was shown
   std::array<CellLook, kCells> looks{};
 };
 
@@ -630,6 +657,22 @@ void KeepSymbolPlans(bool keep) {
   keepPlans = keep;
 }
 
+void MarkFields(const Spielfeld& spielfeld, std::span<const std::uint16_t> cells) {
+  marks.spielfeld = &spielfeld;
+  marks.cells.reset();
+  for (const std::uint16_t cell : cells) {
+    if (cell < kCells) marks.cells.set(cell);
+  }
+}
+
+void ClearMarks() {
+  marks = {};
+}
+
+bool IsMarked(const Spielfeld& spielfeld, int c, int r) {
+  return Marked(spielfeld, CellIndex(c, r));
+}
+
 void DrawHex(std::int16_t c, std::int16_t r, std::int16_t S, std::int16_t colour) {
   const CellGeometry g = Geometry(c, r, S);
   SetColour(colour);
@@ -692,13 +735,14 @@ int PoliticalColour(const Objekt& feld) {
 void DrawTerrainCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std::int16_t S) {
   const Objekt& feld = *spielfeld.at(c, r);
   DrawHex(c, r, S, static_cast<std::int16_t>(TerrainFillColour(feld.Typ)));
-  DrawHexFrame(c, r, S, static_cast<std::int16_t>(TerrainFrameColour(feld.Typ)));
+  DrawHexFrame(c, r, S, static_cast<std::int16_t>(FrameColour(spielfeld, c, r)));
   DrawSymbols(spielfeld, c, r, S);
 }
 
 void DrawPoliticalCell(const Spielfeld& spielfeld, std::int16_t c, std::int16_t r, std::int16_t S) {
   const Objekt& feld = *spielfeld.at(c, r);
   DrawHex(c, r, S, static_cast<std::int16_t>(PoliticalColour(feld)));
+  if (IsMarked(spielfeld, c, r)) DrawHexFrame(c, r, S, kMarkColour);
   DrawSymbols(spielfeld, c, r, S);
 }
 
@@ -709,7 +753,7 @@ void DrawTerrainMap(std::int16_t S, const Spielfeld& spielfeld) {
       for (std::int16_t r = 1; r <= kRows; ++r) {
         const Objekt& feld = *spielfeld.at(c, r);
         DrawHex(c, r, S, static_cast<std::int16_t>(TerrainFillColour(feld.Typ)));
-        DrawHexFrame(c, r, S, static_cast<std::int16_t>(TerrainFrameColour(feld.Typ)));
+        DrawHexFrame(c, r, S, static_cast<std::int16_t>(FrameColour(spielfeld, c, r)));
         DrawPlan(feld, *plans[CellIndex(c, r)], S);
       }
     }
@@ -727,6 +771,7 @@ void DrawPoliticalMap(std::int16_t S, const Spielfeld& spielfeld) {
       for (std::int16_t r = 1; r <= kRows; ++r) {
         const Objekt& feld = *spielfeld.at(c, r);
         DrawHex(c, r, S, static_cast<std::int16_t>(PoliticalColour(feld)));
+        if (IsMarked(spielfeld, c, r)) DrawHexFrame(c, r, S, kMarkColour);
         DrawPlan(feld, *plans[CellIndex(c, r)], S);
       }
     }
@@ -785,15 +830,18 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
       changed.set(cell);
     }
   });
-  if (kept && shown.colouring != colouring) {
+  // The other colouring or other marks: the fills and frames of the cells not looked at.
+  const std::bitset<kCells> marked = MarksOf(spielfeld);
+  if (kept && (shown.colouring != colouring || shown.marks != marked)) {
     for (std::size_t cell = 0; cell < kCells; ++cell) {
       if (stale.has(cell)) continue;
       CellLook& look = shown.looks[cell];
       const CellLook before = look;
-      ColourLook(look, *spielfeld.cells[cell], colouring);
+      ColourLook(look, *spielfeld.cells[cell], colouring, marked.test(cell));
       if (!(look == before)) changed.set(cell);
     }
   }
+  shown.marks = marked;
   changed.each([&clip](std::size_t cell) {
     AddFootprint(clip, static_cast<int>(cell) / kRows + 1, static_cast<int>(cell) % kRows + 1);
   });

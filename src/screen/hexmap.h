@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "world/objekt.h"
 #include "world/spielfeld.h"
@@ -40,6 +41,18 @@ enum class Colouring { Terrain, Political };
 // over the cells since (the cursor, a cell restored over its neighbours, a box). The first
 // time, at another cell size and with children standing on other cells, it is drawn whole.
 void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring);
+
+// The colour of the marks: light magenta, which no terrain's fill or frame, no symbol and no
+// cursor of the terrain view uses, and which is the farthest of those from the greens and blues
+// most fields have; in the political view only the owner 13 (28, 43, ...) fills a field with it.
+constexpr int kMarkColour = 13;
+// The fields marked on one map, by their cells (CellIndex): each is drawn with its frame in the
+// mark colour, in place of the terrain's frame (by owner, where there is none), by every
+// drawing of that map's cells and by ShowMap. Marks of another map, or none: nothing marked.
+void MarkFields(const Spielfeld& spielfeld, std::span<const std::uint16_t> cells);
+void ClearMarks();
+// Whether the field of column c, row r of the map is marked.
+bool IsMarked(const Spielfeld& spielfeld, int c, int r);
 
 // A field of the map by its column and row.
 struct HexCell {

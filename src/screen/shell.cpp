@@ -38,6 +38,7 @@ struct KeptLine {
   std::array<std::uint64_t, kBandRows> stamps{};  // of the band's rows as the line left them
 };
 std::array<KeptLine, kKeptLines> keptLines;
+std::uint64_t line7Writes = 0;
 
 bool BandKept(const KeptLine& line, int top) {
   for (int i = 0; i < kBandRows; ++i) {
@@ -108,7 +109,12 @@ int StatusLineTop(int n) {
   return MaxY() - 115 + 15 * n;
 }
 
+std::uint64_t Line7Writes() {
+  return line7Writes;
+}
+
 void StatusLine(std::int16_t n, std::string_view cp437) {
+  if (n == 7) ++line7Writes;
   const int top = StatusLineTop(n);
   const std::string fitted = n == 7 && !FitsLine7(cp437) ? FitLine7(cp437) : std::string();
   const std::string_view text = fitted.empty() ? cp437 : std::string_view(fitted);

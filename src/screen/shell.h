@@ -26,6 +26,9 @@ void ClearStatusLines();
 
 // Line 7 holds 78 columns of text; right of them stands the marker of a wait (WaitKey).
 constexpr std::size_t kLine7Columns = 78;
+// How many texts line 7 has been given (StatusLine) since the program started: whoever keeps a
+// text of its own there knows by it whether anything else was written over it since.
+std::uint64_t Line7Writes();
 // Whether a text fits on line 7 as it is.
 bool FitsLine7(std::string_view cp437);
 // The one rule for every text of line 7: one that does not fit is cut, "..." marking the cut;
