@@ -260,7 +260,7 @@ void EditCommand(ModeState& s) {
 // Each key carries out at most one command; a key without one does nothing. The editor's
 // keys are known by their character alone, as are the other commands but the cursor keys and
 // the plain "P" and "T" that end a view; the keys of undo and redo are plain control keys.
-constexpr std::array<Command, 39> kCommands = {{
+constexpr std::array<Command, 40> kCommands = {{
     {kScanUp, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
     {kScanDown, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},
     {kScanLeft, Mark::Extended, kEveryMode, CursorCommand, Redraw::No, Leaves::No},

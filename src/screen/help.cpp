@@ -20,7 +20,7 @@ using enum HelpFor;
 
 // The keys of the map views: the view's own commands, the editor's keys on the field under
 // the cursor, and the keys that go on to another mode.
-constexpr std::array<HelpLine, 33> kTerrainHelp = {{
+constexpr std::array<HelpLine, 34> kTerrainHelp = {{
     {"Pfeile, Maus", "Cursor bewegen; Klick aufs Feld, Rad: Zeile (Umschalt: Spalte)"},
     {"*", "nächstes Terrain für das Feld (nach 15 wieder 0)"_cp},
     {"1", "Name (eine Zahl als Name eines Felds benennt 48 Felder)"},
@@ -58,7 +58,7 @@ constexpr std::array<HelpLine, 33> kTerrainHelp = {{
 }};
 
 // The political view: the terrain view's keys without "!" and "&", "T" for "P", and F2.
-constexpr std::array<HelpLine, 32> kPoliticalHelp = {{
+constexpr std::array<HelpLine, 33> kPoliticalHelp = {{
     {"Pfeile, Maus", "Cursor bewegen; Klick aufs Feld, Rad: Zeile (Umschalt: Spalte)"},
     {"*", "nächstes Terrain für das Feld (nach 15 wieder 0)"_cp},
     {"1", "Name (eine Zahl als Name eines Felds benennt 48 Felder)"},
