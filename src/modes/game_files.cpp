@@ -301,12 +301,27 @@ std::string ShownMapText(const World& world, MapRef shown) {
   return text;
 }
 
+// The number of the last closed turn, as the title shows it after every key: asked of the
+// folder once, and again after this workbench closed a turn (no other process closes one while
+// this one holds the folder); a workbench that only reads asks every time.
+int lastTurnShown = -1;
+std::string lastTurnFolder;
+
+int LastTurnForTheTitle(bool holding) {
+  if (!holding || lastTurnShown < 0 || lastTurnFolder != DataDirectory()) {
+    lastTurnShown = LastClosedTurn();
+    lastTurnFolder = DataDirectory();
+  }
+  return lastTurnShown;
+}
+
 }  // namespace
 
 std::string TitleText(const World& world, const History& history, MapRef shown) {
   std::string title = "spielleiter – " + GameFolderName();
+  const FolderLock lock = LockGameFolder();
   // A game folder without a closed turn knows no turn number.
-  if (const int closed = LastClosedTurn(); closed > 0) {
+  if (const int closed = LastTurnForTheTitle(lock.held); closed > 0) {
     title += " – Zug " + std::to_string(closed + 1);
   }
   title += " – " + ShownMapText(world, shown);
@@ -316,7 +331,7 @@ std::string TitleText(const World& world, const History& history, MapRef shown) 
     title += " – nicht gespeichert: " + Joined(names);
   }
   // A workbench locked out of its folder keeps saying that it may not save.
-  if (const FolderLock lock = LockGameFolder(); !lock.held) {
+  if (!lock.held) {
     title += " – nur lesen: Ordner benutzt von " +
              (lock.other > 0 ? "Prozess " + std::to_string(lock.other) : "anderem Prozess");
   }
@@ -356,6 +371,7 @@ std::string CloseTurnAsked(const World& world, const History& history) {
   StatusLine(7, turn + std::string(" abschließen? (J/N)"_cp));
   if (!AskYes()) return notClosed;
   const TurnClosed closed = CloseTurn();
+  lastTurnShown = -1;  // the title asks the folder again
   if (!closed.result.ok()) {
     const std::string why = FailureText(closed.result, FileAction::Write);
     const std::string whole = notClosed + ": " + why;
