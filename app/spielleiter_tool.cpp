@@ -1,6 +1,6 @@
 // spielleiter-tool: batch work on a game folder (reports, pictures, dumps, tallies, the staleness
-// of a realm's map, the soundness of a map file and of the journal), with the core of the
-// workbench.
+// of a realm's map, the soundness of a map file and of the journal, the changes since a turn),
+// with the core of the workbench.
 #include <CLI/CLI.hpp>
 
 #include <exception>
@@ -39,6 +39,7 @@ struct Options {
   bool strict = false;
   bool steps = false;
   int scale = 1;
+  int since = 0;  // änderungen --seit: the turn, 0 for the last closed
   sl::tool::PictureParts parts;
 };
 
@@ -52,6 +53,7 @@ struct Commands {
   CLI::App* check = nullptr;
   CLI::App* publish = nullptr;
   CLI::App* journal = nullptr;
+  CLI::App* changes = nullptr;
 };
 
 // The folder of the game: the one given, which must exist, or the current one.
@@ -150,6 +152,22 @@ Commands DefineCommands(CLI::App& app, Options& o) {
   c.journal->add_flag("--steps", o.steps, "auch jeder Eintrag mit seiner Beschreibung");
 
   c.publish = AddPublish(app, o);
+
+  // The command's name has an umlaut; it is also known by its spelling in ASCII.
+  c.changes = sl::tool::AddCommand(
+      app, "änderungen",
+      "was sich seit einem abgeschlossenen Zug an der Welt geändert hat, Feld für Feld");
+  c.changes->alias("aenderungen");
+  AddDir(*c.changes, o.dir);
+  c.changes
+      ->add_option("--seit", o.since, "der Zug, seit dem (Vorgabe: der zuletzt abgeschlossene)")
+      ->type_name("ZUG")
+      ->check(sl::tool::WholeNumber(1, 999999));
+  c.changes
+      ->add_option("--realm", o.realm,
+                   "nur was das Reich auf seiner eigenen Karte sieht, wie es das sieht")
+      ->type_name("REICH");
+  c.changes->add_flag("--json", o.json, "als JSON");
   return c;
 }
 
@@ -176,6 +194,7 @@ int RunCommand(const Commands& c, const Options& o) {
                  std::cout, std::cerr);
   }
   if (c.journal->parsed()) return Journal(o.json, o.steps, std::cout, std::cerr);
+  if (c.changes->parsed()) return ListChanges(o.since, o.realm, o.json, std::cout, std::cerr);
   if (c.publish->parsed()) return Publish(o.out, o.date, o.statistics, std::cout, std::cerr);
   return kUnusable;
 }

@@ -312,6 +312,69 @@ std::string ValuesText(const std::vector<ValueChange>& values) {
   return text;
 }
 
+// A text as a JSON string: quotes and backslashes escaped, control characters as \u00XX; the
+// text is UTF-8 already and stays as it is.
+std::string JsonText(std::string_view text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        json += "\\\"";
+        break;
+      case '\\':
+        json += "\\\\";
+        break;
+      case '\n':
+        json += "\\n";
+        break;
+      case '\r':
+        json += "\\r";
+        break;
+      case '\t':
+        json += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          constexpr std::string_view kHex = "0123456789abcdef";
+          json += "\\u00";
+          json += kHex[static_cast<unsigned char>(c) >> 4];
+          json += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+          json += c;
+        }
+    }
+  }
+  return json + "\"";
+}
+
+// The values as [{"was": "Anzahl", "vorher": "1200", "nachher": "1450"}, ...].
+std::string ValuesJson(const std::vector<ValueChange>& values) {
+  std::string json = "[";
+  for (const ValueChange& v : values) {
+    if (json.size() > 1) json += ", ";
+    json += "{\"was\": " + JsonText(v.what) + ", \"vorher\": " + JsonText(v.before) +
+            ", \"nachher\": " + JsonText(v.after) + "}";
+  }
+  return json + "]";
+}
+
+// What happened to an Objekt, in the word the JSON gives it.
+std::string_view KindWord(ObjektChangeKind kind) {
+  switch (kind) {
+    case ObjektChangeKind::Added:
+      return "neu";
+    case ObjektChangeKind::Removed:
+      return "weg";
+    case ObjektChangeKind::MovedAway:
+      return "fort";
+    case ObjektChangeKind::MovedHere:
+      return "her";
+    case ObjektChangeKind::Changed:
+      break;
+  }
+  return "geändert";
+}
+
 }  // namespace
 
 Changes CompareMaps(const World& world, const Spielfeld& before, const Spielfeld& now,
@@ -408,8 +471,32 @@ std::vector<std::string> ChangeLines(const Changes& changes) {
   return lines;
 }
 
-std::string ChangesJson(const Changes& /*changes*/) {
-  return "{}";
+std::string ChangesJson(const Changes& changes) {
+  std::string json = "{\"seit\": " + std::to_string(changes.since) + ", \"aus\": " +
+                     (changes.source == ChangesSource::Journal ? "\"journal\"" : "\"vergleich\"") +
+                     ", \"felder\": [";
+  const char* fieldSeparator = "\n  ";
+  for (const FieldChanges& field : changes.fields) {
+    json += fieldSeparator;
+    fieldSeparator = ",\n  ";
+    json += "{\"pos\": " + JsonText(Position(field.x, field.y)) +
+            ", \"feld\": " + ValuesJson(field.field) + ", \"objekte\": [";
+    const char* separator = "";
+    for (const ObjektChange& o : field.objekte) {
+      json += separator;
+      separator = ", ";
+      json += "{\"art\": " + JsonText(KindWord(o.kind)) + ", \"pfad\": " + JsonText(o.path);
+      if (o.kind == ObjektChangeKind::MovedAway || o.kind == ObjektChangeKind::MovedHere) {
+        json += std::string(o.kind == ObjektChangeKind::MovedAway ? ", \"nach\": " : ", \"von\": ") +
+                JsonText(Position(o.otherX, o.otherY));
+      }
+      if (o.kind == ObjektChangeKind::Changed) json += ", \"werte\": " + ValuesJson(o.values);
+      json += "}";
+    }
+    json += "]}";
+  }
+  json += changes.fields.empty() ? "]}\n" : "\n]}\n";
+  return json;
 }
 
 }  // namespace sl
