@@ -1,7 +1,8 @@
 // spielleiter-tool on game folders that the headless runner builds: its reports against the
 // files the workbench writes for the same world, its pictures against the workbench's screen,
 // its dumps as golden files, its tallies against Statisti.txt, its diff against the realm's own
-// map, its check on damaged map files and journals, and its command line.
+// map, its check on damaged map files and journals, its changes since a turn as golden files,
+// and its command line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -1168,6 +1169,149 @@ TEST(ToolDiff, AnUnknownRealmOrOneWithoutAMapIsRefusedInOneLine) {
   }
 }
 
+// Keeps the game's files as the closed turn number, as closing a turn keeps them: copies under
+// Züge/<Nummer>/ with the note that says when it was closed.
+void KeepTurn(const fs::path& game, int number) {
+  const fs::path turn = game / "Züge" / std::to_string(number);
+  fs::create_directories(turn);
+  for (const auto& entry : fs::directory_iterator(game)) {
+    if (entry.is_regular_file()) fs::copy(entry.path(), turn / entry.path().filename());
+  }
+  WriteBytes(turn / "Zug.txt",
+             "Zug " + std::to_string(number) + "\r\nabgeschlossen: 2027-01-01 12:00\r\n");
+}
+
+// The demo game, Nordmark shown W11 (where Ostmark's Reiter hide as a building), with turn 1
+// closed; then one turn of edits: Q10 renamed, its Krieger grown and its Herrscher moved to Q9,
+// R13 given the next terrain and money, Südmark's Gewürze on U16 destroyed, the Reiter on W11
+// grown; saved, and Nordmark shown Q10 with its surroundings and W11 again.
+const fs::path& DemoOverOneTurn() {
+  static const fs::path dir = [] {
+    const fs::path game = CopyOf(
+        Built("demo", fs::path(SPIELLEITER_TEST_SOURCE_DIR) / ".." / "examples" / "demo.keys"),
+        "changes-demo");
+    EXPECT_EQ(Replay(game, Script("changes_before_turn.keys")).status, 0);
+    KeepTurn(game, 1);
+    EXPECT_EQ(Replay(game, Script("changes_one_turn.keys")).status, 0);
+    return game;
+  }();
+  return dir;
+}
+
+TEST(ToolChanges, TheDemoGameOverOneTurnAsTheGoldenLists) {
+  const fs::path& game = DemoOverOneTurn();
+  const Ran master = Tool({"änderungen", "--dir", game.string()});
+  EXPECT_EQ(master.status, 0) << master.err;
+  EXPECT_EQ(master.err, "");
+  test::ExpectGoldenBytes("tool_aenderungen.txt", master.out);
+  // The turn named, and the command by its spelling in ASCII: the same.
+  EXPECT_EQ(Tool({"aenderungen", "--seit", "1", "--dir", game.string()}).out, master.out);
+
+  // Nordmark is told what its own map shows: Q10 and Q9, which it was shown again, and nothing
+  // of W11, where only what the camouflage hides changed, nor of R13 and U16, which it has not
+  // been shown since.
+  const Ran realm = Tool({"änderungen", "--realm", "Nordmark", "--dir", game.string()});
+  EXPECT_EQ(realm.status, 0) << realm.err;
+  test::ExpectGoldenBytes("tool_aenderungen_Nordmark.txt", realm.out);
+  EXPECT_NE(master.out.find("\nW11 "), std::string::npos);
+  EXPECT_EQ(realm.out.find("W11"), std::string::npos) << realm.out;
+  EXPECT_EQ(realm.out.find("R13"), std::string::npos) << realm.out;
+}
+
+TEST(ToolChanges, JsonHoldsWhatTheLinesSay) {
+  const fs::path& game = DemoOverOneTurn();
+  for (const std::vector<std::string>& realm :
+       {std::vector<std::string>{}, std::vector<std::string>{"--realm", "Nordmark"}}) {
+    std::vector<std::string> args = {"änderungen", "--dir", game.string()};
+    args.insert(args.end(), realm.begin(), realm.end());
+    const std::vector<std::string> lines = Lines(Tool(args).out);
+    args.emplace_back("--json");
+    const Ran ran = Tool(args);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    const auto document = nlohmann::json::parse(ran.out);
+    EXPECT_EQ(document["seit"], 1);
+    EXPECT_EQ(document["aus"], "vergleich");
+    // Each field's own values are one line, each Objekt's change one, in the same order.
+    std::vector<std::string> told;
+    for (const auto& field : document["felder"]) {
+      const std::string pos = field["pos"];
+      if (!field["feld"].empty()) told.push_back(pos + " Feld");
+      for (const auto& o : field["objekte"]) {
+        const std::string art = o["art"];
+        const std::string pfad = o["pfad"];
+        if (art == "neu") told.push_back(pos + " neu: " + pfad);
+        if (art == "weg") told.push_back(pos + " weg: " + pfad);
+        if (art == "fort") told.push_back(pos + " " + pfad + " nach " + std::string(o["nach"]));
+        if (art == "her") told.push_back(pos + " " + pfad + " von " + std::string(o["von"]));
+        if (art == "geändert") {
+          const auto& value = o["werte"][0];
+          told.push_back(pos + " " + pfad + " (" + std::string(value["was"]) + " " +
+                         std::string(value["vorher"]) + " → " + std::string(value["nachher"]) +
+                         ")");
+        }
+      }
+    }
+    ASSERT_EQ(told.size() + 1, lines.size()) << ran.out;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+      EXPECT_EQ(lines[i + 1].substr(0, told[i].size()), told[i]);
+    }
+  }
+}
+
+TEST(ToolChanges, NoChangesSinceTheTurnAreSaidSo) {
+  const fs::path game = CopyOf(World(), "changes-none");
+  KeepTurn(game, 1);
+  KeepTurn(game, 2);
+  for (const char* since : {"1", "2"}) {
+    const Ran ran = Tool({"änderungen", "--seit", since, "--dir", game.string()});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, "keine Änderungen seit Zug " + std::string(since) + "\n");
+  }
+}
+
+TEST(ToolChanges, RefusalsSayWhyInOneLine) {
+  const fs::path none = CopyOf(World(), "changes-no-turn");
+  const fs::path kept = CopyOf(World(), "changes-kept");
+  KeepTurn(kept, 1);
+  KeepTurn(kept, 2);
+  const fs::path missing = CopyOf(kept, "changes-missing");
+  fs::copy(kept / "Züge", missing / "Züge", fs::copy_options::recursive);
+  fs::remove(missing / "Züge" / "2" / "QAMObjek.dat");
+  const fs::path damaged = CopyOf(kept, "changes-damaged");
+  fs::copy(kept / "Züge", damaged / "Züge", fs::copy_options::recursive);
+  WriteBytes(damaged / "Züge" / "2" / "QAMObjek.dat", "kein Spielfeld");
+  const struct {
+    const char* why;
+    fs::path game;
+    std::vector<std::string> args;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"no turn closed", none, {}, 2, "noch kein Zug abgeschlossen"},
+      {"the turn after the last", kept, {"--seit", "3"}, 2,
+       "kein Zug 3 abgeschlossen (es gibt Züge 1 bis 2)"},
+      {"no turn 0", kept, {"--seit", "0"}, 2, "--seit: 0 liegt nicht zwischen 1 und 999999"},
+      {"no number", kept, {"--seit", "zwei"}, 2, "--seit: zwei ist keine ganze Zahl"},
+      {"an unknown realm", kept, {"--realm", "Westreich"}, 2, "Westreich"},
+      {"a realm without a map", kept, {"--realm", "Piraten"}, 2, "Piraten.dat"},
+      {"the turn's map missing", missing, {}, 2, "Zug 2: QAMObjek.dat"},
+      {"the turn's map damaged", damaged, {}, 100, "Zug 2: QAMObjek.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<std::string> args = {"änderungen", "--dir", c.game.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Ran ran = Tool(args);
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_EQ(ran.out, "");
+    ASSERT_EQ(Lines(ran.err).size(), 1u) << ran.err;
+    EXPECT_NE(ran.err.find(c.said), std::string::npos) << ran.err;
+  }
+  // A folder of Züge/ that names no turn is none.
+  fs::create_directories(none / "Züge" / "neu");
+  EXPECT_EQ(Tool({"änderungen", "--dir", none.string()}).status, 2);
+}
+
 // The records of a map file, for crafting damaged ones.
 struct MapBytes {
   std::string bytes;
@@ -1715,6 +1859,9 @@ TEST(ToolUsage, HelpOnEveryLevelIsGerman) {
       {"stats", {"Aufruf: spielleiter-tool stats [OPTIONEN]\n", "  --csv "}},
       {"diff", {"Aufruf: spielleiter-tool diff [OPTIONEN]\n", "  --realm REICH (Pflicht) "}},
       {"check", {"Aufruf: spielleiter-tool check [OPTIONEN]\n", "  --strict "}},
+      {"änderungen",
+       {"Aufruf: spielleiter-tool änderungen [OPTIONEN]\n", "  --seit ZUG ", "  --realm REICH ",
+        "  --json "}},
   };
   for (const auto& page : pages) {
     SCOPED_TRACE(page.command);

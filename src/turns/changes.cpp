@@ -114,10 +114,15 @@ std::vector<ValueChange> Differences(const Comparison& c, const Objekt& a, const
   return values;
 }
 
-// How an Objekt is named in a path: by its name, or by its kind where it has none.
+// How an Objekt is named in a path: by its name, or by its type label where it has none
+// ("unbenannt" is what an Objekt is called that was never named), as a search names it.
 std::string PathPart(const Objekt& look) {
-  if (!look.Name.view().empty()) return Utf8FromCp437(look.Name.view());
-  return Utf8FromCp437(KindName(look, look));
+  if (!look.Name.view().empty() && !(look.Name == "unbenannt")) {
+    return Utf8FromCp437(look.Name.view());
+  }
+  std::string label = TypeLabel(look).str();
+  label.erase(label.find_last_not_of(' ') + 1);
+  return Utf8FromCp437(label.empty() ? KindName(look, look) : label);
 }
 
 // The names from the field's first container down to the Objekt.
