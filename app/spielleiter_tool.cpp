@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "pages/html.h"
 #include "platform/errors.h"
@@ -194,7 +196,11 @@ int RunCommand(const Commands& c, const Options& o) {
                  std::cout, std::cerr);
   }
   if (c.journal->parsed()) return Journal(o.json, o.steps, std::cout, std::cerr);
-  if (c.changes->parsed()) return ListChanges(o.since, o.realm, o.json, std::cout, std::cerr);
+  if (c.changes->parsed()) {
+    const std::optional<std::string> realm =
+        c.changes->count("--realm") > 0 ? std::optional<std::string>(o.realm) : std::nullopt;
+    return ListChanges(o.since, realm, o.json, std::cout, std::cerr);
+  }
   if (c.publish->parsed()) return Publish(o.out, o.date, o.statistics, std::cout, std::cerr);
   return kUnusable;
 }

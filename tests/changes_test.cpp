@@ -198,7 +198,6 @@ TEST_F(ChangesTest, SinceATurnTheMasterAndARealmAreComparedWithTheTurnsOwnFiles)
   EXPECT_FALSE(ChangesSinceTurn(world, gone).result.ok());
 }
 
-
 // --- Random worlds and random edits -------------------------------------------------------
 
 // Few names and IDs, so that many Objekte look alike and the matching is put to the test.
@@ -209,97 +208,98 @@ struct RandomWorld {
   explicit RandomWorld(unsigned seed) : random(seed) {}
   std::mt19937 random;
 
-  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
-  const char* Name() { return kNames[Below(static_cast<int>(std::size(kNames)))]; }
-  void GiveIds(Objekt& o) {
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+  const char* name() { return kNames[below(static_cast<int>(std::size(kNames)))]; }
+  void giveIds(Objekt& o) {
     o.Ids = nullptr;
-    const int count = Below(3);
-    for (int i = 0; i < count; ++i) AddId(world.pool, o, kIds[Below(5)]);
+    const int count = below(3);
+    for (int i = 0; i < count; ++i) AddId(world.pool, o, kIds[below(5)]);
   }
-  Objekt& Add(Objekt& container) {
+  Objekt& add(Objekt& container) {
     Objekt& o = test::Put(container, {},
-                          {.Typ = static_cast<std::int16_t>(1 + Below(9)),
-                           .Anzahl = static_cast<std::int16_t>(Below(3) * 100),
-                           .Wert = static_cast<std::int16_t>(Below(2)),
-                           .Besitz = static_cast<std::uint8_t>(Below(3)),
-                           .Name = Name()});
-    GiveIds(o);
+                          {.Typ = static_cast<std::int16_t>(1 + below(9)),
+                           .Anzahl = static_cast<std::int16_t>(below(3) * 100),
+                           .Wert = static_cast<std::int16_t>(below(2)),
+                           .Besitz = static_cast<std::uint8_t>(below(3)),
+                           .Name = name()});
+    giveIds(o);
     return o;
   }
   // Terrain and up to three Objekte, some with Objekte inside, on the first fields of the map.
-  void Build(Spielfeld& map) {
+  void build(Spielfeld& map) {
     for (std::size_t cell = 0; cell < 120; ++cell) {
       Objekt& feld = *map.cells[cell];
-      feld.Typ = static_cast<std::int16_t>(1 + Below(8));
-      feld.Anzahl = static_cast<std::int16_t>(Below(2) * 50);
-      const int things = Below(4);
+      feld.Typ = static_cast<std::int16_t>(1 + below(8));
+      feld.Anzahl = static_cast<std::int16_t>(below(2) * 50);
+      const int things = below(4);
       for (int i = 0; i < things; ++i) {
-        Objekt& o = Add(feld);
-        if (Below(3) == 0) Add(o);
+        Objekt& o = add(feld);
+        if (below(3) == 0) add(o);
       }
     }
   }
   // Every Objekt of the first fields, each before what it holds.
-  static std::vector<Objekt*> All(Spielfeld& map) {
-    std::vector<Objekt*> all;
+  static std::vector<Objekt*> all(Spielfeld& map) {
+    std::vector<Objekt*> found;
     for (std::size_t cell = 0; cell < 120; ++cell) {
-      WalkList(map.cells[cell]->Inhalt, [&all](const Objekt& o, std::size_t) {
-        all.push_back(const_cast<Objekt*>(&o));
+      WalkList(map.cells[cell]->Inhalt, [&found](const Objekt& o, std::size_t) {
+        found.push_back(const_cast<Objekt*>(&o));
         return true;
       });
     }
-    return all;
+    return found;
   }
-  Objekt& AnyField(Spielfeld& map) { return *map.cells[static_cast<std::size_t>(Below(120))]; }
+  Objekt& anyField(Spielfeld& map) { return *map.cells[static_cast<std::size_t>(below(120))]; }
   // One edit of a kind chosen at random: a field's terrain, name, owner or population; an
   // Objekt renamed, recounted, revalued, given to another owner, retyped, given other IDs,
   // added, removed, moved to another field or into an Objekt there.
-  void Edit(Spielfeld& map) {
-    std::vector<Objekt*> all = All(map);
-    Objekt& some = *all[static_cast<std::size_t>(Below(static_cast<int>(all.size())))];
-    switch (Below(13)) {
+  void edit(Spielfeld& map) {
+    std::vector<Objekt*> objekte = all(map);
+    if (objekte.empty()) return;
+    Objekt& some = *objekte[static_cast<std::size_t>(below(static_cast<int>(objekte.size())))];
+    switch (below(13)) {
       case 0:
-        AnyField(map).Typ = static_cast<std::int16_t>(1 + Below(8));
+        anyField(map).Typ = static_cast<std::int16_t>(1 + below(8));
         break;
       case 1:
-        AnyField(map).Name = NameText(Name());
+        anyField(map).Name = NameText(name());
         break;
       case 2:
-        AnyField(map).Besitz = static_cast<std::uint8_t>(Below(3));
+        anyField(map).Besitz = static_cast<std::uint8_t>(below(3));
         break;
       case 3:
-        AnyField(map).Anzahl = static_cast<std::int16_t>(Below(4) * 25);
+        anyField(map).Anzahl = static_cast<std::int16_t>(below(4) * 25);
         break;
       case 4:
-        some.Name = NameText(Name());
+        some.Name = NameText(name());
         break;
       case 5:
-        some.Anzahl = static_cast<std::int16_t>(some.Anzahl + 1 + Below(50));
+        some.Anzahl = static_cast<std::int16_t>(some.Anzahl + 1 + below(50));
         break;
       case 6:
-        some.Wert = static_cast<std::int16_t>(Below(3));
+        some.Wert = static_cast<std::int16_t>(below(3));
         break;
       case 7:
-        some.Besitz = static_cast<std::uint8_t>(Below(3));
+        some.Besitz = static_cast<std::uint8_t>(below(3));
         break;
       case 8:
-        some.Typ = static_cast<std::int16_t>(1 + Below(9));
+        some.Typ = static_cast<std::int16_t>(1 + below(9));
         break;
       case 9:
-        GiveIds(some);
+        giveIds(some);
         break;
       case 10:
-        Add(Below(2) == 0 ? AnyField(map) : some);
+        add(below(2) == 0 ? anyField(map) : some);
         break;
       case 11:
         RemoveChild(*some.parent, some);
         FreeSubtree(some);
         break;
       default: {
-        Objekt& field = AnyField(map);
+        Objekt& field = anyField(map);
         if (field.x == some.x && field.y == some.y) break;
         // To the field itself, or into the first Objekt there.
-        Objekt& to = field.Inhalt != nullptr && Below(2) == 0 ? *field.Inhalt : field;
+        Objekt& to = field.Inhalt != nullptr && below(2) == 0 ? *field.Inhalt : field;
         RemoveChild(*some.parent, some);
         AddChild(to, some);
         some.parent = &to;
@@ -332,7 +332,7 @@ TEST_F(ChangesTest, RandomEditsBetweenTwoTurnsListEveryChangedFieldAndNoOther) {
     test::AddPlayer("Bert", "Südmark"_cp);
     const test::ScratchDirectory dir{"changes-random"};
     RandomWorld random(seed);
-    random.Build(world.Master);
+    random.build(world.Master);
     ASSERT_TRUE(SaveMap(world, kMasterBase, world.Master).ok());
     ASSERT_TRUE(SavePlayers(world).ok());
     const TurnClosed first = CloseTurn();
@@ -340,8 +340,8 @@ TEST_F(ChangesTest, RandomEditsBetweenTwoTurnsListEveryChangedFieldAndNoOther) {
     std::vector<std::string> was;
     for (const Objekt* feld : world.Master.cells) was.push_back(Everything(*feld));
 
-    const int edits = 1 + random.Below(40);
-    for (int i = 0; i < edits; ++i) random.Edit(world.Master);
+    const int edits = 1 + random.below(40);
+    for (int i = 0; i < edits; ++i) random.edit(world.Master);
     ASSERT_TRUE(SaveMap(world, kMasterBase, world.Master).ok());
     ASSERT_TRUE(CloseTurn().result.ok());
 
@@ -373,12 +373,17 @@ TEST_F(ChangesTest, TheJsonHoldsWhatTheLinesSayEscaped) {
   EXPECT_EQ(ChangesJson(changes), "{\"seit\": 3, \"aus\": \"vergleich\", \"felder\": []}\n");
   changes.source = ChangesSource::Journal;
   changes.fields.push_back(
-      {3, 4, {{"Name", "Heide", "Moor \"Süd\\\""}}, {{ObjektChangeKind::MovedAway, "Kogge", 4, 4, {}},
-                                                  {ObjektChangeKind::Changed, "Burg > Krieger", 0, 0,
-                                                   {{"Anzahl", "1200", "1450"}}}}});
-  changes.fields.push_back({4, 4, {}, {{ObjektChangeKind::MovedHere, "Kogge", 3, 4, {}},
-                                       {ObjektChangeKind::Added, "Gold", 0, 0, {}},
-                                       {ObjektChangeKind::Removed, "Spion", 0, 0, {}}}});
+      {3,
+       4,
+       {{"Name", "Heide", "Moor \"Süd\\\""}},
+       {{ObjektChangeKind::MovedAway, "Kogge", 4, 4, {}},
+        {ObjektChangeKind::Changed, "Burg > Krieger", 0, 0, {{"Anzahl", "1200", "1450"}}}}});
+  changes.fields.push_back({4,
+                            4,
+                            {},
+                            {{ObjektChangeKind::MovedHere, "Kogge", 3, 4, {}},
+                             {ObjektChangeKind::Added, "Gold", 0, 0, {}},
+                             {ObjektChangeKind::Removed, "Spion", 0, 0, {}}}});
   EXPECT_EQ(ChangesJson(changes),
             "{\"seit\": 3, \"aus\": \"journal\", \"felder\": [\n"
             "  {\"pos\": \"C4\", \"feld\": [{\"was\": \"Name\", \"vorher\": \"Heide\", "

@@ -1187,7 +1187,7 @@ void KeepTurn(const fs::path& game, int number) {
 // grown; saved, and Nordmark shown Q10 with its surroundings and W11 again.
 const fs::path& DemoOverOneTurn() {
   static const fs::path dir = [] {
-    const fs::path game = CopyOf(
+    fs::path game = CopyOf(
         Built("demo", fs::path(SPIELLEITER_TEST_SOURCE_DIR) / ".." / "examples" / "demo.keys"),
         "changes-demo");
     EXPECT_EQ(Replay(game, Script("changes_before_turn.keys")).status, 0);
@@ -1238,17 +1238,20 @@ TEST(ToolChanges, JsonHoldsWhatTheLinesSay) {
       if (!field["feld"].empty()) told.push_back(pos + " Feld");
       for (const auto& o : field["objekte"]) {
         const std::string art = o["art"];
-        const std::string pfad = o["pfad"];
-        if (art == "neu") told.push_back(pos + " neu: " + pfad);
-        if (art == "weg") told.push_back(pos + " weg: " + pfad);
-        if (art == "fort") told.push_back(pos + " " + pfad + " nach " + std::string(o["nach"]));
-        if (art == "her") told.push_back(pos + " " + pfad + " von " + std::string(o["von"]));
+        std::string line = pos;
+        if (art == "neu" || art == "weg") {
+          line.append(" ").append(art).append(": ").append(o["pfad"]);
+        } else {
+          line.append(" ").append(o["pfad"]);
+        }
+        if (art == "fort") line.append(" nach ").append(o["nach"]);
+        if (art == "her") line.append(" von ").append(o["von"]);
         if (art == "geändert") {
           const auto& value = o["werte"][0];
-          told.push_back(pos + " " + pfad + " (" + std::string(value["was"]) + " " +
-                         std::string(value["vorher"]) + " → " + std::string(value["nachher"]) +
-                         ")");
+          line.append(" (").append(value["was"]).append(" ").append(value["vorher"]);
+          line.append(" → ").append(value["nachher"]).append(")");
         }
+        told.push_back(line);
       }
     }
     ASSERT_EQ(told.size() + 1, lines.size()) << ran.out;
@@ -1288,11 +1291,15 @@ TEST(ToolChanges, RefusalsSayWhyInOneLine) {
     const char* said;
   } cases[] = {
       {"no turn closed", none, {}, 2, "noch kein Zug abgeschlossen"},
-      {"the turn after the last", kept, {"--seit", "3"}, 2,
+      {"the turn after the last",
+       kept,
+       {"--seit", "3"},
+       2,
        "kein Zug 3 abgeschlossen (es gibt Züge 1 bis 2)"},
       {"no turn 0", kept, {"--seit", "0"}, 2, "--seit: 0 liegt nicht zwischen 1 und 999999"},
       {"no number", kept, {"--seit", "zwei"}, 2, "--seit: zwei ist keine ganze Zahl"},
       {"an unknown realm", kept, {"--realm", "Westreich"}, 2, "Westreich"},
+      {"an empty realm", kept, {"--realm", ""}, 2, "kein Spieler hat das Reich \"\""},
       {"a realm without a map", kept, {"--realm", "Piraten"}, 2, "Piraten.dat"},
       {"the turn's map missing", missing, {}, 2, "Zug 2: QAMObjek.dat"},
       {"the turn's map damaged", damaged, {}, 100, "Zug 2: QAMObjek.dat"},

@@ -1,5 +1,6 @@
 // The tool's änderungen: what changed in the world since a closed turn, field by field in the
 // order of the cells, for the game master or as a realm is shown it on its own map.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ std::string FirstLine(const Changes& changes) {
 
 }  // namespace
 
-int ListChanges(int since, const std::string& realm, bool json, std::ostream& out,
+int ListChanges(int since, const std::optional<std::string>& realm, bool json, std::ostream& out,
                 std::ostream& err) {
   World world;
   if (const int status = LoadGame(world, err); status != kDone) return status;
@@ -45,12 +46,13 @@ int ListChanges(int since, const std::string& realm, bool json, std::ostream& ou
   KeptTurn turn = turns.back();
   if (since != 0 && !FindTurn(since, turn)) {
     return Problem(
-        err, "kein Zug " + std::to_string(since) + " abgeschlossen (es gibt " + TurnsKept(turns) + ")",
+        err,
+        "kein Zug " + std::to_string(since) + " abgeschlossen (es gibt " + TurnsKept(turns) + ")",
         kUnusable);
   }
   Spieler* spieler = nullptr;
-  if (!realm.empty()) {
-    spieler = FindRealm(world, realm, err);
+  if (realm) {
+    spieler = FindRealm(world, *realm, err);
     if (spieler == nullptr) return kUnusable;
     const StorageResult loaded = LoadMap(world, spieler->Reich.view(), spieler->spielfeld);
     if (!loaded.ok()) return Failed(loaded, FileAction::Load, err);

@@ -4,6 +4,7 @@
 // named in one line on standard output.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -62,8 +63,8 @@ int Diff(const std::string& realm, std::ostream& out, std::ostream& err);
 // What changed in the world since the closed turn since (0: the last one), field by field: a
 // first line that says since which turn and how the list was made, then one line a change; of
 // the realm's own map as it is shown it when a realm is given; as JSON the same.
-int ListChanges(int since, const std::string& realm, bool json, std::ostream& out,
-                 std::ostream& err);
+int ListChanges(int since, const std::optional<std::string>& realm, bool json, std::ostream& out,
+                std::ostream& err);
 // The sessions of the game folder's journal, oldest first: when, which process, how many steps
 // are not in the files, the files of the first load; with steps every entry with its
 // description; as JSON the same.

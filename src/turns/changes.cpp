@@ -492,8 +492,9 @@ std::string ChangesJson(const Changes& changes) {
       separator = ", ";
       json += "{\"art\": " + JsonText(KindWord(o.kind)) + ", \"pfad\": " + JsonText(o.path);
       if (o.kind == ObjektChangeKind::MovedAway || o.kind == ObjektChangeKind::MovedHere) {
-        json += std::string(o.kind == ObjektChangeKind::MovedAway ? ", \"nach\": " : ", \"von\": ") +
-                JsonText(Position(o.otherX, o.otherY));
+        json +=
+            std::string(o.kind == ObjektChangeKind::MovedAway ? ", \"nach\": " : ", \"von\": ") +
+            JsonText(Position(o.otherX, o.otherY));
       }
       if (o.kind == ObjektChangeKind::Changed) json += ", \"werte\": " + ValuesJson(o.values);
       json += "}";
