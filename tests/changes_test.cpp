@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "screen/panel.h"
 #include "storage/map_file.h"
 #include "storage/player_file.h"
 #include "support/world_builder.h"
@@ -333,6 +335,10 @@ TEST_F(ChangesTest, RandomEditsBetweenTwoTurnsListEveryChangedFieldAndNoOther) {
     const test::ScratchDirectory dir{"changes-random"};
     RandomWorld random(seed);
     random.build(world.Master);
+    // Beyond the fields the edits reach, one Objekt like no other, which moves.
+    Objekt& from = *world.Master.cells[200];
+    Objekt& to = *world.Master.cells[300];
+    Objekt& wanderer = test::Put(from, {"Person", "Wanderer"}, {.Typ = 4, .Name = "Wanderer"});
     ASSERT_TRUE(SaveMap(world, kMasterBase, world.Master).ok());
     ASSERT_TRUE(SavePlayers(world).ok());
     const TurnClosed first = CloseTurn();
@@ -342,6 +348,10 @@ TEST_F(ChangesTest, RandomEditsBetweenTwoTurnsListEveryChangedFieldAndNoOther) {
 
     const int edits = 1 + random.below(40);
     for (int i = 0; i < edits; ++i) random.edit(world.Master);
+    RemoveChild(from, wanderer);
+    AddChild(to, wanderer);
+    wanderer.parent = &to;
+    SetSubtreePos(&wanderer, to.x, to.y);
     ASSERT_TRUE(SaveMap(world, kMasterBase, world.Master).ok());
     ASSERT_TRUE(CloseTurn().result.ok());
 
@@ -363,7 +373,13 @@ TEST_F(ChangesTest, RandomEditsBetweenTwoTurnsListEveryChangedFieldAndNoOther) {
     for (const FieldChanges& field : since.changes.fields) {
       count += (field.field.empty() ? 0 : 1) + field.objekte.size();
     }
-    EXPECT_EQ(ChangeLines(since.changes).size(), count);
+    const std::vector<std::string> lines = ChangeLines(since.changes);
+    EXPECT_EQ(lines.size(), count);
+    // A move is a move among all the other edits.
+    const std::string at = PositionLabel(from.x, from.y);
+    const std::string there = PositionLabel(to.x, to.y);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), at + " Wanderer nach " + there), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), there + " Wanderer von " + at), lines.end());
   }
 }
 
