@@ -6,6 +6,9 @@
 // order of the lists. What stays unmatched has gone from its place or come to one; an Objekt
 // that has gone from one field and come to another with everything of it the same has moved.
 // The rest is added or removed, each with everything below it.
+//
+// The journal's steps are not read for it yet: every list is made by comparing, and says so
+// (ChangesSource::Comparison).
 #include "turns/changes.h"
 
 #include <algorithm>
