@@ -1184,7 +1184,8 @@ void KeepTurn(const fs::path& game, int number) {
 // The demo game, Nordmark shown W11 (where Ostmark's Reiter hide as a building), with turn 1
 // closed; then one turn of edits: Q10 renamed, its Krieger grown and its Herrscher moved to Q9,
 // R13 given the next terrain and money, Südmark's Gewürze on U16 destroyed, the Reiter on W11
-// grown; saved, and Nordmark shown Q10 with its surroundings and W11 again.
+// grown, Ostmark's Krieger on Z11 grown and moved to Z12; saved, and Nordmark shown Q10 with its
+// surroundings and W11 again. The journal holds every step of it.
 const fs::path& DemoOverOneTurn() {
   static const fs::path dir = [] {
     fs::path game = CopyOf(
@@ -1204,8 +1205,25 @@ TEST(ToolChanges, TheDemoGameOverOneTurnAsTheGoldenLists) {
   EXPECT_EQ(master.status, 0) << master.err;
   EXPECT_EQ(master.err, "");
   test::ExpectGoldenBytes("tool_aenderungen.txt", master.out);
+  EXPECT_EQ(Lines(master.out).front(), "Änderungen seit Zug 1, aus dem Journal");
   // The turn named, and the command by its spelling in ASCII: the same.
   EXPECT_EQ(Tool({"aenderungen", "--seit", "1", "--dir", game.string()}).out, master.out);
+
+  // Without the journal the worlds are compared: the same fields, but the Krieger that moved
+  // from Z11 and grown on the way is no longer known for itself.
+  const fs::path compared = CopyOf(game, "changes-demo-compared");
+  fs::copy(game / "Züge", compared / "Züge", fs::copy_options::recursive);
+  fs::remove_all(compared / "Journal");
+  const Ran comparison = Tool({"änderungen", "--dir", compared.string()});
+  EXPECT_EQ(comparison.status, 0) << comparison.err;
+  test::ExpectGoldenBytes("tool_aenderungen_vergleich.txt", comparison.out);
+  const auto positions = [](const std::string& out) {
+    std::set<std::string> listed;
+    for (const std::string& line : Lines(out)) listed.insert(line.substr(0, line.find(' ')));
+    listed.erase(listed.begin());  // the first line's first word
+    return listed;
+  };
+  EXPECT_EQ(positions(comparison.out), positions(master.out));
 
   // Nordmark is told what its own map shows: Q10 and Q9, which it was shown again, and nothing
   // of W11, where only what the camouflage hides changed, nor of R13 and U16, which it has not
@@ -1230,7 +1248,8 @@ TEST(ToolChanges, JsonHoldsWhatTheLinesSay) {
     EXPECT_EQ(ran.status, 0) << ran.err;
     const auto document = nlohmann::json::parse(ran.out);
     EXPECT_EQ(document["seit"], 1);
-    EXPECT_EQ(document["aus"], "vergleich");
+    // The realm's own map is always compared.
+    EXPECT_EQ(document["aus"], realm.empty() ? "journal" : "vergleich");
     // Each field's own values are one line, each Objekt's change one, in the same order.
     std::vector<std::string> told;
     for (const auto& field : document["felder"]) {
