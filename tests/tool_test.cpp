@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -1276,6 +1277,159 @@ TEST(ToolChanges, JsonHoldsWhatTheLinesSay) {
     ASSERT_EQ(told.size() + 1, lines.size()) << ran.out;
     for (std::size_t i = 0; i < told.size(); ++i) {
       EXPECT_EQ(lines[i + 1].substr(0, told[i].size()), told[i]);
+    }
+  }
+}
+
+// --- Random turns of edits in the workbench ---------------------------------------------------
+
+// The keys of random edits on the demo game, of every kind the editor makes: terrain, a field's
+// name, owner, population and value, an Objekt's name, owner, count, value and IDs, Objekte
+// created, destroyed and moved to a neighbour, steps taken back and done again, and fields
+// shown to a realm between them.
+struct RandomEdits {
+  std::mt19937 engine;
+  int below(int n) { return static_cast<int>(engine() % static_cast<std::uint32_t>(n)); }
+  int between(int low, int high) { return low + below(high - low + 1); }
+  std::string number(int low, int high) { return std::to_string(between(low, high)); }
+
+  // The fields of the demo game that hold Objekte, and some around them.
+  std::string someField() {
+    static const std::vector<std::pair<int, int>> kBusy = {{17, 10}, {18, 13}, {21, 16}, {23, 11},
+                                                           {24, 15}, {25, 8},  {26, 11}, {28, 12}};
+    const auto [x, y] = kBusy[static_cast<std::size_t>(below(static_cast<int>(kBusy.size())))];
+    return "G" + std::to_string(x + between(-1, 1)) + "," + std::to_string(y + between(-1, 1)) +
+           "<Ret>";
+  }
+  std::string command() {
+    switch (below(9)) {
+      case 0:
+        return "1" + std::string(below(2) == 0 ? "Altdorf" : "Furt") + "<Ret>";
+      case 1:
+        return "4" + number(0, 4) + "<Ret>";
+      case 2:
+        return "5" + number(1, 14) + "<Ret>";
+      case 3:
+        return "6" + number(1, 3000) + "<Ret>";
+      case 4:
+        return "7" + number(0, 99) + "<Ret>";
+      case 5:
+        return "81<Ret>Magie<Ret><Ret>";
+      case 6:
+        return "92<Ret>" + number(1, 14) + "<Ret>";
+      case 7:
+        return "93<Ret>";
+      default:
+        return "91<Ret>" + number(1, 7) + "<Ret>";
+    }
+  }
+  std::string piece() {
+    switch (below(9)) {
+      case 8:  // a field shown to a realm: a step on its own map, none on the world
+        return "?" + number(1, 4) + "<Ret>C" + someField() + (below(2) == 0 ? "<Ret>" : "F") +
+               "T<Ret>";
+      case 0:
+        return someField() + std::string(static_cast<std::size_t>(between(1, 3)), '*');
+      case 1:
+        return someField() + command();
+      case 2:  // a child changed
+        return someField() + "3" + number(1, 4) + "<Ret>" + command() + "<Ret>";
+      case 3:  // a child moved to a neighbour, changed or not on the way
+        return someField() + "3" + number(1, 4) + "<Ret>" + (below(2) == 0 ? command() : "") + "2" +
+               number(1, 6) + "<Ret><Ret>";
+      case 4:  // a child destroyed
+        return someField() + "3" + number(1, 4) + "<Ret>@<Ret>";
+      case 5:  // a child's child changed
+        return someField() + "3" + number(1, 3) + "<Ret>3" + number(1, 2) + "<Ret>" + command() +
+               "<Ret><Ret>";
+      case 6:
+        return std::string(below(2) == 0 ? "<Undo>" : "<Undo><Undo><Redo>");
+      default:
+        return someField() + command() + command();
+    }
+  }
+  // One session: the game loaded, the edits, the world saved.
+  std::string session() {
+    std::string keys = "L<Ret>";
+    for (int i = between(3, 12); i > 0; --i) keys += piece();
+    return keys + "\\";
+  }
+};
+
+// A map file's fields, each with the lines of everything on it, as dump shows them.
+std::map<std::string, std::string> FieldsOf(const fs::path& map) {
+  const fs::path alone = FreshDir("dumped");
+  fs::copy(map, alone / "QAMObjek.dat");
+  std::map<std::string, std::string> fields;
+  std::string at;
+  for (const std::string& line : Lines(Tool({"dump", "--dir", alone.string()}).out)) {
+    if (line.front() != ' ') at = line.substr(0, line.find(' '));
+    fields[at] += line + "\n";
+  }
+  return fields;
+}
+
+TEST(ToolChanges, RandomTurnsOfEditsListEveryChangedFieldFromTheJournalAndWithoutIt) {
+  const fs::path demo =
+      Built("demo", fs::path(SPIELLEITER_TEST_SOURCE_DIR) / ".." / "examples" / "demo.keys");
+  for (const std::uint32_t seed : {1U, 2U, 3U, 4U, 5U, 6U}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomEdits edits{std::mt19937(seed)};
+    const fs::path game = CopyOf(demo, "random-turns");
+    fs::remove_all(game / "Journal");
+    KeepTurn(game, 1);
+    std::string keys;
+    for (int run = edits.between(1, 3); run > 0; --run) {
+      const std::string session = edits.session();
+      keys += session + "\n";
+      ASSERT_EQ(ReplayKeys(game, session).status, 0) << keys;
+    }
+    KeepTurn(game, 2);
+
+    // The fields whose trees differ between the two turns' maps.
+    const auto then = FieldsOf(game / "Züge" / "1" / "QAMObjek.dat");
+    const auto now = FieldsOf(game / "Züge" / "2" / "QAMObjek.dat");
+    std::set<std::string> changed;
+    for (const auto& [pos, lines] : now) {
+      if (then.at(pos) != lines) changed.insert(pos);
+    }
+    const auto listed = [](const nlohmann::json& document) {
+      std::set<std::string> fields;
+      for (const auto& field : document["felder"]) fields.insert(std::string(field["pos"]));
+      return fields;
+    };
+    const Ran fromJournal = Tool({"änderungen", "--seit", "1", "--json", "--dir", game.string()});
+    ASSERT_EQ(fromJournal.status, 0) << fromJournal.err;
+    const auto journal = nlohmann::json::parse(fromJournal.out);
+    EXPECT_EQ(journal["aus"], "journal") << keys;
+    EXPECT_EQ(listed(journal), changed) << keys;
+    // Every move is told on both of its fields.
+    for (const auto& field : journal["felder"]) {
+      for (const auto& o : field["objekte"]) {
+        if (o["art"] != "fort") continue;
+        bool told = false;
+        for (const auto& there : journal["felder"]) {
+          if (there["pos"] != o["nach"]) continue;
+          for (const auto& came : there["objekte"]) {
+            told = told || (came["art"] == "her" && came["von"] == field["pos"]);
+          }
+        }
+        EXPECT_TRUE(told) << field["pos"] << " " << o["pfad"] << "\n" << keys;
+      }
+    }
+
+    // The same turn without the journal: compared, the same fields, the fields' own values
+    // the same.
+    fs::remove_all(game / "Journal");
+    const Ran compared = Tool({"änderungen", "--seit", "1", "--json", "--dir", game.string()});
+    ASSERT_EQ(compared.status, 0) << compared.err;
+    const auto comparison = nlohmann::json::parse(compared.out);
+    EXPECT_EQ(comparison["aus"], "vergleich");
+    EXPECT_EQ(listed(comparison), changed) << keys;
+    std::map<std::string, nlohmann::json> values;
+    for (const auto& field : journal["felder"]) values[field["pos"]] = field["feld"];
+    for (const auto& field : comparison["felder"]) {
+      EXPECT_EQ(field["feld"], values[field["pos"]]) << field["pos"] << "\n" << keys;
     }
   }
 }

@@ -491,27 +491,40 @@ bool ReplayMapGiven(Replay& replay, const KeptTurn& turn, const std::string& pay
   return true;
 }
 
-// Replays the entries from..to (one past the last); false where one cannot be.
+// Replays the entries from..to (one past the last); false where one cannot be. Below floor
+// lies the load the session began with: taking it back empties the world, which only doing it
+// again may follow.
 bool ReplayEntries(Replay& replay, const KeptTurn& turn, const std::vector<JournalEntry>& entries,
-                   std::size_t from, std::size_t to) {
+                   std::size_t from, std::size_t to, std::size_t floor) {
+  // The load the session's history begins with, taken back: the world is empty until it is
+  // done again, and nothing but that can follow.
+  bool loadTakenBack = false;
   for (std::size_t i = from; i < to; ++i) {
     const JournalEntry& entry = entries[i];
-    bool done = true;
+    bool done = !loadTakenBack || entry.kind == EntryKind::Redo;
     switch (entry.kind) {
       case EntryKind::Step:
-        done = ReplayStep(replay, entry.payload);
+        done = done && ReplayStep(replay, entry.payload);
         break;
       case EntryKind::Undo:
-        done = Undo(replay.world, replay.history).has_value();
+        if (replay.history.done.size() > floor) {
+          done = done && Undo(replay.world, replay.history);
+        } else {
+          loadTakenBack = true;
+        }
         break;
       case EntryKind::Redo:
-        done = Redo(replay.world, replay.history).has_value();
+        if (loadTakenBack) {
+          loadTakenBack = false;
+        } else {
+          done = Redo(replay.world, replay.history).has_value();
+        }
         break;
       case EntryKind::Chosen:
-        done = ReplayChosen(replay, entry.payload);
+        done = done && ReplayChosen(replay, entry.payload);
         break;
       case EntryKind::MapGiven:
-        done = ReplayMapGiven(replay, turn, entry.payload);
+        done = done && ReplayMapGiven(replay, turn, entry.payload);
         break;
       case EntryKind::Base:  // a load's step follows, and ends the replay
       case EntryKind::Saved:
@@ -521,7 +534,7 @@ bool ReplayEntries(Replay& replay, const KeptTurn& turn, const std::vector<Journ
     }
     if (!done) return false;
   }
-  return true;
+  return !loadTakenBack;
 }
 
 // The session's last save of the world: its index, and the files it left; none without one.
@@ -570,27 +583,42 @@ bool ReplayJournal(Replay& replay, const KeptTurn& turn) {
   for (std::size_t s = start->first; s < sessions.size(); ++s) {
     const std::vector<JournalEntry>& entries = sessions[s].entries;
     std::size_t from = start->second;
+    std::size_t floor = 0;  // how far back the session's steps can be taken
     if (s != start->first) {
       // A later session continues where the last one saved, with a load of those files.
       std::optional<std::size_t> load;
       for (std::size_t i = 0; i < entries.size() && !load; ++i) {
         if (std::optional<WorldFiles> loaded = WorldLoaded(entries, i)) {
-          if (!SameFiles(*loaded, at)) break;
+          if (!SameFiles(*loaded, at)) return false;
           load = i;
         }
       }
-      const auto saved = LastWorldSave(replay, entries);
       if (!load) {
-        if (saved) return false;  // it saved the world from other files
-        continue;                 // it never touched the world's files
+        if (LastWorldSave(replay, entries)) return false;  // it saved the world from elsewhere
+        continue;                                          // it never touched the world's files
       }
+      // The load may have continued the session that saved the files: its steps are replayed
+      // into the history first, up to where they hold the world as those files do. They are in
+      // the replay already.
       from = *load + 2;
-      // The history of a session begins at its load: a stand-in for it, to be taken back.
-      Record(replay.world, replay.history, "Laden", MapRef{}, {});
+      bool continued = false;
+      for (std::size_t i = *load + 2; i < entries.size(); ++i) {
+        if (std::optional<WorldFiles> saved = WorldSaved(replay.world, entries[i])) {
+          if (!SameFiles(*saved, at)) break;
+          from = i + 1;
+        }
+      }
+      for (std::size_t i = *load + 2; i < from; ++i) {
+        const EntryKind kind = entries[i].kind;
+        continued = continued || kind == EntryKind::Step || kind == EntryKind::Undo ||
+                    kind == EntryKind::Redo;
+      }
+      // Without, its history begins at the load: nothing before can be taken back.
+      if (!continued) floor = replay.history.done.size();
     }
     const auto saved = LastWorldSave(replay, entries);
     if (!saved || saved->first < from) continue;
-    if (!ReplayEntries(replay, turn, entries, from, saved->first)) return false;
+    if (!ReplayEntries(replay, turn, entries, from, saved->first, floor)) return false;
     at = saved->second;
   }
   if (!SameFiles(at, now)) return false;
