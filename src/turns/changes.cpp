@@ -1,4 +1,5 @@
-// What changed on a map since a closed turn, by comparing the two maps' trees.
+// What changed on a map since a closed turn: from the journal's steps, or by comparing the two
+// maps' trees.
 //
 // The fields are compared cell by cell. Below a field, the Objekte of two containers that are
 // the same Objekt are matched: first those at the same place with the same type, name and IDs,
