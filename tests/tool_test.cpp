@@ -1226,6 +1226,16 @@ TEST(ToolChanges, TheDemoGameOverOneTurnAsTheGoldenLists) {
   };
   EXPECT_EQ(positions(comparison.out), positions(master.out));
 
+  // A journal that no longer leads to the files now (the session of the edits gone, the one
+  // that saved the turn's files still there) is not taken either.
+  const fs::path cut = CopyOf(game, "changes-demo-cut");
+  fs::copy(game / "Züge", cut / "Züge", fs::copy_options::recursive);
+  std::set<fs::path> sessions;
+  for (const auto& entry : fs::directory_iterator(cut / "Journal")) sessions.insert(entry.path());
+  ASSERT_GE(sessions.size(), 2u);
+  fs::remove(*sessions.rbegin());
+  EXPECT_EQ(Tool({"änderungen", "--dir", cut.string()}).out, comparison.out);
+
   // Nordmark is told what its own map shows: Q10 and Q9, which it was shown again, and nothing
   // of W11, where only what the camouflage hides changed, nor of R13 and U16, which it has not
   // been shown since.
