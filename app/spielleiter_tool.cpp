@@ -1,12 +1,14 @@
 // spielleiter-tool: batch work on a game folder (reports, pictures, dumps, tallies, the staleness
-// of a realm's map, the soundness of a map file and of the journal, the kept turns), with the
-// core of the workbench.
+// of a realm's map, the soundness of a map file and of the journal, the kept turns and the
+// changes since a turn), with the core of the workbench.
 #include <CLI/CLI.hpp>
 
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "pages/html.h"
 #include "platform/errors.h"
@@ -40,6 +42,7 @@ struct Options {
   bool steps = false;
   int scale = 1;
   std::size_t keepTurns = 0;  // zug --aufräumen: the number of turns that stay
+  int since = 0;  // änderungen --seit: the turn, 0 for the last closed
   sl::tool::PictureParts parts;
 };
 
@@ -55,6 +58,7 @@ struct Commands {
   CLI::App* journal = nullptr;
   CLI::App* zug = nullptr;
   CLI::Option* tidy = nullptr;  // zug --aufräumen
+  CLI::App* changes = nullptr;
 };
 
 // The folder of the game: the one given, which must exist, or the current one.
@@ -179,6 +183,22 @@ Commands DefineCommands(CLI::App& app, Options& o) {
 
   c.publish = AddPublish(app, o);
   c.zug = AddZug(app, o, c.tidy);
+
+  // The command's name has an umlaut; it is also known by its spelling in ASCII.
+  c.changes = sl::tool::AddCommand(
+      app, "änderungen",
+      "was sich seit einem abgeschlossenen Zug an der Welt geändert hat, Feld für Feld");
+  c.changes->alias("aenderungen");
+  AddDir(*c.changes, o.dir);
+  c.changes
+      ->add_option("--seit", o.since, "der Zug, seit dem (Vorgabe: der zuletzt abgeschlossene)")
+      ->type_name("ZUG")
+      ->check(sl::tool::WholeNumber(1, 999999));
+  c.changes
+      ->add_option("--realm", o.realm,
+                   "nur was das Reich auf seiner eigenen Karte sieht, wie es das sieht")
+      ->type_name("REICH");
+  c.changes->add_flag("--json", o.json, "als JSON");
   return c;
 }
 
@@ -205,6 +225,11 @@ int RunCommand(const Commands& c, const Options& o) {
                  std::cout, std::cerr);
   }
   if (c.journal->parsed()) return Journal(o.json, o.steps, std::cout, std::cerr);
+  if (c.changes->parsed()) {
+    const std::optional<std::string> realm =
+        c.changes->count("--realm") > 0 ? std::optional<std::string>(o.realm) : std::nullopt;
+    return ListChanges(o.since, realm, o.json, std::cout, std::cerr);
+  }
   if (c.publish->parsed()) return Publish(o.out, o.date, o.statistics, std::cout, std::cerr);
   if (c.zug->parsed()) {
     if (c.tidy->count() > 0) return TidyTurns(o.keepTurns, std::cout, std::cerr);

@@ -1,14 +1,20 @@
 // Tests of what changed between two maps by comparing their trees: each kind of edit on a small
 // world gives exactly its lines, a move is a move, the Objekte keep their identity through a
-// rename, a retype or other IDs, and a realm is told only what its page shows of its own map.
+// rename, a retype or other IDs, and a realm is told only what its page shows of its own map;
+// on random worlds, random edits of every kind between two closed turns list every field they
+// changed and no other; the JSON is what the lines are.
 #include "turns/changes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "screen/panel.h"
 #include "storage/map_file.h"
 #include "storage/player_file.h"
 #include "support/world_builder.h"
@@ -192,6 +198,219 @@ TEST_F(ChangesTest, SinceATurnTheMasterAndARealmAreComparedWithTheTurnsOwnFiles)
   KeptTurn gone = closed.turn;
   gone.folder += "-weg";
   EXPECT_FALSE(ChangesSinceTurn(world, gone).result.ok());
+}
+
+// --- Random worlds and random edits -------------------------------------------------------
+
+// Few names and IDs, so that many Objekte look alike and the matching is put to the test.
+constexpr const char* kNames[] = {"Krieger", "Reiter", "Kogge", "Burg", "Gold", ""};
+constexpr const char* kIds[] = {"Truppe", "Krieger", "Reiter", "Schiffe", "Geld"};
+
+struct RandomWorld {
+  explicit RandomWorld(unsigned seed) : random(seed) {}
+  std::mt19937 random;
+
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+  const char* name() { return kNames[below(static_cast<int>(std::size(kNames)))]; }
+  void giveIds(Objekt& o) {
+    o.Ids = nullptr;
+    const int count = below(3);
+    for (int i = 0; i < count; ++i) AddId(world.pool, o, kIds[below(5)]);
+  }
+  Objekt& add(Objekt& container) {
+    Objekt& o = test::Put(container, {},
+                          {.Typ = static_cast<std::int16_t>(1 + below(9)),
+                           .Anzahl = static_cast<std::int16_t>(below(3) * 100),
+                           .Wert = static_cast<std::int16_t>(below(2)),
+                           .Besitz = static_cast<std::uint8_t>(below(3)),
+                           .Name = name()});
+    giveIds(o);
+    return o;
+  }
+  // Terrain and up to three Objekte, some with Objekte inside, on the first fields of the map.
+  void build(Spielfeld& map) {
+    for (std::size_t cell = 0; cell < 120; ++cell) {
+      Objekt& feld = *map.cells[cell];
+      feld.Typ = static_cast<std::int16_t>(1 + below(8));
+      feld.Anzahl = static_cast<std::int16_t>(below(2) * 50);
+      const int things = below(4);
+      for (int i = 0; i < things; ++i) {
+        Objekt& o = add(feld);
+        if (below(3) == 0) add(o);
+      }
+    }
+  }
+  // Every Objekt of the first fields, each before what it holds.
+  static std::vector<Objekt*> all(Spielfeld& map) {
+    std::vector<Objekt*> found;
+    for (std::size_t cell = 0; cell < 120; ++cell) {
+      WalkList(map.cells[cell]->Inhalt, [&found](const Objekt& o, std::size_t) {
+        found.push_back(const_cast<Objekt*>(&o));
+        return true;
+      });
+    }
+    return found;
+  }
+  Objekt& anyField(Spielfeld& map) { return *map.cells[static_cast<std::size_t>(below(120))]; }
+  // One edit of a kind chosen at random: a field's terrain, name, owner or population; an
+  // Objekt renamed, recounted, revalued, given to another owner, retyped, given other IDs,
+  // added, removed, moved to another field or into an Objekt there.
+  void edit(Spielfeld& map) {
+    std::vector<Objekt*> objekte = all(map);
+    if (objekte.empty()) return;
+    Objekt& some = *objekte[static_cast<std::size_t>(below(static_cast<int>(objekte.size())))];
+    switch (below(13)) {
+      case 0:
+        anyField(map).Typ = static_cast<std::int16_t>(1 + below(8));
+        break;
+      case 1:
+        anyField(map).Name = NameText(name());
+        break;
+      case 2:
+        anyField(map).Besitz = static_cast<std::uint8_t>(below(3));
+        break;
+      case 3:
+        anyField(map).Anzahl = static_cast<std::int16_t>(below(4) * 25);
+        break;
+      case 4:
+        some.Name = NameText(name());
+        break;
+      case 5:
+        some.Anzahl = static_cast<std::int16_t>(some.Anzahl + 1 + below(50));
+        break;
+      case 6:
+        some.Wert = static_cast<std::int16_t>(below(3));
+        break;
+      case 7:
+        some.Besitz = static_cast<std::uint8_t>(below(3));
+        break;
+      case 8:
+        some.Typ = static_cast<std::int16_t>(1 + below(9));
+        break;
+      case 9:
+        giveIds(some);
+        break;
+      case 10:
+        add(below(2) == 0 ? anyField(map) : some);
+        break;
+      case 11:
+        RemoveChild(*some.parent, some);
+        FreeSubtree(some);
+        break;
+      default: {
+        Objekt& field = anyField(map);
+        if (field.x == some.x && field.y == some.y) break;
+        // To the field itself, or into the first Objekt there.
+        Objekt& to = field.Inhalt != nullptr && below(2) == 0 ? *field.Inhalt : field;
+        RemoveChild(*some.parent, some);
+        AddChild(to, some);
+        some.parent = &to;
+        SetSubtreePos(&some, field.x, field.y);
+        break;
+      }
+    }
+  }
+};
+
+// Everything of a field's tree, in order: two fields are the same exactly when these are.
+std::string Everything(const Objekt& feld) {
+  std::string all;
+  const auto add = [&all](const Objekt& o, std::size_t level) {
+    all += std::to_string(level) + ":" + std::to_string(o.Typ) + "," + std::string(o.Name.view()) +
+           "," + std::to_string(o.Besitz) + "," + std::to_string(o.Anzahl) + "," +
+           std::to_string(o.Wert) + "," + std::string(JoinIds(o.Ids).view()) + ";";
+    return true;
+  };
+  add(feld, 0);
+  WalkList(feld.Inhalt, [&add](const Objekt& o, std::size_t level) { return add(o, level + 1); });
+  return all;
+}
+
+TEST_F(ChangesTest, RandomEditsBetweenTwoTurnsListEveryChangedFieldAndNoOther) {
+  for (const unsigned seed : {1U, 2U, 3U, 4U, 5U, 6U, 7U, 8U}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    test::FreshWorld();
+    test::AddPlayer("Anna", "Nordmark");
+    test::AddPlayer("Bert", "Südmark"_cp);
+    const test::ScratchDirectory dir{"changes-random"};
+    RandomWorld random(seed);
+    random.build(world.Master);
+    // Beyond the fields the edits reach, one Objekt like no other, which moves.
+    Objekt& from = *world.Master.cells[200];
+    Objekt& to = *world.Master.cells[300];
+    Objekt& wanderer = test::Put(from, {"Person", "Wanderer"}, {.Typ = 4, .Name = "Wanderer"});
+    ASSERT_TRUE(SaveMap(world, kMasterBase, world.Master).ok());
+    ASSERT_TRUE(SavePlayers(world).ok());
+    const TurnClosed first = CloseTurn();
+    ASSERT_TRUE(first.result.ok());
+    std::vector<std::string> was;
+    for (const Objekt* feld : world.Master.cells) was.push_back(Everything(*feld));
+
+    const int edits = 1 + random.below(40);
+    for (int i = 0; i < edits; ++i) random.edit(world.Master);
+    RemoveChild(from, wanderer);
+    AddChild(to, wanderer);
+    wanderer.parent = &to;
+    SetSubtreePos(&wanderer, to.x, to.y);
+    ASSERT_TRUE(SaveMap(world, kMasterBase, world.Master).ok());
+    ASSERT_TRUE(CloseTurn().result.ok());
+
+    const ChangesSince since = ChangesSinceTurn(world, first.turn);
+    ASSERT_TRUE(since.result.ok());
+    std::set<std::size_t> changed;
+    for (std::size_t cell = 0; cell < world.Master.cells.size(); ++cell) {
+      if (Everything(*world.Master.cells[cell]) != was[cell]) changed.insert(cell);
+    }
+    std::set<std::size_t> listed;
+    for (const FieldChanges& field : since.changes.fields) {
+      listed.insert(CellIndex(field.x, field.y));
+      EXPECT_FALSE(field.field.empty() && field.objekte.empty());
+    }
+    EXPECT_EQ(listed, changed) << edits << " edits";
+    // The list is in the order of the cells, and each change is one line.
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+    std::size_t count = 0;
+    for (const FieldChanges& field : since.changes.fields) {
+      count += (field.field.empty() ? 0 : 1) + field.objekte.size();
+    }
+    const std::vector<std::string> lines = ChangeLines(since.changes);
+    EXPECT_EQ(lines.size(), count);
+    // A move is a move among all the other edits.
+    const std::string at = PositionLabel(from.x, from.y);
+    const std::string there = PositionLabel(to.x, to.y);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), at + " Wanderer nach " + there), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), there + " Wanderer von " + at), lines.end());
+  }
+}
+
+TEST_F(ChangesTest, TheJsonHoldsWhatTheLinesSayEscaped) {
+  Changes changes;
+  changes.since = 3;
+  EXPECT_EQ(ChangesJson(changes), "{\"seit\": 3, \"aus\": \"vergleich\", \"felder\": []}\n");
+  changes.source = ChangesSource::Journal;
+  changes.fields.push_back(
+      {3,
+       4,
+       {{"Name", "Heide", "Moor \"Süd\\\""}},
+       {{ObjektChangeKind::MovedAway, "Kogge", 4, 4, {}},
+        {ObjektChangeKind::Changed, "Burg > Krieger", 0, 0, {{"Anzahl", "1200", "1450"}}}}});
+  changes.fields.push_back({4,
+                            4,
+                            {},
+                            {{ObjektChangeKind::MovedHere, "Kogge", 3, 4, {}},
+                             {ObjektChangeKind::Added, "Gold", 0, 0, {}},
+                             {ObjektChangeKind::Removed, "Spion", 0, 0, {}}}});
+  EXPECT_EQ(ChangesJson(changes),
+            "{\"seit\": 3, \"aus\": \"journal\", \"felder\": [\n"
+            "  {\"pos\": \"C4\", \"feld\": [{\"was\": \"Name\", \"vorher\": \"Heide\", "
+            "\"nachher\": \"Moor \\\"Süd\\\\\\\"\"}], \"objekte\": [{\"art\": \"fort\", "
+            "\"pfad\": \"Kogge\", \"nach\": \"D4\"}, {\"art\": \"geändert\", \"pfad\": "
+            "\"Burg > Krieger\", \"werte\": [{\"was\": \"Anzahl\", \"vorher\": \"1200\", "
+            "\"nachher\": \"1450\"}]}]},\n"
+            "  {\"pos\": \"D4\", \"feld\": [], \"objekte\": [{\"art\": \"her\", \"pfad\": "
+            "\"Kogge\", \"von\": \"C4\"}, {\"art\": \"neu\", \"pfad\": \"Gold\"}, {\"art\": "
+            "\"weg\", \"pfad\": \"Spion\"}]}\n"
+            "]}\n");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // spielleiter-tool on game folders that the headless runner builds: its reports against the
 // files the workbench writes for the same world, its pictures against the workbench's screen,
 // its dumps as golden files, its tallies against Statisti.txt, its diff against the realm's own
-// map, its check on damaged map files and journals, and its command line.
+// map, its check on damaged map files and journals, its changes since a turn as golden files,
+// and its command line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -1227,6 +1229,338 @@ TEST(ToolDiff, AnUnknownRealmOrOneWithoutAMapIsRefusedInOneLine) {
   }
 }
 
+// Keeps the game's files as the closed turn number, as closing a turn keeps them: copies under
+// Züge/<Nummer>/ with the note that says when it was closed.
+void KeepTurn(const fs::path& game, int number) {
+  const fs::path turn = game / "Züge" / std::to_string(number);
+  fs::create_directories(turn);
+  for (const auto& entry : fs::directory_iterator(game)) {
+    if (entry.is_regular_file()) fs::copy(entry.path(), turn / entry.path().filename());
+  }
+  WriteBytes(turn / "Zug.txt",
+             "Zug " + std::to_string(number) + "\r\nabgeschlossen: 2027-01-01 12:00\r\n");
+}
+
+// The demo game, Nordmark shown W11 (where Ostmark's Reiter hide as a building), with turn 1
+// closed; then one turn of edits: Q10 renamed, its Krieger grown and its Herrscher moved to Q9,
+// R13 given the next terrain and money, Südmark's Gewürze on U16 destroyed, the Reiter on W11
+// grown, Ostmark's Krieger on Z11 grown and moved to Z12; saved, and Nordmark shown Q10 with its
+// surroundings and W11 again. The journal holds every step of it.
+const fs::path& DemoOverOneTurn() {
+  static const fs::path dir = [] {
+    fs::path game = CopyOf(
+        Built("demo", fs::path(SPIELLEITER_TEST_SOURCE_DIR) / ".." / "examples" / "demo.keys"),
+        "changes-demo");
+    EXPECT_EQ(Replay(game, Script("changes_before_turn.keys")).status, 0);
+    KeepTurn(game, 1);
+    EXPECT_EQ(Replay(game, Script("changes_one_turn.keys")).status, 0);
+    return game;
+  }();
+  return dir;
+}
+
+TEST(ToolChanges, TheDemoGameOverOneTurnAsTheGoldenLists) {
+  const fs::path& game = DemoOverOneTurn();
+  const Ran master = Tool({"änderungen", "--dir", game.string()});
+  EXPECT_EQ(master.status, 0) << master.err;
+  EXPECT_EQ(master.err, "");
+  test::ExpectGoldenBytes("tool_aenderungen.txt", master.out);
+  EXPECT_EQ(Lines(master.out).front(), "Änderungen seit Zug 1, aus dem Journal");
+  // The turn named, and the command by its spelling in ASCII: the same.
+  EXPECT_EQ(Tool({"aenderungen", "--seit", "1", "--dir", game.string()}).out, master.out);
+
+  // Without the journal the worlds are compared: the same fields, but the Krieger that moved
+  // from Z11 and grown on the way is no longer known for itself.
+  const fs::path compared = CopyOf(game, "changes-demo-compared");
+  fs::copy(game / "Züge", compared / "Züge", fs::copy_options::recursive);
+  fs::remove_all(compared / "Journal");
+  const Ran comparison = Tool({"änderungen", "--dir", compared.string()});
+  EXPECT_EQ(comparison.status, 0) << comparison.err;
+  test::ExpectGoldenBytes("tool_aenderungen_vergleich.txt", comparison.out);
+  const auto positions = [](const std::string& out) {
+    std::set<std::string> listed;
+    for (const std::string& line : Lines(out)) listed.insert(line.substr(0, line.find(' ')));
+    listed.erase(listed.begin());  // the first line's first word
+    return listed;
+  };
+  EXPECT_EQ(positions(comparison.out), positions(master.out));
+
+  // A journal that no longer leads to the files now (the session of the edits gone, the one
+  // that saved the turn's files still there) is not taken either.
+  const fs::path cut = CopyOf(game, "changes-demo-cut");
+  fs::copy(game / "Züge", cut / "Züge", fs::copy_options::recursive);
+  std::set<fs::path> sessions;
+  for (const auto& entry : fs::directory_iterator(cut / "Journal")) sessions.insert(entry.path());
+  ASSERT_GE(sessions.size(), 2u);
+  fs::remove(*sessions.rbegin());
+  EXPECT_EQ(Tool({"änderungen", "--dir", cut.string()}).out, comparison.out);
+
+  // Nordmark is told what its own map shows: Q10 and Q9, which it was shown again, and nothing
+  // of W11, where only what the camouflage hides changed, nor of R13 and U16, which it has not
+  // been shown since.
+  const Ran realm = Tool({"änderungen", "--realm", "Nordmark", "--dir", game.string()});
+  EXPECT_EQ(realm.status, 0) << realm.err;
+  test::ExpectGoldenBytes("tool_aenderungen_Nordmark.txt", realm.out);
+  EXPECT_NE(master.out.find("\nW11 "), std::string::npos);
+  EXPECT_EQ(realm.out.find("W11"), std::string::npos) << realm.out;
+  EXPECT_EQ(realm.out.find("R13"), std::string::npos) << realm.out;
+}
+
+TEST(ToolChanges, JsonHoldsWhatTheLinesSay) {
+  const fs::path& game = DemoOverOneTurn();
+  for (const std::vector<std::string>& realm :
+       {std::vector<std::string>{}, std::vector<std::string>{"--realm", "Nordmark"}}) {
+    std::vector<std::string> args = {"änderungen", "--dir", game.string()};
+    args.insert(args.end(), realm.begin(), realm.end());
+    const std::vector<std::string> lines = Lines(Tool(args).out);
+    args.emplace_back("--json");
+    const Ran ran = Tool(args);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    const auto document = nlohmann::json::parse(ran.out);
+    EXPECT_EQ(document["seit"], 1);
+    // The realm's own map is always compared.
+    EXPECT_EQ(document["aus"], realm.empty() ? "journal" : "vergleich");
+    // Each field's own values are one line, each Objekt's change one, in the same order.
+    std::vector<std::string> told;
+    for (const auto& field : document["felder"]) {
+      const std::string pos = field["pos"];
+      if (!field["feld"].empty()) told.push_back(pos + " Feld");
+      for (const auto& o : field["objekte"]) {
+        const std::string art = o["art"];
+        std::string line = pos;
+        if (art == "neu" || art == "weg") {
+          line.append(" ").append(art).append(": ").append(o["pfad"]);
+        } else {
+          line.append(" ").append(o["pfad"]);
+        }
+        if (art == "fort") line.append(" nach ").append(o["nach"]);
+        if (art == "her") line.append(" von ").append(o["von"]);
+        if (art == "geändert") {
+          const auto& value = o["werte"][0];
+          line.append(" (").append(value["was"]).append(" ").append(value["vorher"]);
+          line.append(" → ").append(value["nachher"]).append(")");
+        }
+        told.push_back(line);
+      }
+    }
+    ASSERT_EQ(told.size() + 1, lines.size()) << ran.out;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+      EXPECT_EQ(lines[i + 1].substr(0, told[i].size()), told[i]);
+    }
+  }
+}
+
+// --- Random turns of edits in the workbench ---------------------------------------------------
+
+// The keys of random edits on the demo game, of every kind the editor makes: terrain, a field's
+// name, owner, population and value, an Objekt's name, owner, count, value and IDs, Objekte
+// created, destroyed and moved to a neighbour, steps taken back and done again, and fields
+// shown to a realm between them.
+struct RandomEdits {
+  std::mt19937 engine;
+  int below(int n) { return static_cast<int>(engine() % static_cast<std::uint32_t>(n)); }
+  int between(int low, int high) { return low + below(high - low + 1); }
+  std::string number(int low, int high) { return std::to_string(between(low, high)); }
+
+  // The fields of the demo game that hold Objekte, and some around them.
+  std::string someField() {
+    static const std::vector<std::pair<int, int>> kBusy = {{17, 10}, {18, 13}, {21, 16}, {23, 11},
+                                                           {24, 15}, {25, 8},  {26, 11}, {28, 12}};
+    const auto [x, y] = kBusy[static_cast<std::size_t>(below(static_cast<int>(kBusy.size())))];
+    return "G" + std::to_string(x + between(-1, 1)) + "," + std::to_string(y + between(-1, 1)) +
+           "<Ret>";
+  }
+  std::string command() {
+    switch (below(9)) {
+      case 0:
+        return "1" + std::string(below(2) == 0 ? "Altdorf" : "Furt") + "<Ret>";
+      case 1:
+        return "4" + number(0, 4) + "<Ret>";
+      case 2:
+        return "5" + number(1, 14) + "<Ret>";
+      case 3:
+        return "6" + number(1, 3000) + "<Ret>";
+      case 4:
+        return "7" + number(0, 99) + "<Ret>";
+      case 5:
+        return "81<Ret>Magie<Ret><Ret>";
+      case 6:
+        return "92<Ret>" + number(1, 14) + "<Ret>";
+      case 7:
+        return "93<Ret>";
+      default:
+        return "91<Ret>" + number(1, 7) + "<Ret>";
+    }
+  }
+  std::string piece() {
+    switch (below(9)) {
+      case 8:  // a field shown to a realm: a step on its own map, none on the world
+        return "?" + number(1, 4) + "<Ret>C" + someField() + (below(2) == 0 ? "<Ret>" : "F") +
+               "T<Ret>";
+      case 0:
+        return someField() + std::string(static_cast<std::size_t>(between(1, 3)), '*');
+      case 1:
+        return someField() + command();
+      case 2:  // a child changed
+        return someField() + "3" + number(1, 4) + "<Ret>" + command() + "<Ret>";
+      case 3:  // a child moved to a neighbour, changed or not on the way
+        return someField() + "3" + number(1, 4) + "<Ret>" + (below(2) == 0 ? command() : "") + "2" +
+               number(1, 6) + "<Ret><Ret>";
+      case 4:  // a child destroyed
+        return someField() + "3" + number(1, 4) + "<Ret>@<Ret>";
+      case 5:  // a child's child changed
+        return someField() + "3" + number(1, 3) + "<Ret>3" + number(1, 2) + "<Ret>" + command() +
+               "<Ret><Ret>";
+      case 6:
+        return std::string(below(2) == 0 ? "<Undo>" : "<Undo><Undo><Redo>");
+      default:
+        return someField() + command() + command();
+    }
+  }
+  // One session: the game loaded, the edits, the world saved.
+  std::string session() {
+    std::string keys = "L<Ret>";
+    for (int i = between(3, 12); i > 0; --i) keys += piece();
+    return keys + "\\";
+  }
+};
+
+// A map file's fields, each with the lines of everything on it, as dump shows them.
+std::map<std::string, std::string> FieldsOf(const fs::path& map) {
+  const fs::path alone = FreshDir("dumped");
+  fs::copy(map, alone / "QAMObjek.dat");
+  std::map<std::string, std::string> fields;
+  std::string at;
+  for (const std::string& line : Lines(Tool({"dump", "--dir", alone.string()}).out)) {
+    if (line.front() != ' ') at = line.substr(0, line.find(' '));
+    fields[at] += line + "\n";
+  }
+  return fields;
+}
+
+TEST(ToolChanges, RandomTurnsOfEditsListEveryChangedFieldFromTheJournalAndWithoutIt) {
+  const fs::path demo =
+      Built("demo", fs::path(SPIELLEITER_TEST_SOURCE_DIR) / ".." / "examples" / "demo.keys");
+  for (const std::uint32_t seed : {1U, 2U, 3U, 4U, 5U, 6U}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomEdits edits{std::mt19937(seed)};
+    const fs::path game = CopyOf(demo, "random-turns");
+    fs::remove_all(game / "Journal");
+    KeepTurn(game, 1);
+    std::string keys;
+    for (int run = edits.between(1, 3); run > 0; --run) {
+      const std::string session = edits.session();
+      keys += session + "\n";
+      ASSERT_EQ(ReplayKeys(game, session).status, 0) << keys;
+    }
+    KeepTurn(game, 2);
+
+    // The fields whose trees differ between the two turns' maps.
+    const auto then = FieldsOf(game / "Züge" / "1" / "QAMObjek.dat");
+    const auto now = FieldsOf(game / "Züge" / "2" / "QAMObjek.dat");
+    std::set<std::string> changed;
+    for (const auto& [pos, lines] : now) {
+      if (then.at(pos) != lines) changed.insert(pos);
+    }
+    const auto listed = [](const nlohmann::json& document) {
+      std::set<std::string> fields;
+      for (const auto& field : document["felder"]) fields.insert(std::string(field["pos"]));
+      return fields;
+    };
+    const Ran fromJournal = Tool({"änderungen", "--seit", "1", "--json", "--dir", game.string()});
+    ASSERT_EQ(fromJournal.status, 0) << fromJournal.err;
+    const auto journal = nlohmann::json::parse(fromJournal.out);
+    EXPECT_EQ(journal["aus"], "journal") << keys;
+    EXPECT_EQ(listed(journal), changed) << keys;
+    // Every move is told on both of its fields.
+    for (const auto& field : journal["felder"]) {
+      for (const auto& o : field["objekte"]) {
+        if (o["art"] != "fort") continue;
+        bool told = false;
+        for (const auto& there : journal["felder"]) {
+          if (there["pos"] != o["nach"]) continue;
+          for (const auto& came : there["objekte"]) {
+            told = told || (came["art"] == "her" && came["von"] == field["pos"]);
+          }
+        }
+        EXPECT_TRUE(told) << field["pos"] << " " << o["pfad"] << "\n" << keys;
+      }
+    }
+
+    // The same turn without the journal: compared, the same fields, the fields' own values
+    // the same.
+    fs::remove_all(game / "Journal");
+    const Ran compared = Tool({"änderungen", "--seit", "1", "--json", "--dir", game.string()});
+    ASSERT_EQ(compared.status, 0) << compared.err;
+    const auto comparison = nlohmann::json::parse(compared.out);
+    EXPECT_EQ(comparison["aus"], "vergleich");
+    EXPECT_EQ(listed(comparison), changed) << keys;
+    std::map<std::string, nlohmann::json> values;
+    for (const auto& field : journal["felder"]) values[field["pos"]] = field["feld"];
+    for (const auto& field : comparison["felder"]) {
+      EXPECT_EQ(field["feld"], values[field["pos"]]) << field["pos"] << "\n" << keys;
+    }
+  }
+}
+
+TEST(ToolChanges, NoChangesSinceTheTurnAreSaidSo) {
+  const fs::path game = CopyOf(World(), "changes-none");
+  KeepTurn(game, 1);
+  KeepTurn(game, 2);
+  for (const char* since : {"1", "2"}) {
+    const Ran ran = Tool({"änderungen", "--seit", since, "--dir", game.string()});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, "keine Änderungen seit Zug " + std::string(since) + "\n");
+  }
+}
+
+TEST(ToolChanges, RefusalsSayWhyInOneLine) {
+  const fs::path none = CopyOf(World(), "changes-no-turn");
+  const fs::path kept = CopyOf(World(), "changes-kept");
+  KeepTurn(kept, 1);
+  KeepTurn(kept, 2);
+  const fs::path missing = CopyOf(kept, "changes-missing");
+  fs::copy(kept / "Züge", missing / "Züge", fs::copy_options::recursive);
+  fs::remove(missing / "Züge" / "2" / "QAMObjek.dat");
+  const fs::path damaged = CopyOf(kept, "changes-damaged");
+  fs::copy(kept / "Züge", damaged / "Züge", fs::copy_options::recursive);
+  WriteBytes(damaged / "Züge" / "2" / "QAMObjek.dat", "kein Spielfeld");
+  const struct {
+    const char* why;
+    fs::path game;
+    std::vector<std::string> args;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"no turn closed", none, {}, 2, "noch kein Zug abgeschlossen"},
+      {"the turn after the last",
+       kept,
+       {"--seit", "3"},
+       2,
+       "kein Zug 3 abgeschlossen (es gibt Züge 1 bis 2)"},
+      {"no turn 0", kept, {"--seit", "0"}, 2, "--seit: 0 liegt nicht zwischen 1 und 999999"},
+      {"no number", kept, {"--seit", "zwei"}, 2, "--seit: zwei ist keine ganze Zahl"},
+      {"an unknown realm", kept, {"--realm", "Westreich"}, 2, "Westreich"},
+      {"an empty realm", kept, {"--realm", ""}, 2, "kein Spieler hat das Reich \"\""},
+      {"a realm without a map", kept, {"--realm", "Piraten"}, 2, "Piraten.dat"},
+      {"the turn's map missing", missing, {}, 2, "Zug 2: QAMObjek.dat"},
+      {"the turn's map damaged", damaged, {}, 100, "Zug 2: QAMObjek.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<std::string> args = {"änderungen", "--dir", c.game.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Ran ran = Tool(args);
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_EQ(ran.out, "");
+    ASSERT_EQ(Lines(ran.err).size(), 1u) << ran.err;
+    EXPECT_NE(ran.err.find(c.said), std::string::npos) << ran.err;
+  }
+  // A folder of Züge/ that names no turn is none.
+  fs::create_directories(none / "Züge" / "neu");
+  EXPECT_EQ(Tool({"änderungen", "--dir", none.string()}).status, 2);
+}
+
 // The records of a map file, for crafting damaged ones.
 struct MapBytes {
   std::string bytes;
@@ -1774,6 +2108,9 @@ TEST(ToolUsage, HelpOnEveryLevelIsGerman) {
       {"stats", {"Aufruf: spielleiter-tool stats [OPTIONEN]\n", "  --csv "}},
       {"diff", {"Aufruf: spielleiter-tool diff [OPTIONEN]\n", "  --realm REICH (Pflicht) "}},
       {"check", {"Aufruf: spielleiter-tool check [OPTIONEN]\n", "  --strict "}},
+      {"änderungen",
+       {"Aufruf: spielleiter-tool änderungen [OPTIONEN]\n", "  --seit ZUG ", "  --realm REICH ",
+        "  --json "}},
   };
   for (const auto& page : pages) {
     SCOPED_TRACE(page.command);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -60,6 +61,11 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
             std::ostream& err);
 // Field by field, what the realm's own map shows otherwise than the Master.
 int Diff(const std::string& realm, std::ostream& out, std::ostream& err);
+// What changed in the world since the closed turn since (0: the last one), field by field: a
+// first line that says since which turn and how the list was made, then one line a change; of
+// the realm's own map as it is shown it when a realm is given; as JSON the same.
+int ListChanges(int since, const std::optional<std::string>& realm, bool json, std::ostream& out,
+                std::ostream& err);
 // The sessions of the game folder's journal, oldest first: when, which process, how many steps
 // are not in the files, the files of the first load; with steps every entry with its
 // description; as JSON the same.

@@ -1,4 +1,5 @@
-// What changed on a map since a closed turn, by comparing the two maps' trees.
+// What changed on a map since a closed turn: from the journal's steps, or by comparing the two
+// maps' trees.
 //
 // The fields are compared cell by cell. Below a field, the Objekte of two containers that are
 // the same Objekt are matched: first those at the same place with the same type, name and IDs,
@@ -6,18 +7,34 @@
 // order of the lists. What stays unmatched has gone from its place or come to one; an Objekt
 // that has gone from one field and come to another with everything of it the same has moved.
 // The rest is added or removed, each with everything below it.
+//
+// From the journal: where its sessions lead from the turn's own files to the files now, the
+// turn's world is loaded and the steps replayed onto it, each session from its load of the
+// files the one before saved up to its last save; the Objekte keep their identity (a step moves
+// them, it does not copy them), so what moved, came and went is known, not guessed. Only a
+// replay that ends in the very bytes of the files now is taken; anything else is compared.
 #include "turns/changes.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <variant>
 
+#include "editing/change.h"
+#include "editing/change_record.h"
+#include "editing/history.h"
 #include "platform/os.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "rules/catalogues.h"
 #include "screen/panel.h"
+#include "storage/journal.h"
 #include "storage/map_file.h"
+#include "storage/player_file.h"
 
 namespace sl {
 
@@ -114,10 +131,15 @@ std::vector<ValueChange> Differences(const Comparison& c, const Objekt& a, const
   return values;
 }
 
-// How an Objekt is named in a path: by its name, or by its kind where it has none.
+// How an Objekt is named in a path: by its name, or by its type label where it has none
+// ("unbenannt" is what an Objekt is called that was never named), as a search names it.
 std::string PathPart(const Objekt& look) {
-  if (!look.Name.view().empty()) return Utf8FromCp437(look.Name.view());
-  return Utf8FromCp437(KindName(look, look));
+  if (!look.Name.view().empty() && !(look.Name == "unbenannt")) {
+    return Utf8FromCp437(look.Name.view());
+  }
+  std::string label = TypeLabel(look).str();
+  label.erase(label.find_last_not_of(' ') + 1);
+  return Utf8FromCp437(label.empty() ? KindName(look, look) : label);
 }
 
 // The names from the field's first container down to the Objekt.
@@ -299,6 +321,398 @@ void SettleLoose(Comparison& c) {
   }
 }
 
+// --- The changes from the journal ----------------------------------------------------------
+
+// What the world's two files are: the map's and the player file's stamps, by their bytes alone.
+struct WorldFiles {
+  FileStamp map;
+  FileStamp players;
+};
+
+bool SameBytes(const FileStamp& a, const FileStamp& b) {
+  return a.present && b.present && a.size == b.size && a.hash == b.hash;
+}
+
+bool SameFiles(const WorldFiles& a, const WorldFiles& b) {
+  return SameBytes(a.map, b.map) && SameBytes(a.players, b.players);
+}
+
+// The world's files among stamps (of a load's source or of a save); none without both.
+std::optional<WorldFiles> WorldFilesIn(std::string_view payload) {
+  std::vector<FileStamp> stamps;
+  if (!StampsFromPayload(payload, stamps)) return std::nullopt;
+  WorldFiles files;
+  for (const FileStamp& stamp : stamps) {
+    if (SameButForCase(stamp.name, MapFileName(kMasterBase))) files.map = stamp;
+    if (SameButForCase(stamp.name, kPlayerFileName)) files.players = stamp;
+  }
+  if (!files.map.present || !files.players.present) return std::nullopt;
+  return files;
+}
+
+WorldFiles FilesIn(const std::string& folder) {
+  const auto in = [&folder](std::string_view name) {
+    return Utf8Path(NativePath(folder) / NativePath(std::string(name)));
+  };
+  return {StampOf(in(MapFileName(kMasterBase))), StampOf(in(kPlayerFileName))};
+}
+
+// The files a FileSaved entry says hold the world; none for a player's map.
+std::optional<WorldFiles> WorldSaved(World& world, const JournalEntry& entry) {
+  if (entry.kind != EntryKind::FileSaved) return std::nullopt;
+  RecordReader r = StartReading(world, entry.payload);
+  MapRef file;
+  std::string stamps;
+  if (!ReadPlace(r, file) || file.owner != nullptr || !ReadString(r, stamps) || !r.bytes.empty()) {
+    return std::nullopt;
+  }
+  return WorldFilesIn(stamps);
+}
+
+// A load of the world's files: its Base entry, followed by the step that loaded them.
+std::optional<WorldFiles> WorldLoaded(const std::vector<JournalEntry>& entries, std::size_t i) {
+  if (entries[i].kind != EntryKind::Base || i + 1 >= entries.size() ||
+      entries[i + 1].kind != EntryKind::Step) {
+    return std::nullopt;
+  }
+  return WorldFilesIn(entries[i].payload);
+}
+
+// The turn's world, replayed step by step.
+struct Replay {
+  World world;
+  History history;
+  Spielfeld before;  // the turn's map as it was, never changed
+  // Each Objekt of the replayed world that was there at the turn, and what it was then.
+  std::unordered_map<const Objekt*, const Objekt*> origin;
+
+  Replay() { history.budget = std::numeric_limits<std::size_t>::max(); }
+  ~Replay() {
+    ClearHistory(world, history);
+    ReleaseFields(before);
+    ReleaseFields(world.Master);
+    while (world.SpielerList != nullptr) {
+      Spieler* next = world.SpielerList->next;
+      ReleaseSpieler(world.SpielerList);
+      world.SpielerList = next;
+    }
+    if (world.Sentinel != nullptr) {
+      FreeSubtree(*world.Sentinel);
+      ReleaseObjekt(world.Sentinel);
+    }
+  }
+  Replay(const Replay&) = delete;
+  Replay& operator=(const Replay&) = delete;
+};
+
+// Loads the turn's files into the replay and notes which Objekt is which.
+bool LoadTurn(Replay& replay, const KeptTurn& turn) {
+  ResetWorld(replay.world);
+  const auto in = [&turn](std::string_view name) {
+    return Utf8Path(NativePath(turn.folder) / NativePath(std::string(name)));
+  };
+  LoadedGame game;
+  if (!ReadGameFiles(replay.world.pool, in(MapFileName(kMasterBase)), in(kPlayerFileName), game)
+           .ok()) {
+    return false;
+  }
+  InstallGame(replay.world, game);
+  LoadedMap map;
+  if (!ReadMapFile(replay.world.pool, in(MapFileName(kMasterBase)), map).ok()) return false;
+  InstallMap(map, replay.before);
+  // The same bytes make the same trees: walked side by side, each Objekt meets its twin.
+  for (std::size_t cell = 0; cell < replay.before.cells.size(); ++cell) {
+    std::vector<const Objekt*> now;
+    std::vector<const Objekt*> then;
+    const auto into = [](std::vector<const Objekt*>& list) {
+      return [&list](const Objekt& o, std::size_t) {
+        list.push_back(&o);
+        return true;
+      };
+    };
+    WalkList(replay.world.Master.cells[cell]->Inhalt, into(now));
+    WalkList(replay.before.cells[cell]->Inhalt, into(then));
+    if (now.size() != then.size()) return false;
+    for (std::size_t i = 0; i < now.size(); ++i) replay.origin[now[i]] = then[i];
+  }
+  return true;
+}
+
+bool ReplayStep(Replay& replay, const std::string& payload) {
+  std::optional<StepRecord> step = ReadStepRecord(replay.world, payload);
+  if (!step) return false;
+  // A load in the middle replaces what the identities are known of.
+  for (const Change& change : step->changes) {
+    if (std::holds_alternative<Load>(change)) {
+      std::vector<RetiredPlayer> retired;
+      for (Change& held : step->changes) ReleaseHeld(held, retired);
+      return false;
+    }
+  }
+  Record(replay.world, replay.history, std::move(step->what), step->map, std::move(step->changes));
+  return true;
+}
+
+bool ReplayChosen(Replay& replay, const std::string& payload) {
+  RecordReader r = StartReading(replay.world, payload);
+  std::uint8_t any = 0;
+  if (!ReadByte(r, any) || any > 1) return false;
+  MapRef chosen;
+  if (any == 1 && (!ReadPlace(r, chosen) || chosen.owner == nullptr)) return false;
+  if (!r.bytes.empty()) return false;
+  replay.world.AktiverSpieler = chosen.owner;
+  return true;
+}
+
+// A player's first map: fresh, or read from a file of the game folder or of the turn that still
+// holds the bytes it was read from. What is on it changes no file of the world: a map whose
+// bytes are found nowhere is given fresh, and a step that then finds nothing there ends the
+// replay.
+bool ReplayMapGiven(Replay& replay, const KeptTurn& turn, const std::string& payload) {
+  RecordReader r = StartReading(replay.world, payload);
+  MapRef place;
+  std::string source;
+  if (!ReadPlace(r, place) || place.owner == nullptr || !ReadString(r, source) ||
+      !r.bytes.empty()) {
+    return false;
+  }
+  Spieler& spieler = *place.owner;
+  if (HasSpielfeld(spieler)) return false;
+  NewSpielfeld(replay.world, spieler.spielfeld);
+  std::vector<FileStamp> stamps;
+  if (source.empty() || !StampsFromPayload(source, stamps) || stamps.size() != 1) return true;
+  for (const std::string& path :
+       {DataPath(stamps[0].name), Utf8Path(NativePath(turn.folder) / NativePath(stamps[0].name))}) {
+    if (!SameBytes(StampOf(path, stamps[0].size), stamps[0])) continue;
+    LoadedMap map;
+    if (!ReadMapFile(replay.world.pool, path, map).ok()) return false;
+    InstallMap(map, spieler.spielfeld);
+    break;
+  }
+  return true;
+}
+
+// Replays the entries from..to (one past the last); false where one cannot be. Below floor
+// lies the load the session began with: taking it back empties the world, which only doing it
+// again may follow.
+bool ReplayEntries(Replay& replay, const KeptTurn& turn, const std::vector<JournalEntry>& entries,
+                   std::size_t from, std::size_t to, std::size_t floor) {
+  // The load the session's history begins with, taken back: the world is empty until it is
+  // done again, and nothing but that can follow.
+  bool loadTakenBack = false;
+  for (std::size_t i = from; i < to; ++i) {
+    const JournalEntry& entry = entries[i];
+    bool done = !loadTakenBack || entry.kind == EntryKind::Redo;
+    switch (entry.kind) {
+      case EntryKind::Step:
+        done = done && ReplayStep(replay, entry.payload);
+        break;
+      case EntryKind::Undo:
+        if (replay.history.done.size() > floor) {
+          done = done && Undo(replay.world, replay.history);
+        } else {
+          loadTakenBack = true;
+        }
+        break;
+      case EntryKind::Redo:
+        if (loadTakenBack) {
+          loadTakenBack = false;
+        } else {
+          done = Redo(replay.world, replay.history).has_value();
+        }
+        break;
+      case EntryKind::Chosen:
+        done = done && ReplayChosen(replay, entry.payload);
+        break;
+      case EntryKind::MapGiven:
+        done = done && ReplayMapGiven(replay, turn, entry.payload);
+        break;
+      case EntryKind::Base:  // a load's step follows, and ends the replay
+      case EntryKind::Saved:
+      case EntryKind::Discarded:
+      case EntryKind::FileSaved:
+        break;
+    }
+    if (!done) return false;
+  }
+  return !loadTakenBack;
+}
+
+// The session's last save of the world: its index, and the files it left; none without one.
+std::optional<std::pair<std::size_t, WorldFiles>> LastWorldSave(
+    Replay& replay, const std::vector<JournalEntry>& entries) {
+  std::optional<std::pair<std::size_t, WorldFiles>> last;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (std::optional<WorldFiles> saved = WorldSaved(replay.world, entries[i])) {
+      last.emplace(i, *saved);
+    }
+  }
+  return last;
+}
+
+// Replays the sessions that lead from the turn's files to the files now; false where the
+// journal does not cover the whole way, or its replay does not end in the files now.
+bool ReplayJournal(Replay& replay, const KeptTurn& turn) {
+  const WorldFiles then = FilesIn(turn.folder);
+  const WorldFiles now = FilesIn(DataDirectory().empty() ? std::string(".") : DataDirectory());
+  if (!then.map.present || !then.players.present || !now.map.present || !now.players.present) {
+    return false;
+  }
+  std::vector<JournalContents> sessions;
+  for (const SessionInfo& info : ListSessions(DataDirectory())) {
+    JournalContents contents;
+    if (ReadJournal(info.path, contents).ok() && !contents.foreign) {
+      sessions.push_back(std::move(contents));
+    }
+  }
+  // Where the turn's files were last loaded or saved: the replay starts after it.
+  std::optional<std::pair<std::size_t, std::size_t>> start;
+  for (std::size_t s = 0; s < sessions.size(); ++s) {
+    const std::vector<JournalEntry>& entries = sessions[s].entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (std::optional<WorldFiles> loaded = WorldLoaded(entries, i);
+          loaded && SameFiles(*loaded, then)) {
+        start.emplace(s, i + 2);
+      } else if (std::optional<WorldFiles> saved = WorldSaved(replay.world, entries[i]);
+                 saved && SameFiles(*saved, then)) {
+        start.emplace(s, i + 1);
+      }
+    }
+  }
+  if (!start || !LoadTurn(replay, turn)) return false;
+  WorldFiles at = then;
+  for (std::size_t s = start->first; s < sessions.size(); ++s) {
+    const std::vector<JournalEntry>& entries = sessions[s].entries;
+    std::size_t from = start->second;
+    std::size_t floor = 0;  // how far back the session's steps can be taken
+    if (s != start->first) {
+      // A later session continues where the last one saved, with a load of those files.
+      std::optional<std::size_t> load;
+      for (std::size_t i = 0; i < entries.size() && !load; ++i) {
+        if (std::optional<WorldFiles> loaded = WorldLoaded(entries, i)) {
+          if (!SameFiles(*loaded, at)) return false;
+          load = i;
+        }
+      }
+      if (!load) {
+        if (LastWorldSave(replay, entries)) return false;  // it saved the world from elsewhere
+        continue;                                          // it never touched the world's files
+      }
+      // The load may have continued the session that saved the files: its steps are replayed
+      // into the history first, up to where they hold the world as those files do. They are in
+      // the replay already.
+      from = *load + 2;
+      bool continued = false;
+      for (std::size_t i = *load + 2; i < entries.size(); ++i) {
+        if (std::optional<WorldFiles> saved = WorldSaved(replay.world, entries[i])) {
+          if (!SameFiles(*saved, at)) break;
+          from = i + 1;
+        }
+      }
+      for (std::size_t i = *load + 2; i < from; ++i) {
+        const EntryKind kind = entries[i].kind;
+        continued = continued || kind == EntryKind::Step || kind == EntryKind::Undo ||
+                    kind == EntryKind::Redo;
+      }
+      // Without, its history begins at the load: nothing before can be taken back.
+      if (!continued) floor = replay.history.done.size();
+    }
+    const auto saved = LastWorldSave(replay, entries);
+    if (!saved || saved->first < from) continue;
+    if (!ReplayEntries(replay, turn, entries, from, saved->first, floor)) return false;
+    at = saved->second;
+  }
+  if (!SameFiles(at, now)) return false;
+  const std::string name = MapFileName(kMasterBase);
+  return SameBytes(StampOfBytes(name, MapFileBytes(replay.world, replay.world.Master)), now.map) &&
+         SameBytes(StampOfBytes(std::string(kPlayerFileName), PlayerFileBytes(replay.world)),
+                   now.players);
+}
+
+// The changes of the replayed world, each Objekt known by what it was at the turn.
+Changes ChangesOfReplay(const Replay& replay) {
+  const World& world = replay.world;
+  Comparison c{world, nullptr, {}, {}, {}, 0};
+  c.placed.resize(replay.before.cells.size());
+  constexpr std::size_t kRemovedFrom = std::size_t{1} << 40;
+  std::unordered_set<const Objekt*> reached;
+  std::unordered_map<const Objekt*, std::size_t> cellThen;
+  for (std::size_t cell = 0; cell < replay.before.cells.size(); ++cell) {
+    WalkList(replay.before.cells[cell]->Inhalt, [&cellThen, cell](const Objekt& o, std::size_t) {
+      cellThen[&o] = cell;
+      return true;
+    });
+  }
+  const auto was = [&replay](const Objekt* o) -> const Objekt* {
+    const auto found = replay.origin.find(o);
+    return found == replay.origin.end() ? nullptr : found->second;
+  };
+  std::vector<std::vector<ValueChange>> fields(replay.before.cells.size());
+  for (std::size_t cell = 0; cell < replay.before.cells.size(); ++cell) {
+    const Objekt& feld = *world.Master.cells[cell];
+    const Objekt& then = *replay.before.cells[cell];
+    fields[cell] = Differences(c, then, feld, true);
+    WalkList(feld.Inhalt, [&](const Objekt& o, std::size_t) {
+      const std::size_t order = c.order++;
+      const Objekt* b = was(&o);
+      const bool onField = o.parent == &feld;
+      if (b == nullptr) {
+        // Only the first of what came: what it holds came with it.
+        if (onField || was(o.parent) != nullptr) {
+          Place(c, cell, order, {ObjektChangeKind::Added, PathOf(c, o), 0, 0, {}});
+        }
+        return true;
+      }
+      reached.insert(b);
+      const std::size_t from = cellThen[b];
+      // In the same container as then: on the same field, or in what it was in.
+      const bool stayed =
+          b->parent->parent == nullptr ? onField && from == cell : was(o.parent) == b->parent;
+      if (!stayed && from != cell) {
+        Place(c, cell, order,
+              {ObjektChangeKind::MovedHere, PathOf(c, o), Column(from), Row(from), {}});
+        Place(c, from, kRemovedFrom + order,
+              {ObjektChangeKind::MovedAway, PathOf(c, *b), Column(cell), Row(cell), {}});
+      }
+      std::vector<ValueChange> values = Differences(c, *b, o, false);
+      if (!stayed && from == cell) values.push_back({"Platz", PathOf(c, *b), PathOf(c, o)});
+      if (!values.empty()) {
+        Place(c, cell, order, {ObjektChangeKind::Changed, PathOf(c, o), 0, 0, std::move(values)});
+      }
+      return true;
+    });
+  }
+  std::size_t gone = 0;
+  for (std::size_t cell = 0; cell < replay.before.cells.size(); ++cell) {
+    const Objekt& then = *replay.before.cells[cell];
+    WalkList(then.Inhalt, [&](const Objekt& o, std::size_t) {
+      ++gone;
+      if (reached.count(&o) != 0) return true;
+      // Only the first of what went: what it held went with it.
+      if (o.parent == &then || reached.count(o.parent) != 0) {
+        Place(c, cell, kRemovedFrom + (std::size_t{1} << 30) + gone,
+              {ObjektChangeKind::Removed, PathOf(c, o), 0, 0, {}});
+      }
+      return true;
+    });
+  }
+  Changes changes;
+  changes.source = ChangesSource::Journal;
+  for (std::size_t cell = 0; cell < replay.before.cells.size(); ++cell) {
+    std::vector<Placed>& placed = c.placed[cell];
+    if (fields[cell].empty() && placed.empty()) continue;
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& p, const Placed& q) { return p.order < q.order; });
+    FieldChanges field;
+    field.x = Column(cell);
+    field.y = Row(cell);
+    field.field = std::move(fields[cell]);
+    for (Placed& p : placed) field.objekte.push_back(std::move(p.change));
+    changes.fields.push_back(std::move(field));
+  }
+  return changes;
+}
+
 std::string Position(int x, int y) {
   return PositionLabel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
 }
@@ -310,6 +724,69 @@ std::string ValuesText(const std::vector<ValueChange>& values) {
     text += v.what + " " + v.before + " → " + v.after;
   }
   return text;
+}
+
+// A text as a JSON string: quotes and backslashes escaped, control characters as \u00XX; the
+// text is UTF-8 already and stays as it is.
+std::string JsonText(std::string_view text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        json += "\\\"";
+        break;
+      case '\\':
+        json += "\\\\";
+        break;
+      case '\n':
+        json += "\\n";
+        break;
+      case '\r':
+        json += "\\r";
+        break;
+      case '\t':
+        json += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          constexpr std::string_view kHex = "0123456789abcdef";
+          json += "\\u00";
+          json += kHex[static_cast<unsigned char>(c) >> 4];
+          json += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+          json += c;
+        }
+    }
+  }
+  return json + "\"";
+}
+
+// The values as [{"was": "Anzahl", "vorher": "1200", "nachher": "1450"}, ...].
+std::string ValuesJson(const std::vector<ValueChange>& values) {
+  std::string json = "[";
+  for (const ValueChange& v : values) {
+    if (json.size() > 1) json += ", ";
+    json += "{\"was\": " + JsonText(v.what) + ", \"vorher\": " + JsonText(v.before) +
+            ", \"nachher\": " + JsonText(v.after) + "}";
+  }
+  return json + "]";
+}
+
+// What happened to an Objekt, in the word the JSON gives it.
+std::string_view KindWord(ObjektChangeKind kind) {
+  switch (kind) {
+    case ObjektChangeKind::Added:
+      return "neu";
+    case ObjektChangeKind::Removed:
+      return "weg";
+    case ObjektChangeKind::MovedAway:
+      return "fort";
+    case ObjektChangeKind::MovedHere:
+      return "her";
+    case ObjektChangeKind::Changed:
+      break;
+  }
+  return "geändert";
 }
 
 }  // namespace
@@ -362,6 +839,19 @@ ChangesSince ChangesSinceTurn(World& world, const KeptTurn& turn, const Spieler*
     }
     InstallMap(loaded, before);
   }
+  if (realm == nullptr) {
+    // The journal, where it leads from the turn's files to the files now and the world in
+    // memory is what they hold.
+    const auto replay = std::make_unique<Replay>();
+    if (ReplayJournal(*replay, turn) &&
+        StampOfBytes("", MapFileBytes(world, world.Master)).hash ==
+            StampOfBytes("", MapFileBytes(replay->world, replay->world.Master)).hash) {
+      ReleaseFields(before);
+      since.changes.source = ChangesSource::Journal;
+      since.changes.fields = ChangesOfReplay(*replay).fields;
+      return since;
+    }
+  }
   const Ownership own = realm != nullptr ? OwnershipOf(world, realm->Reich.view()) : Ownership{};
   const Spielfeld& now = realm != nullptr ? realm->spielfeld : world.Master;
   if (realm == nullptr || HasSpielfeld(*realm)) {
@@ -408,8 +898,33 @@ std::vector<std::string> ChangeLines(const Changes& changes) {
   return lines;
 }
 
-std::string ChangesJson(const Changes& /*changes*/) {
-  return "{}";
+std::string ChangesJson(const Changes& changes) {
+  std::string json = "{\"seit\": " + std::to_string(changes.since) + ", \"aus\": " +
+                     (changes.source == ChangesSource::Journal ? "\"journal\"" : "\"vergleich\"") +
+                     ", \"felder\": [";
+  const char* fieldSeparator = "\n  ";
+  for (const FieldChanges& field : changes.fields) {
+    json += fieldSeparator;
+    fieldSeparator = ",\n  ";
+    json += "{\"pos\": " + JsonText(Position(field.x, field.y)) +
+            ", \"feld\": " + ValuesJson(field.field) + ", \"objekte\": [";
+    const char* separator = "";
+    for (const ObjektChange& o : field.objekte) {
+      json += separator;
+      separator = ", ";
+      json += "{\"art\": " + JsonText(KindWord(o.kind)) + ", \"pfad\": " + JsonText(o.path);
+      if (o.kind == ObjektChangeKind::MovedAway || o.kind == ObjektChangeKind::MovedHere) {
+        json +=
+            std::string(o.kind == ObjektChangeKind::MovedAway ? ", \"nach\": " : ", \"von\": ") +
+            JsonText(Position(o.otherX, o.otherY));
+      }
+      if (o.kind == ObjektChangeKind::Changed) json += ", \"werte\": " + ValuesJson(o.values);
+      json += "}";
+    }
+    json += "]}";
+  }
+  json += changes.fields.empty() ? "]}\n" : "\n]}\n";
+  return json;
 }
 
 }  // namespace sl
