@@ -42,7 +42,7 @@ struct Options {
   bool steps = false;
   int scale = 1;
   std::size_t keepTurns = 0;  // zug --aufräumen: the number of turns that stay
-  int since = 0;  // änderungen --seit: the turn, 0 for the last closed
+  int since = 0;              // änderungen --seit: the turn, 0 for the last closed
   sl::tool::PictureParts parts;
 };
 
