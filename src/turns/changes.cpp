@@ -839,13 +839,15 @@ ChangesSince ChangesSinceTurn(World& world, const KeptTurn& turn, const Spieler*
     }
     InstallMap(loaded, before);
   }
-  if (realm == nullptr) {
-    // The journal, where it leads from the turn's files to the files now and the world in
-    // memory is what they hold.
+  // The journal, where it leads from the turn's files to the files now and the world in
+  // memory is what they hold. With unsaved work in memory it cannot: then it is not replayed
+  // at all (the workbench asks after every step while its marks are shown).
+  const auto inMemory = realm == nullptr ? StampOfBytes("", MapFileBytes(world, world.Master)).hash
+                                         : FileStamp{}.hash;
+  if (realm == nullptr && StampOf(DataPath(MapFileName(kMasterBase))).hash == inMemory) {
     const auto replay = std::make_unique<Replay>();
     if (ReplayJournal(*replay, turn) &&
-        StampOfBytes("", MapFileBytes(world, world.Master)).hash ==
-            StampOfBytes("", MapFileBytes(replay->world, replay->world.Master)).hash) {
+        StampOfBytes("", MapFileBytes(replay->world, replay->world.Master)).hash == inMemory) {
       ReleaseFields(before);
       since.changes.source = ChangesSource::Journal;
       since.changes.fields = ChangesOfReplay(*replay).fields;
