@@ -2098,7 +2098,11 @@ TEST(ToolUsage, HelpOnEveryLevelIsGerman) {
     const char* command;
     std::vector<std::string> shown;
   } pages[] = {
-      {"", {"Aufruf: spielleiter-tool [OPTIONEN] BEFEHL\n", "\nBefehle:\n", "  check "}},
+      // A name with an umlaut takes its place in the column like any other.
+      {"",
+       {"Aufruf: spielleiter-tool [OPTIONEN] BEFEHL\n", "\nBefehle:\n", "  check ",
+        "\n  änderungen, aenderungen     was sich"}},
+      {"zug", {"\n  --aufräumen,--aufraeumen K  stattdessen"}},
       {"reports",
        {"Aufruf: spielleiter-tool reports [OPTIONEN]\n", "  --dir ORDNER ", "  --utf8 ZIEL "}},
       {"render",

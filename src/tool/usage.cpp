@@ -1,6 +1,7 @@
 // The tool's command line in German.
 #include "tool/usage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <vector>
@@ -15,6 +16,31 @@ constexpr const char* kOptions = "Optionen";
 constexpr const char* kCommands = "Befehle";
 constexpr const char* kHelpFlag = "-h,--help";
 constexpr const char* kHelpText = "zeigt diese Hilfe und endet";
+
+// One line of a help page: the name, padded to the left column by its characters, not its
+// bytes (an umlaut takes two bytes in UTF-8 and one column on the terminal), then the
+// description, on a line of its own when the name fills the column.
+std::string HelpLine(const std::string& label, const std::string& description, std::size_t width) {
+  const std::string name = "  " + label;
+  const auto columns = static_cast<std::size_t>(std::count_if(name.begin(), name.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+  }));
+  std::string line = name;
+  if (description.empty()) {
+    if (columns < width) line.append(width - columns, ' ');
+    return line + "\n";
+  }
+  if (columns >= width) {
+    line += "\n" + std::string(width, ' ');
+  } else {
+    line.append(width - columns, ' ');
+  }
+  for (const char c : description) {
+    line.push_back(c);
+    if (c == '\n') line.append(width, ' ');
+  }
+  return line + "\n";
+}
 
 // The help pages with German labels. The description is the command's own text alone: the
 // parser would add English notes about required options, which no command of the tool has.
@@ -32,6 +58,15 @@ class GermanFormatter : public CLI::Formatter {
     label("Env", "Umgebung");
     label("Needs", "braucht");
     label("Excludes", "schließt aus");
+  }
+
+  std::string make_option(const CLI::Option* opt, bool positional) const override {
+    return HelpLine(make_option_name(opt, positional) + make_option_opts(opt),
+                    make_option_desc(opt), get_column_width());
+  }
+
+  std::string make_subcommand(const CLI::App* sub) const override {
+    return HelpLine(sub->get_display_name(true), sub->get_description(), get_column_width());
   }
 
   std::string make_description(const CLI::App* app) const override {
