@@ -629,6 +629,23 @@ bool ReplayJournal(Replay& replay, const KeptTurn& turn) {
                    now.players);
 }
 
+// The changed fields in cell order, each with its own values and its Objekte's changes in the
+// order of the tree now, what has gone after.
+void GatherFields(Comparison& c, std::vector<std::vector<ValueChange>>& fields, Changes& changes) {
+  for (std::size_t cell = 0; cell < fields.size(); ++cell) {
+    std::vector<Placed>& placed = c.placed[cell];
+    if (fields[cell].empty() && placed.empty()) continue;
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& p, const Placed& q) { return p.order < q.order; });
+    FieldChanges field;
+    field.x = Column(cell);
+    field.y = Row(cell);
+    field.field = std::move(fields[cell]);
+    for (Placed& p : placed) field.objekte.push_back(std::move(p.change));
+    changes.fields.push_back(std::move(field));
+  }
+}
+
 // The changes of the replayed world, each Objekt known by what it was at the turn.
 Changes ChangesOfReplay(const Replay& replay) {
   const World& world = replay.world;
@@ -698,18 +715,7 @@ Changes ChangesOfReplay(const Replay& replay) {
   }
   Changes changes;
   changes.source = ChangesSource::Journal;
-  for (std::size_t cell = 0; cell < replay.before.cells.size(); ++cell) {
-    std::vector<Placed>& placed = c.placed[cell];
-    if (fields[cell].empty() && placed.empty()) continue;
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const Placed& p, const Placed& q) { return p.order < q.order; });
-    FieldChanges field;
-    field.x = Column(cell);
-    field.y = Row(cell);
-    field.field = std::move(fields[cell]);
-    for (Placed& p : placed) field.objekte.push_back(std::move(p.change));
-    changes.fields.push_back(std::move(field));
-  }
+  GatherFields(c, fields, changes);
   return changes;
 }
 
@@ -807,18 +813,7 @@ Changes CompareMaps(const World& world, const Spielfeld& before, const Spielfeld
   }
   SettleLoose(c);
   Changes changes;
-  for (std::size_t cell = 0; cell < before.cells.size(); ++cell) {
-    std::vector<Placed>& placed = c.placed[cell];
-    if (fields[cell].empty() && placed.empty()) continue;
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const Placed& p, const Placed& q) { return p.order < q.order; });
-    FieldChanges field;
-    field.x = Column(cell);
-    field.y = Row(cell);
-    field.field = std::move(fields[cell]);
-    for (Placed& p : placed) field.objekte.push_back(std::move(p.change));
-    changes.fields.push_back(std::move(field));
-  }
+  GatherFields(c, fields, changes);
   return changes;
 }
 
