@@ -11,10 +11,12 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/os.h"
 #include "platform/paths.h"
 #include "reports/statistics.h"
 #include "storage/map_file.h"
 #include "storage/player_file.h"
+#include "support/system.h"
 #include "support/world_builder.h"
 
 #ifndef _WIN32
@@ -93,6 +95,28 @@ TEST_F(TurnsTest, OnlyAFolderNamedByANumberIsATurn) {
   EXPECT_TRUE(FindTurn(1, found));
   EXPECT_FALSE(FindTurn(2, found));
   EXPECT_EQ(CloseTurn().turn.number, 2);
+}
+
+TEST_F(TurnsTest, WhatAnEndedProcessLeftBehindGoesAndNothingElse) {
+  SaveGame();
+  const std::string ended = std::to_string(test::EndedProcessId());
+  const std::string mine = std::to_string(os::ProcessId());
+  const std::vector<std::string> gone = {"Züge/.3-" + ended + ".neu", "Züge/.2-" + ended + ".weg"};
+  const std::vector<std::string> kept = {"Züge/.5-" + mine + ".neu", "Züge/.x-" + ended + ".neu",
+                                         "Züge/.4-" + ended + ".alt", "Züge/3-" + ended + ".neu"};
+  const auto leave = [this](const std::string& folder) {
+    fs::create_directories(NativePath(dir.Path(folder)));
+    dir.Write(folder + "/QAMObjek.dat", "Rest");
+  };
+  for (const std::string& folder : gone) leave(folder);
+  for (const std::string& folder : kept) leave(folder);
+  ASSERT_TRUE(CloseTurn().result.ok());
+  for (const std::string& folder : gone) EXPECT_FALSE(dir.Has(folder)) << folder;
+  for (const std::string& folder : kept) EXPECT_TRUE(dir.Has(folder)) << folder;
+  // A removal cuts short what it leaves behind the same way.
+  leave(gone[1]);
+  EXPECT_TRUE(KeepLastTurns(1).removed.empty());
+  EXPECT_FALSE(dir.Has(gone[1]));
 }
 
 TEST_F(TurnsTest, KeepingTheLastTurnsRemovesTheOthers) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -148,6 +149,41 @@ void RemoveWhole(const std::string& folder) {
   fs::remove_all(NativePath(folder), ec);
 }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that left a folder of Züge/ behind: a turn being gathered
+// (".<Nummer>-<Prozess>.neu") or being removed (".<Nummer>-<Prozess>.weg").
+bool LeftBehindBy(std::string_view name, long& process) {
+  if (name.size() < 8 || name.front() != '.') return false;
+  const std::string_view kind = name.substr(name.size() - 4);
+  if (kind != ".neu" && kind != ".weg") return false;
+  const std::string_view middle = name.substr(1, name.size() - 5);
+  const std::size_t dash = middle.find('-');
+  if (dash == std::string_view::npos || !AllDigits(middle.substr(0, dash))) return false;
+  const std::string_view digits = middle.substr(dash + 1);
+  if (!AllDigits(digits)) return false;
+  const char* const last = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), last, process);
+  return error == std::errc{} && stop == last;
+}
+
+// What a close or a removal cut short left in Züge/ goes once its process has ended: no turn
+// counts it, and it would keep its files' room for ever.
+void RemoveLeftBehind(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!os::ListFolder(folder, names)) return;
+  for (const std::string& name : names) {
+    long process = 0;
+    if (!LeftBehindBy(name, process) || process == os::ProcessId() || os::ProcessAlive(process)) {
+      continue;
+    }
+    RemoveWhole(InFolder(folder, name));
+  }
+}
+
 }  // namespace
 
 std::vector<KeptTurn> KeptTurns() {
@@ -213,6 +249,7 @@ TurnClosed CloseTurn() {
   }
   std::string turns;
   if (closed.result = KeptFolder(kTurnsFolder, turns); !closed.result.ok()) return closed;
+  RemoveLeftBehind(turns);
   const std::string number = std::to_string(closed.turn.number);
   const std::string gathering =
       InFolder(turns, "." + number + "-" + std::to_string(os::ProcessId()) + ".neu");
@@ -255,6 +292,7 @@ TurnClosed CloseTurn() {
 TurnsRemoved KeepLastTurns(std::size_t keep) {
   TurnsRemoved removed;
   const std::string folder = TurnsFolderPath();
+  if (os::KindOfEntry(folder) == FileKind::Directory) RemoveLeftBehind(folder);
   const std::vector<int> numbers = TurnNumbers(folder);
   for (std::size_t i = 0; i + keep < numbers.size(); ++i) {
     const std::string number = std::to_string(numbers[i]);
