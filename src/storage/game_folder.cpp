@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <utility>
 
 #include "platform/errors.h"
@@ -112,8 +113,10 @@ bool ReadGameFolderNow(const std::string& path, bool inUse, GameFolder& game) {
 }
 
 // What an OutputRun has looked at: each folder's game (or that it holds none), and the
-// folders cleared of leftovers.
+// folders cleared of leftovers. Files of a run may be written on several threads at once: the
+// memo is asked under its lock.
 struct OutputRunMemo {
+  std::mutex lock;
   struct Folder {
     std::string path;
     bool inUse = false;
@@ -128,6 +131,7 @@ OutputRunMemo* outputRun = nullptr;
 // ReadGameFolderNow, once per folder while an OutputRun lives.
 bool ReadGameFolder(const std::string& path, bool inUse, GameFolder& game) {
   if (outputRun == nullptr) return ReadGameFolderNow(path, inUse, game);
+  const std::lock_guard<std::mutex> asking(outputRun->lock);
   for (const OutputRunMemo::Folder& folder : outputRun->folders) {
     if (folder.path == path && folder.inUse == inUse) {
       if (folder.game) game = folder.read;
@@ -756,7 +760,8 @@ StorageResult OpenFileToWrite(OutputFile& out, const std::string& path, FileRole
   const std::string folder = DirectoryOf(target);
   if (outputRun == nullptr) {
     RemoveLeftovers(folder);
-  } else if (std::find(outputRun->cleared.begin(), outputRun->cleared.end(), folder) ==
+  } else if (const std::lock_guard<std::mutex> asking(outputRun->lock);
+             std::find(outputRun->cleared.begin(), outputRun->cleared.end(), folder) ==
              outputRun->cleared.end()) {
     RemoveLeftovers(folder);
     outputRun->cleared.push_back(folder);

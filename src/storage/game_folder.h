@@ -63,7 +63,7 @@ StorageResult WriteWholeFile(const std::string& path, std::string_view bytes, Fi
 // evaluations) look at the game folders around them and clear their folder of leftovers once
 // per folder, not again for every file: a game's file list is read once, and only the
 // identities of the files being written are asked each time. Only for a command that changes
-// no game file while it lives; one at a time.
+// no game file while it lives; one at a time, its files written on as many threads as it likes.
 struct OutputRun {
   OutputRun();
   ~OutputRun();
