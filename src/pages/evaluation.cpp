@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "pages/html.h"
@@ -50,7 +51,29 @@ std::string PositionLink(const Objekt& feld) {
   return "<a href=\"#" + pos + "\">" + pos + "</a>";
 }
 
-std::string Head(std::initializer_list<Column> columns) {
+// The columns of the sortable tables, by the table's id: its header, and the style that gives
+// each cell its column's alignment and label from its place in the row (counted from the row's
+// end, so that a total's row, whose label spans the first columns, gets them too). The rows
+// carry nothing twice.
+constexpr Column kCardColumns[] = {{"Name"}, {"Anzahl", true}};
+constexpr Column kFieldColumns[] = {
+    {"Feld"}, {"Name"}, {"Terrain"}, {"Einwohner", true}, {"Wert in Taler", true}};
+constexpr Column kBuildingColumns[] = {
+    {"Feld"}, {"Name"}, {"Art"}, {"Besitzer"}, {"Einwohner", true}, {"Wert in Taler", true}};
+constexpr Column kTroopColumns[] = {{"Name"}, {"Anzahl", true}, {"Art"}, {"Wert", true}};
+
+struct SortableTable {
+  std::string_view id;
+  std::span<const Column> columns;
+};
+constexpr SortableTable kSortableTables[] = {
+    {"auswertung-karten", kCardColumns},
+    {"auswertung-felder", kFieldColumns},
+    {"auswertung-gebaeude", kBuildingColumns},
+    {"auswertung-truppen", kTroopColumns},
+};
+
+std::string Head(std::span<const Column> columns) {
   std::string html = "<thead><tr>";
   for (const Column& column : columns) {
     html += std::string("<th scope=\"col\"") + (column.number ? " class=\"zahl\"" : "") +
@@ -60,9 +83,13 @@ std::string Head(std::initializer_list<Column> columns) {
   return html + "</tr></thead>\n";
 }
 
-// A cell and, where its text does not sort as it should, the value it sorts by. The script
-// gives each cell the label of its column (shown before it where rows are stacked) and the
-// numbers' alignment, from the header: the rows carry nothing twice.
+// The cells of the column that stands count-th from a row's end in the table; a cell that
+// spans columns (a table's "keine") belongs to none.
+std::string ColumnCells(std::string_view id, std::size_t count) {
+  return "#" + std::string(id) + " td:not([colspan]):nth-last-child(" + std::to_string(count) + ")";
+}
+
+// A cell and, where its text does not sort as it should, the value it sorts by.
 std::string Cell(const std::string& html, const std::string& key = {}) {
   return (key.empty() ? std::string("<td>") : "<td data-wert=\"" + Escaped(key) + "\">") + html +
          "</td>";
@@ -93,7 +120,7 @@ std::string Treasury(const ReportFacts& facts) {
 
 std::string Cards(const ReportFacts& facts) {
   std::string html = TableStart("auswertung-karten", "Du besitzt folgende Handelskarten", true) +
-                     Head({{"Name"}, {"Anzahl", true}}) + "<tbody>\n";
+                     Head(kCardColumns) + "<tbody>\n";
   for (const Objekt* card : facts.cards) {
     html += "<tr>" + Cell(Shown(NthId(*card, 1).view())) + Cell(Number(card->Anzahl)) + "</tr>\n";
   }
@@ -112,8 +139,7 @@ std::string Total(std::size_t labelColumns, const std::string& label,
 std::string Fields(const ReportFacts& facts) {
   std::string html =
       TableStart("auswertung-felder", "Dein Reich besteht aus folgenden Feldern", true) +
-      Head({{"Feld"}, {"Name"}, {"Terrain"}, {"Einwohner", true}, {"Wert in Taler", true}}) +
-      "<tbody>\n";
+      Head(kFieldColumns) + "<tbody>\n";
   long long people = 0;
   long long value = 0;
   for (const ReportField& field : facts.fields) {
@@ -135,13 +161,7 @@ std::string Fields(const ReportFacts& facts) {
 
 std::string Buildings(const World& world, const ReportFacts& facts) {
   std::string html = TableStart("auswertung-gebaeude", "Gebäude auf deinen Feldern", true) +
-                     Head({{"Feld"},
-                           {"Name"},
-                           {"Art"},
-                           {"Besitzer"},
-                           {"Einwohner", true},
-                           {"Wert in Taler", true}}) +
-                     "<tbody>\n";
+                     Head(kBuildingColumns) + "<tbody>\n";
   long long people = 0;
   long long value = 0;
   std::size_t n = 0;
@@ -182,7 +202,7 @@ std::string FieldHeading(const ReportFacts& facts, const Objekt& feld) {
 std::string Troops(const ReportFacts& facts) {
   std::string html =
       TableStart("auswertung-truppen", "Du hast folgende Truppen", true, "auswertung-bkz") +
-      Head({{"Name"}, {"Anzahl", true}, {"Art"}, {"Wert", true}});
+      Head(kTroopColumns);
   const Objekt* feld = nullptr;
   for (const ReportTroop& t : facts.troops) {
     if (t.feld != feld) {
@@ -253,16 +273,6 @@ constexpr std::string_view kSortScript = R"((function () {
   }
   document.querySelectorAll('table.sortierbar').forEach(function (tabelle) {
     var koepfe = Array.prototype.slice.call(tabelle.tHead.rows[0].cells);
-    Array.prototype.forEach.call(tabelle.querySelectorAll('tbody tr, tfoot tr'), function (zeile) {
-      var spalte = 0;
-      Array.prototype.forEach.call(zeile.cells, function (zelle) {
-        var kopf = koepfe[spalte];
-        spalte += zelle.colSpan;
-        if (zelle.tagName !== 'TD' || zelle.colSpan !== 1 || !kopf) return;
-        zelle.setAttribute('data-label', kopf.textContent);
-        if (kopf.classList.contains('zahl')) zelle.classList.add('zahl');
-      });
-    });
     koepfe.forEach(function (kopf, spalte) {
       kopf.querySelector('button').addEventListener('click', function () { sortiere(tabelle, koepfe, spalte); });
     });
@@ -279,6 +289,23 @@ constexpr std::string_view kSortScript = R"((function () {
 )";
 
 }  // namespace
+
+std::string EvaluationStyle() {
+  std::string numbers;
+  std::string stacked;
+  for (const SortableTable& table : kSortableTables) {
+    const std::size_t n = table.columns.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const Column& column = table.columns[i];
+      const std::string cells = ColumnCells(table.id, n - i);
+      stacked += cells + "::before{content:\"" + std::string(column.label) + ": \"}\n";
+      if (!column.number) continue;
+      numbers += (numbers.empty() ? "" : ",") + cells;
+      stacked += cells + "{text-align:left}\n";
+    }
+  }
+  return numbers + "{text-align:right}\n@media (max-width:40em){\n" + stacked + "}\n";
+}
 
 std::string PageSpelling(std::string_view utf8) {
   if (utf8 == "Goldmuenzen") return "Goldmünzen";

@@ -17,6 +17,10 @@ namespace sl::pages {
 // records (PlayerReportFacts with OthersBuildings::AsTheyLook).
 std::string EvaluationSection(const World& world, const Spieler& spieler, const ReportFacts& facts);
 
+// The style of the evaluation's tables: the numbers' alignment, and where rows are stacked on
+// a narrow screen, each cell's column label before it.
+std::string EvaluationStyle();
+
 // A label of the catalogues as a player reads it on a page: "Goldmünzen", "Archäologe"; other
 // labels as they are. UTF-8 in and out.
 std::string PageSpelling(std::string_view utf8);

@@ -81,11 +81,9 @@ table.sortierbar thead tr{display:flex;flex-wrap:wrap;gap:0.3em;padding:0.3em 0.
 table.sortierbar thead th{border:1px solid #bbb}
 table.sortierbar tr{display:flex;flex-wrap:wrap;column-gap:0.8em;border-top:1px solid #bbb;padding:0.2em 0}
 table.sortierbar th,table.sortierbar td{border:0;padding:0.1em 0.5em}
-table.sortierbar td.zahl{text-align:left}
-table.sortierbar td[data-label]::before{content:attr(data-label) ": ";font-weight:bold}
+table.sortierbar td::before{font-weight:bold}
 table.sortierbar tr[data-stufe="2"],table.sortierbar tr[data-stufe="3"]{margin-left:1.5em}
 table.sortierbar tr[data-stufe] td:first-child{padding-left:0.5em}
-table.sortierbar tr[data-stufe] td:first-child::before{content:attr(data-label) ": "}
 }
 )";
 

@@ -417,7 +417,8 @@ std::string Page(const World& world, const Spieler& spieler, const Date& date,
   const bool told = !newsSection.empty();
   std::string html =
       PageHead(reich + " – Karte und Auswertung",
-               told ? std::string(kNewsStyle) + std::string(kMarkStyle) : std::string());
+               EvaluationStyle() +
+                   (told ? std::string(kNewsStyle) + std::string(kMarkStyle) : std::string()));
   html += "<header>\n<h1>Reich " + Escaped(reich) +
           "</h1>\n<p class=\"untertitel\">Spieler: " + EscapedCp437(spieler.Name.view()) +
           " · Stand: " + DateText(date) + "</p>\n</header>\n";

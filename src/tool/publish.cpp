@@ -217,7 +217,8 @@ int Publish(const std::string& folder, const std::string& date, bool statistics,
       // The realm's records are gathered once for the text copy and the page.
       realm.files = std::async(
           std::launch::async,
-          [&world, &reports, &day, s, withPage = realm.mapInMemory](pages::NewsOfTurn newsOf) {
+          [&world, &reports, &day, s,
+           withPage = realm.mapInMemory](const pages::NewsOfTurn& newsOf) {
             RealmFiles made;
             const ReportFacts facts =
                 PlayerReportFacts(world, *s, OthersBuildings::AsTheyLook, reports.get());
