@@ -72,35 +72,8 @@ std::string Compare(World& world, ChangeMarks& marks, MapRef shown) {
   return {};
 }
 
-std::string ValuesText(const std::vector<ValueChange>& values) {
-  std::string text;
-  for (const ValueChange& v : values) {
-    if (!text.empty()) text += ", ";
-    text += Cp437(v.what) + " " + Cp437(v.before) + " -> " + Cp437(v.after);
-  }
-  return text;
-}
-
-// One change of an Objekt, its path given (code page 437).
-std::string ObjektText(const ObjektChange& o, const std::string& path) {
-  switch (o.kind) {
-    case ObjektChangeKind::Added:
-      return "neu: " + path;
-    case ObjektChangeKind::Removed:
-      return "weg: " + path;
-    case ObjektChangeKind::MovedAway:
-      return path + " nach " +
-             PositionLabel(static_cast<std::int16_t>(o.otherX),
-                           static_cast<std::int16_t>(o.otherY));
-    case ObjektChangeKind::MovedHere:
-      return path + " von " +
-             PositionLabel(static_cast<std::int16_t>(o.otherX),
-                           static_cast<std::int16_t>(o.otherY));
-    case ObjektChangeKind::Changed:
-      return path + " " + ValuesText(o.values);
-  }
-  return path;
-}
+// Line 7 has no arrow, and no room for parentheses.
+constexpr ChangeWording kLine7Wording{" -> ", false};
 
 // A path too long for the line keeps its first step and the Objekt itself.
 std::string ShortPath(const std::string& path) {
@@ -151,12 +124,13 @@ std::string ChangesHereText(const Changes& changes, int x, int y) {
   const std::size_t count = field->field.size() + field->objekte.size();
   const std::string more = count > 1 ? ", und " + std::to_string(count - 1) + " weitere" : "";
   const std::string since = Since(changes.since) + ": ";
-  if (!field->field.empty()) return FitLine7(since + ValuesText({field->field.front()}) + more);
+  if (!field->field.empty()) {
+    return FitLine7(since + Cp437(ValuesText({field->field.front()}, kLine7Wording)) + more);
+  }
   const ObjektChange& first = field->objekte.front();
-  const std::string path = Cp437(first.path);
-  std::string text = since + ObjektText(first, path) + more;
+  std::string text = since + Cp437(ObjektChangeText(first, first.path, kLine7Wording)) + more;
   if (FitsLine7(text)) return text;
-  text = since + ObjektText(first, ShortPath(path)) + more;
+  text = since + Cp437(ObjektChangeText(first, ShortPath(first.path), kLine7Wording)) + more;
   return FitsLine7(text) ? text : FitLine7(text);
 }
 

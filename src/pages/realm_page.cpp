@@ -264,7 +264,8 @@ std::string ValueText(const std::string& value) {
   return value.empty() ? "(ohne)" : Escaped(value);
 }
 
-std::string ValuesText(const std::vector<ValueChange>& values) {
+// The values as the page shows them, escaped.
+std::string ValuesHtml(const std::vector<ValueChange>& values) {
   std::string text;
   for (const ValueChange& v : values) {
     if (!text.empty()) text += ", ";
@@ -280,7 +281,7 @@ std::string FieldText(const std::vector<ValueChange>& values) {
   const auto terrain = std::find_if(values.begin(), values.end(), [&](const ValueChange& v) {
     return v.what == "Terrain" && v.before == unknown;
   });
-  if (terrain == values.end()) return "Feld: " + ValuesText(values);
+  if (terrain == values.end()) return "Feld: " + ValuesHtml(values);
   std::string text = "neu auf der Karte: " + Escaped(terrain->after);
   std::string more;
   for (const ValueChange& v : values) {
@@ -305,7 +306,7 @@ std::string ObjektText(const ObjektChange& o) {
     case ObjektChangeKind::Changed:
       break;
   }
-  return path + ": " + ValuesText(o.values);
+  return path + ": " + ValuesHtml(o.values);
 }
 
 }  // namespace

@@ -82,11 +82,6 @@ FileResult ReadWhole(const os::Opened& opened, std::vector<std::uint8_t>& bytes,
   return failed ? FileResult{kReadError, 0} : FileResult{};
 }
 
-bool IsDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 const std::string& DataDirectory() {
@@ -94,6 +89,15 @@ const std::string& DataDirectory() {
 }
 void SetDataDirectory(std::string directory) {
   dataDirectory = std::move(directory);
+}
+
+std::string InFolder(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (!path.empty() && os::kPathSeparators.find(path.back()) == std::string_view::npos) {
+    path.push_back('/');
+  }
+  path.append(name);
+  return path;
 }
 
 std::string DataPath(std::string_view fileName) {

@@ -25,6 +25,8 @@ const std::string& DataDirectory();
 void SetDataDirectory(std::string directory);
 // The path of a data file: the data directory followed by the file name (UTF-8).
 std::string DataPath(std::string_view fileName);
+// The path of a name in a folder: the folder, a separator unless it ends with one, the name.
+std::string InFolder(const std::string& folder, std::string_view name);
 // The name under which a data file is found: the name itself if it exists, else the one file
 // of the data directory whose name is the same but for ASCII case (files copied from a DOS
 // disk are often QAMOBJEK.DAT), else the name itself.

@@ -111,6 +111,12 @@ constexpr char LowerAscii(char c) {
 }
 // Whether two texts are the same but for the case of ASCII letters.
 bool SameButForCase(std::string_view a, std::string_view b);
+
+// Whether a text is one or more of the digits 0 to 9.
+constexpr bool IsDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 // A character of code page 437 in the lower case a search ignores case by: A-Z and the umlauts
 // Ä, Ö, Ü (142, 153, 154) become a-z and ä, ö, ü (132, 148, 129).
 constexpr std::uint8_t FoldForSearch(std::uint8_t c) {

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/os.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -36,18 +37,6 @@ constexpr std::size_t kStampLength = 17;  // YYYY-MM-DD-HHMMSS
 
 std::string GameFolderPath() {
   return DataDirectory().empty() ? std::string(".") : DataDirectory();
-}
-
-std::string InFolder(const std::string& folder, std::string_view name) {
-  std::string path = folder;
-  if (!path.empty() && path.back() != '/') path.push_back('/');
-  path.append(name);
-  return path;
-}
-
-bool IsDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool EndsWithButForCase(std::string_view name, std::string_view tail) {

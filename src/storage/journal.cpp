@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "storage/game_folder.h"
 
@@ -61,15 +62,6 @@ std::uint32_t Checksum(std::string_view bytes) {
 bool KnownKind(std::uint8_t kind) {
   return kind >= static_cast<std::uint8_t>(EntryKind::Base) &&
          kind <= static_cast<std::uint8_t>(EntryKind::FileSaved);
-}
-
-std::string InFolder(const std::string& folder, std::string_view name) {
-  std::string path = folder;
-  if (!path.empty() && os::kPathSeparators.find(path.back()) == std::string_view::npos) {
-    path.push_back('/');
-  }
-  path.append(name);
-  return path;
 }
 
 bool EndsWith(std::string_view text, std::string_view tail) {

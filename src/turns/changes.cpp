@@ -723,15 +723,6 @@ std::string Position(int x, int y) {
   return PositionLabel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
 }
 
-std::string ValuesText(const std::vector<ValueChange>& values) {
-  std::string text;
-  for (const ValueChange& v : values) {
-    if (!text.empty()) text += ", ";
-    text += v.what + " " + v.before + " → " + v.after;
-  }
-  return text;
-}
-
 // A text as a JSON string: quotes and backslashes escaped, control characters as \u00XX; the
 // text is UTF-8 already and stays as it is.
 std::string JsonText(std::string_view text) {
@@ -867,30 +858,40 @@ const FieldChanges* ChangesOn(const Changes& changes, int x, int y) {
   return &*found;
 }
 
+std::string ValuesText(const std::vector<ValueChange>& values, ChangeWording wording) {
+  std::string text;
+  for (const ValueChange& v : values) {
+    if (!text.empty()) text += ", ";
+    text += v.what + " " + v.before + std::string(wording.arrow) + v.after;
+  }
+  return text;
+}
+
+std::string ObjektChangeText(const ObjektChange& o, std::string_view path, ChangeWording wording) {
+  std::string shown(path);
+  switch (o.kind) {
+    case ObjektChangeKind::Added:
+      return "neu: " + shown;
+    case ObjektChangeKind::Removed:
+      return "weg: " + shown;
+    case ObjektChangeKind::MovedAway:
+      return shown + " nach " + Position(o.otherX, o.otherY);
+    case ObjektChangeKind::MovedHere:
+      return shown + " von " + Position(o.otherX, o.otherY);
+    case ObjektChangeKind::Changed:
+      return wording.parentheses ? shown + " (" + ValuesText(o.values, wording) + ")"
+                                 : shown + " " + ValuesText(o.values, wording);
+  }
+  return shown;
+}
+
 std::vector<std::string> ChangeLines(const Changes& changes) {
   std::vector<std::string> lines;
   for (const FieldChanges& field : changes.fields) {
     const std::string at = Position(field.x, field.y);
     if (!field.field.empty()) lines.push_back(at + " Feld (" + ValuesText(field.field) + ")");
-    for (const ObjektChange& o : field.objekte) {
-      switch (o.kind) {
-        case ObjektChangeKind::Added:
-          lines.push_back(at + " neu: " + o.path);
-          break;
-        case ObjektChangeKind::Removed:
-          lines.push_back(at + " weg: " + o.path);
-          break;
-        case ObjektChangeKind::MovedAway:
-          lines.push_back(at + " " + o.path + " nach " + Position(o.otherX, o.otherY));
-          break;
-        case ObjektChangeKind::MovedHere:
-          lines.push_back(at + " " + o.path + " von " + Position(o.otherX, o.otherY));
-          break;
-        case ObjektChangeKind::Changed:
-          lines.push_back(at + " " + o.path + " (" + ValuesText(o.values) + ")");
-          break;
-      }
-    }
+    for (const ObjektChange& o : field.objekte)
+      lines.push_back(at + " " + ObjektChangeText(o, o.path));
   }
   return lines;
 }

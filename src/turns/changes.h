@@ -83,6 +83,20 @@ ChangesSince ChangesSinceTurn(World& world, const KeptTurn& turn, const Spieler*
 // The changes on the field of column x, row y; none when nothing changed there.
 const FieldChanges* ChangesOn(const Changes& changes, int x, int y);
 
+// How changes read: between a value before and after (" → " in a line of text, " -> " on line
+// 7, whose character set has no arrow), and whether an Objekt's changed values stand in
+// parentheses after its path.
+struct ChangeWording {
+  std::string_view arrow = " → ";
+  bool parentheses = true;
+};
+// A field's or an Objekt's changed values: "Anzahl 1200 → 1450, Wert 3 → 4" (UTF-8).
+std::string ValuesText(const std::vector<ValueChange>& values, ChangeWording wording = {});
+// One change of an Objekt after its field's position, its path given as it is to be shown:
+// "neu: PATH", "weg: PATH", "PATH nach R10", "PATH von Q10", "PATH (Anzahl 1200 → 1450)".
+std::string ObjektChangeText(const ObjektChange& o, std::string_view path,
+                             ChangeWording wording = {});
+
 // One line per change, each beginning with the field's position: "Q10 Nordburg > Krieger
 // (Anzahl 1200 → 1450)", "Q10 Terrain Tiefland → Hochland", "Q10 neu: Krieger", "Q10 weg:
 // Spion", "Q10 Reiter nach R10", "R10 Reiter von Q10" (UTF-8).

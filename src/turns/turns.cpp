@@ -32,13 +32,6 @@ constexpr std::size_t kMostDigits = 6;
 // The Master's map, without which a folder holds no game.
 constexpr std::string_view kMasterMapFile = "QAMObjek.dat";
 
-std::string InFolder(const std::string& folder, std::string_view name) {
-  std::string path = folder;
-  if (!path.empty() && path.back() != '/' && path.back() != '\\') path.push_back('/');
-  path.append(name);
-  return path;
-}
-
 std::string TurnsFolderPath() {
   return DataPath(kTurnsFolder);
 }
@@ -149,11 +142,6 @@ void RemoveWhole(const std::string& folder) {
   fs::remove_all(NativePath(folder), ec);
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The process that left a folder of Züge/ behind: a turn being gathered
 // (".<Nummer>-<Prozess>.neu") or being removed (".<Nummer>-<Prozess>.weg").
 bool LeftBehindBy(std::string_view name, long& process) {
@@ -162,9 +150,9 @@ bool LeftBehindBy(std::string_view name, long& process) {
   if (kind != ".neu" && kind != ".weg") return false;
   const std::string_view middle = name.substr(1, name.size() - 5);
   const std::size_t dash = middle.find('-');
-  if (dash == std::string_view::npos || !AllDigits(middle.substr(0, dash))) return false;
+  if (dash == std::string_view::npos || !IsDigits(middle.substr(0, dash))) return false;
   const std::string_view digits = middle.substr(dash + 1);
-  if (!AllDigits(digits)) return false;
+  if (!IsDigits(digits)) return false;
   const char* const last = digits.data() + digits.size();
   const auto [stop, error] = std::from_chars(digits.data(), last, process);
   return error == std::errc{} && stop == last;
@@ -184,6 +172,22 @@ void RemoveLeftBehind(const std::string& folder) {
   }
 }
 
+// The turn a name of Züge/ names, its note and its files read; whether it is one.
+bool ReadKeptTurn(const std::string& folder, const std::string& name, KeptTurn& turn) {
+  if (!TurnNumberOf(name, turn.number)) return false;
+  turn.folder = InFolder(folder, name);
+  if (os::KindOfEntry(turn.folder) != FileKind::Directory) return false;
+  turn.closed = ClosedAt(turn.folder);
+  std::vector<std::string> files;
+  if (os::ListFolder(turn.folder, files)) {
+    for (std::string& file : files) {
+      if (file != kTurnNote) turn.files.push_back(std::move(file));
+    }
+  }
+  std::sort(turn.files.begin(), turn.files.end());
+  return true;
+}
+
 }  // namespace
 
 std::vector<KeptTurn> KeptTurns() {
@@ -194,18 +198,7 @@ std::vector<KeptTurn> KeptTurns() {
   if (!os::ListFolder(folder, names)) return turns;
   for (const std::string& name : names) {
     KeptTurn turn;
-    if (!TurnNumberOf(name, turn.number)) continue;
-    turn.folder = InFolder(folder, name);
-    if (os::KindOfEntry(turn.folder) != FileKind::Directory) continue;
-    turn.closed = ClosedAt(turn.folder);
-    std::vector<std::string> files;
-    if (os::ListFolder(turn.folder, files)) {
-      for (std::string& file : files) {
-        if (file != kTurnNote) turn.files.push_back(std::move(file));
-      }
-    }
-    std::sort(turn.files.begin(), turn.files.end());
-    turns.push_back(std::move(turn));
+    if (ReadKeptTurn(folder, name, turn)) turns.push_back(std::move(turn));
   }
   std::sort(turns.begin(), turns.end(),
             [](const KeptTurn& a, const KeptTurn& b) { return a.number < b.number; });
@@ -226,14 +219,15 @@ int CurrentTurn() {
   return LastClosedTurn() + 1;
 }
 
+// Only the turn asked for is read: its folder has the number's own name.
 bool FindTurn(int number, KeptTurn& turn) {
-  for (KeptTurn& kept : KeptTurns()) {
-    if (kept.number == number) {
-      turn = std::move(kept);
-      return true;
-    }
-  }
-  return false;
+  if (number <= 0) return false;
+  const std::string folder = TurnsFolderPath();
+  if (os::KindOfEntry(folder) != FileKind::Directory) return false;
+  KeptTurn found;
+  if (!ReadKeptTurn(folder, std::to_string(number), found)) return false;
+  turn = std::move(found);
+  return true;
 }
 
 // The files are gathered in a folder of their own beside the kept turns, under a name no turn
