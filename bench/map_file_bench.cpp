@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -323,6 +324,9 @@ void BM_LoadSaveAgainstDd(benchmark::State& state) {
     for (const bool ddFirst : {pass % 2 == 0, pass % 2 != 0}) {
       ok = ok && DropFromCache(scene->mapPath) &&
            (ddFirst ? timed(dd, ddPass) : timed(program, programPass));
+      // The save leaves the removal of the backup before it to a thread of its own: it ends
+      // here, untimed, before the next one is timed.
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     ++pass;
     if (!ok) {

@@ -9,10 +9,12 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/errors.h"
 #include "platform/os.h"
@@ -60,6 +62,26 @@ TEST_F(Files, AFinishedFileReplacesItsTargetAndTheOldOneMayStayAsTheBackup) {
   ASSERT_TRUE(PutOutputInPlace(out, Path("neu.bak")).ok());
   EXPECT_TRUE(fs::exists(Path("neu.dat")));
   EXPECT_FALSE(fs::exists(Path("neu.bak")));
+}
+
+// A big old backup (16 MB and more) is removed beside the save rather than before it goes on:
+// the backup is the file before all the same, and nothing of the old one stays behind.
+TEST_F(Files, ABigOldBackupGoesAndTheNewOneIsTheFileBefore) {
+  const std::string big(std::size_t{16} << 20, 'u');
+  Put("welt.dat", "alt");
+  Put("welt.bak", big);
+  OutputFile out;
+  ASSERT_TRUE(CreateOutputFile(out, Path("welt.dat")).ok());
+  ASSERT_TRUE(WriteOutput(out, "neu", 3).ok());
+  ASSERT_TRUE(FinishOutputFile(out).ok());
+  ASSERT_TRUE(PutOutputInPlace(out, Path("welt.bak")).ok());
+  EXPECT_EQ(Content("welt.dat"), "neu");
+  EXPECT_EQ(Content("welt.bak"), "alt");
+  // The old backup's removal ends within a moment.
+  for (int wait = 0; wait < 500 && dir.Files().size() > 2; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"welt.bak", "welt.dat"}));
 }
 
 TEST_F(Files, ADiscardedFileLeavesTheTargetAsItWas) {

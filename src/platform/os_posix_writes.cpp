@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <string>
+#include <thread>
 
 #include "platform/errors.h"
 #include "platform/os.h"
@@ -25,6 +28,32 @@ void SyncDirectory(const std::string& directory) {
   if (fd < 0) return;
   ::fsync(fd);  // the renames are then on the disk too; a failure here loses nothing
   ::close(fd);
+}
+
+// A file of this size or more takes the system a while to remove: it forgets every page of
+// the file that it holds (about 60 ms for a map of 115 MB).
+constexpr off_t kBigFile = off_t{16} << 20;
+
+// Removes the backup a newer one replaces. A big one is given a name of the leftovers first
+// (".NAME.neuPID-N", which a later start removes should this process end before it is gone)
+// and removed on a thread of its own, so that the save does not wait for it.
+void RemoveOldBackup(const std::string& backup) {
+  struct stat info {};
+  if (::lstat(backup.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= kBigFile) {
+    static std::atomic<unsigned> aside{0};
+    const std::size_t slash = backup.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : backup.substr(0, slash);
+    const std::string name = slash == std::string::npos ? backup : backup.substr(slash + 1);
+    const std::string gone = folder + "/." + name + ".neu" + std::to_string(ProcessId()) + "-" +
+                             std::to_string(1000 + aside++);
+    // Where the file system has no hard links, or the name is taken, it is removed here.
+    if (::link(backup.c_str(), gone.c_str()) == 0) {
+      ::unlink(backup.c_str());
+      std::thread([gone] { ::unlink(gone.c_str()); }).detach();
+      return;
+    }
+  }
+  ::unlink(backup.c_str());
 }
 
 }  // namespace
@@ -85,7 +114,7 @@ int PutInPlace(const std::string& replacement, const std::string& target,
   if (!backup.empty()) {
     // The old file gets a second name first, so the target never goes missing. Where the file
     // system has no hard links, the old file is renamed to the backup instead.
-    ::unlink(backup.c_str());
+    RemoveOldBackup(backup);
     if (::link(target.c_str(), backup.c_str()) != 0) {
       if (::rename(target.c_str(), backup.c_str()) != 0) {
         return OpenErrorNumber(backup, kWriteError);
