@@ -108,6 +108,12 @@ ScreenRows TakeDrawnRows() {
   return taken;
 }
 
+void ForgetDrawnRows() {
+  for (int y = drawnFirst; y <= drawnLast; ++y) drawn[static_cast<std::size_t>(y)] = RowHull{};
+  drawnFirst = kScreenHeight;
+  drawnLast = -1;
+}
+
 std::uint64_t RowStamp(int y) {
   return rowStamps[static_cast<std::size_t>(y)];
 }

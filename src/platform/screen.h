@@ -69,6 +69,8 @@ using ScreenRows = std::array<RowHull, kScreenHeight>;
 // What was drawn since the last call, row by row, whoever drew it; the next call starts anew.
 // The map finds what was drawn over its cells this way.
 ScreenRows TakeDrawnRows();
+// The same where what was drawn does not matter: the next call starts anew.
+void ForgetDrawnRows();
 // A stamp of a row of the screen, changed by everything drawn on it: rows that keep their stamps
 // still hold what was drawn on them.
 std::uint64_t RowStamp(int y);

@@ -789,7 +789,7 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
   if (S != kCellSize) {
     shown.whole = false;
     political ? DrawPoliticalMap(S, spielfeld) : DrawTerrainMap(S, spielfeld);
-    TakeDrawnRows();
+    ForgetDrawnRows();
     return;
   }
   // The looks: worked out again only where a cell changed, while the plans follow the changes;
@@ -803,10 +803,7 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
   for (std::size_t w = 0; w * 64 < kCells; ++w) {
     const std::size_t from = w * 64;
     const std::size_t to = std::min(kCells, from + 64);
-    std::uint32_t newest = 0;
-    for (std::size_t cell = from; cell < to; ++cell) {
-      newest = std::max(newest, spielfeld.changes[cell]);
-    }
+    const std::uint32_t newest = spielfeld.newestOfBlock[w];
     newestOfAll = std::max(newestOfAll, newest);
     if (kept && newest <= seen) continue;
     std::uint64_t bits = 0;
@@ -863,7 +860,7 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
         }
       }
     }
-    TakeDrawnRows();
+    ForgetDrawnRows();
     return;
   }
   ClipToRows(&clip);
@@ -890,7 +887,7 @@ void ShowMap(std::int16_t S, const Spielfeld& spielfeld, Colouring colouring) {
     }
   }
   SetColour(ColourAfter(shown.looks[kCells - 1]));
-  TakeDrawnRows();
+  ForgetDrawnRows();
 }
 
 }  // namespace sl

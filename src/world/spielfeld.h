@@ -29,6 +29,9 @@ struct Spielfeld {
   // Stamps come from one count for all maps, so that a player's map made where a released
   // one stood never shows a stamp of the one before.
   std::array<std::uint32_t, kColumns * kRows> changes{};
+  // The newest stamp of each block of 64 cells (stamps only grow: the last one given to a cell
+  // of it), so that a drawing finds the cells stamped since it last looked in a few steps.
+  std::array<std::uint32_t, (kColumns * kRows + 63) / 64> newestOfBlock{};
 
   Objekt*& at(int x, int y) {
     assert(x >= 1 && x <= kColumns && y >= 1 && y <= kRows && "cell outside the map");
@@ -57,16 +60,20 @@ inline std::uint32_t NextStamp() {
 inline void Touched(Spielfeld& spielfeld, std::size_t cell) {
   const std::uint32_t stamp = NextStamp();
   spielfeld.changes[cell] = stamp;
+  spielfeld.newestOfBlock[cell / 64] = stamp;
   if (Objekt* feld = spielfeld.cells[cell]) feld->childStamp = stamp;
 }
 // The field of the cell changed in itself (its name, a number, its IDs), and nothing that
 // stands on it: what the drawing keeps of the Objekte on it stays good (Objekt::childStamp).
 inline void FieldTouched(Spielfeld& spielfeld, std::size_t cell) {
-  spielfeld.changes[cell] = NextStamp();
+  const std::uint32_t stamp = NextStamp();
+  spielfeld.changes[cell] = stamp;
+  spielfeld.newestOfBlock[cell / 64] = stamp;
 }
 inline void TouchedAll(Spielfeld& spielfeld) {
   const std::uint32_t stamp = NextStamp();
   spielfeld.changes.fill(stamp);
+  spielfeld.newestOfBlock.fill(stamp);
   for (Objekt* feld : spielfeld.cells) {
     if (feld != nullptr) feld->childStamp = stamp;
   }
