@@ -463,4 +463,43 @@ bool HasFields(const World& world, MapRef map) {
   return MapOf(world, map).cells.front() != nullptr;
 }
 
+std::string ChosenNote(const World& world, const Spieler* chosen) {
+  std::string payload;
+  RecordWriter w = StartWriting(world, payload);
+  WriteByte(w, chosen != nullptr ? 1 : 0);
+  if (chosen != nullptr) WritePlace(w, MapRef{const_cast<Spieler*>(chosen)});  // NOLINT: named
+  return payload;
+}
+
+bool ReadChosenNote(World& world, std::string_view payload, Spieler*& chosen) {
+  RecordReader r = StartReading(world, payload);
+  std::uint8_t any = 0;
+  if (!ReadByte(r, any) || any > 1) return false;
+  MapRef place;
+  if (any == 1 && (!ReadPlace(r, place) || place.owner == nullptr)) return false;
+  if (!r.bytes.empty()) return false;
+  chosen = place.owner;
+  return true;
+}
+
+std::string MapGivenNote(const World& world, const Spieler& spieler, std::string_view source) {
+  std::string payload;
+  RecordWriter w = StartWriting(world, payload);
+  WritePlace(w, MapRef{const_cast<Spieler*>(&spieler)});  // NOLINT: only named, not changed
+  WriteString(w, source);
+  return payload;
+}
+
+bool ReadMapGivenNote(World& world, std::string_view payload, Spieler*& spieler,
+                      std::string& source) {
+  RecordReader r = StartReading(world, payload);
+  MapRef place;
+  if (!ReadPlace(r, place) || place.owner == nullptr || !ReadString(r, source) ||
+      !r.bytes.empty()) {
+    return false;
+  }
+  spieler = place.owner;
+  return true;
+}
+
 }  // namespace sl

@@ -95,6 +95,15 @@ bool ReadTree(RecordReader& r, Objekt*& root);
 // The map of a player record being read, which owns what is read into it.
 bool ReadSpielfeld(RecordReader& r, Spielfeld& spielfeld);
 
+// The journal's notes that are no step, written and read: the player chosen (none for no
+// player), and a player's first map with the source of the file it was read from (empty for a
+// fresh one). A reader says whether the payload is a whole note of a player of the world.
+std::string ChosenNote(const World& world, const Spieler* chosen);
+bool ReadChosenNote(World& world, std::string_view payload, Spieler*& chosen);
+std::string MapGivenNote(const World& world, const Spieler& spieler, std::string_view source);
+bool ReadMapGivenNote(World& world, std::string_view payload, Spieler*& spieler,
+                      std::string& source);
+
 // The Objekt a path names in the world, none when it names none (a map without a Spielfeld,
 // a cell outside the map, a position beyond an Inhalt); an Objekt skipped counts as taken out
 // of its container, as a move takes it out before it looks for where it goes.

@@ -240,26 +240,18 @@ bool ReplayStep(World& world, History& history, const std::string& payload) {
 }
 
 bool ReplayChosen(World& world, const History& history, const std::string& payload) {
-  RecordReader r = StartReading(world, payload);
-  std::uint8_t any = 0;
-  if (!ReadByte(r, any) || any > 1) return false;
-  MapRef chosen;
-  if (any == 1 && (!ReadPlace(r, chosen) || chosen.owner == nullptr)) return false;
-  if (!r.bytes.empty()) return false;
-  world.AktiverSpieler = chosen.owner;
+  Spieler* chosen = nullptr;
+  if (!ReadChosenNote(world, payload, chosen)) return false;
+  world.AktiverSpieler = chosen;
   JournalChosen(world, history);
   return true;
 }
 
 bool ReplayMapGiven(World& world, History& history, const std::string& payload) {
-  RecordReader r = StartReading(world, payload);
-  MapRef place;
+  Spieler* given = nullptr;
   std::string source;
-  if (!ReadPlace(r, place) || place.owner == nullptr || !ReadString(r, source) ||
-      !r.bytes.empty()) {
-    return false;
-  }
-  Spieler& spieler = *place.owner;
+  if (!ReadMapGivenNote(world, payload, given, source)) return false;
+  Spieler& spieler = *given;
   if (HasSpielfeld(spieler)) return false;
   std::string path;
   if (!source.empty()) {
@@ -533,11 +525,7 @@ std::string SourceOfLoad(const std::vector<std::string>& paths) {
 }
 
 void JournalChosen(const World& world, const History& history) {
-  std::string payload;
-  RecordWriter w = StartWriting(world, payload);
-  WriteByte(w, world.AktiverSpieler != nullptr ? 1 : 0);
-  if (world.AktiverSpieler != nullptr) WritePlace(w, MapRef{world.AktiverSpieler});
-  Note(EntryKind::Chosen, std::move(payload));
+  Note(EntryKind::Chosen, ChosenNote(world, world.AktiverSpieler));
   // The player who was active may be in no list any more: with another chosen, what was
   // unsaved on that player's map no longer counts.
   NoteIfClean(world, history);
@@ -545,11 +533,7 @@ void JournalChosen(const World& world, const History& history) {
 
 void JournalMapGiven(const World& world, const History& history, const Spieler& spieler,
                      const std::string& source) {
-  std::string payload;
-  RecordWriter w = StartWriting(world, payload);
-  WritePlace(w, MapRef{const_cast<Spieler*>(&spieler)});  // NOLINT: only named, not changed
-  WriteString(w, source);
-  Note(EntryKind::MapGiven, std::move(payload));
+  Note(EntryKind::MapGiven, MapGivenNote(world, spieler, source));
   NoteIfClean(world, history);
 }
 

@@ -1,5 +1,7 @@
 // The tool's änderungen: what changed in the world since a closed turn, field by field in the
 // order of the cells, for the game master or as a realm is shown it on its own map.
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,8 +45,12 @@ int ListChanges(int since, const std::optional<std::string>& realm, bool json, s
     return Problem(err, "noch kein Zug abgeschlossen: nichts, womit verglichen werden könnte",
                    kUnusable);
   }
-  KeptTurn turn = turns.back();
-  if (since != 0 && !FindTurn(since, turn)) {
+  // The turns are read already: the one asked for is looked up among them.
+  const auto asked = since == 0
+                         ? std::prev(turns.end())
+                         : std::find_if(turns.begin(), turns.end(),
+                                        [since](const KeptTurn& t) { return t.number == since; });
+  if (asked == turns.end()) {
     return Problem(
         err,
         "kein Zug " + std::to_string(since) + " abgeschlossen (es gibt " + TurnsKept(turns) + ")",
@@ -57,6 +63,7 @@ int ListChanges(int since, const std::optional<std::string>& realm, bool json, s
     const StorageResult loaded = LoadMap(world, spieler->Reich.view(), spieler->spielfeld);
     if (!loaded.ok()) return Failed(loaded, FileAction::Load, err);
   }
+  const KeptTurn& turn = *asked;
   const ChangesSince made = ChangesSinceTurn(world, turn, spieler);
   if (!made.result.ok()) {
     return Problem(err,

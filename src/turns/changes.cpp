@@ -454,13 +454,9 @@ bool ReplayStep(Replay& replay, const std::string& payload) {
 }
 
 bool ReplayChosen(Replay& replay, const std::string& payload) {
-  RecordReader r = StartReading(replay.world, payload);
-  std::uint8_t any = 0;
-  if (!ReadByte(r, any) || any > 1) return false;
-  MapRef chosen;
-  if (any == 1 && (!ReadPlace(r, chosen) || chosen.owner == nullptr)) return false;
-  if (!r.bytes.empty()) return false;
-  replay.world.AktiverSpieler = chosen.owner;
+  Spieler* chosen = nullptr;
+  if (!ReadChosenNote(replay.world, payload, chosen)) return false;
+  replay.world.AktiverSpieler = chosen;
   return true;
 }
 
@@ -469,14 +465,10 @@ bool ReplayChosen(Replay& replay, const std::string& payload) {
 // bytes are found nowhere is given fresh, and a step that then finds nothing there ends the
 // replay.
 bool ReplayMapGiven(Replay& replay, const KeptTurn& turn, const std::string& payload) {
-  RecordReader r = StartReading(replay.world, payload);
-  MapRef place;
+  Spieler* given = nullptr;
   std::string source;
-  if (!ReadPlace(r, place) || place.owner == nullptr || !ReadString(r, source) ||
-      !r.bytes.empty()) {
-    return false;
-  }
-  Spieler& spieler = *place.owner;
+  if (!ReadMapGivenNote(replay.world, payload, given, source)) return false;
+  Spieler& spieler = *given;
   if (HasSpielfeld(spieler)) return false;
   NewSpielfeld(replay.world, spieler.spielfeld);
   std::vector<FileStamp> stamps;
