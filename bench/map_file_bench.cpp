@@ -9,8 +9,9 @@
 // dropped from the page cache before each; both end their writes with an fsync. The dated copy
 // a save keeps in Sicherung/ is a second file of the same size, and is left out there.
 //
-// In the other benchmarks every read finds its file in the page cache (it was written just
-// before); the writes end in an fsync, so they include getting the bytes onto the disk.
+// BM_ColdLoad reads from the disk as well. In the other benchmarks every read finds its file in the
+// page cache (it was written just before); the writes end in an fsync, so they include getting the
+// bytes onto the disk.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -197,7 +198,7 @@ void BM_RawWrite(benchmark::State& state) {
 // The raw read: the whole file with plain reads into a buffer of its size. A fresh buffer
 // each pass (kept:0) pays for new memory as a program reading a file whole does; a buffer kept
 // from pass to pass (kept:1) shows what the page cache alone allows. The load itself reads
-// the file in pieces of 4 MiB into one buffer it keeps for the whole load.
+// the file in pieces of 4 MiB into four buffers it keeps from load to load.
 void BM_RawRead(benchmark::State& state) {
   const Scene* scene = TheScene(state);
   if (scene == nullptr) return;
@@ -345,6 +346,42 @@ void BM_LoadSaveAgainstDd(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * scene->mapBytes));
 }
 
+// The load alone against a plain read of the same file, both from the disk (the file's pages
+// dropped before each): ratio is the read's time over the load's. The load reads the pieces
+// ahead on a thread of its own while it parses, so it takes about what the slower of the two
+// takes.
+void BM_ColdLoad(benchmark::State& state) {
+  const Scene* scene = TheScene(state);
+  if (scene == nullptr) return;
+  using Clock = std::chrono::steady_clock;
+  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kDdBlockBytes);
+  double readSeconds = 0;
+  double loadSeconds = 0;
+  for (auto _ : state) {
+    bool ok = DropFromCache(scene->mapPath);
+    Clock::time_point start = Clock::now();
+    const int in = ::open(scene->mapPath.c_str(), O_RDONLY | O_CLOEXEC);
+    ::ssize_t n = in >= 0 ? 1 : -1;
+    while (n > 0) n = ::read(in, block.get(), kDdBlockBytes);
+    if (in >= 0) ::close(in);
+    readSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    ok = ok && n == 0 && DropFromCache(scene->mapPath);
+    start = Clock::now();
+    ok = ok && LoadMap(world, kBase, world.Master).ok();
+    const double load = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!ok) {
+      state.SkipWithError("the read or the load failed");
+      return;
+    }
+    loadSeconds += load;
+    state.SetIterationTime(load);
+  }
+  const auto passes = static_cast<double>(state.iterations());
+  state.counters["read_ms"] = 1000 * readSeconds / passes;
+  state.counters["load_ms"] = 1000 * loadSeconds / passes;
+  state.counters["ratio"] = readSeconds / loadSeconds;
+}
+
 // The time that counts is the wall clock: the fsync waits for the disk without using the CPU.
 // A pass takes a fraction of a second, so fixed counts keep the whole program to some seconds
 // (the world is built and saved once before the first of them).
@@ -358,6 +395,7 @@ BENCHMARK(BM_RawRead)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMap)->UseRealTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdLoad)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSaveAgainstDd)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

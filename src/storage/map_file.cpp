@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,18 +44,15 @@ constexpr std::size_t kPieceBytes = 4 << 20;
 // two stays in one run of bytes.
 constexpr std::size_t kPieceHead = kMapRecordSize;
 
+// The pieces read ahead of the parsing at most: the disk is kept busy while a piece that is
+// slower to parse than to read is parsed, and the parsing while a piece is slow to come.
+constexpr std::size_t kPiecesAhead = 4;
+
 // The buffers of the last file read by this thread, kept for the next: a load then neither
 // zeroes nor faults in fresh buffers per file (the pages of a realm's many small maps).
-std::unique_ptr<std::uint8_t[]>& SparePiece(int which) {
-  thread_local std::array<std::unique_ptr<std::uint8_t[]>, 2> spare;
-  return spare.at(static_cast<std::size_t>(which));
-}
-
-void TakeBuffer(std::unique_ptr<std::uint8_t[]>& buffer, int which) {
-  if (buffer) return;
-  buffer = SparePiece(which)
-               ? std::move(SparePiece(which))
-               : std::make_unique_for_overwrite<std::uint8_t[]>(kPieceHead + kPieceBytes);
+std::unique_ptr<std::uint8_t[]>& SparePiece(std::size_t which) {
+  thread_local std::array<std::unique_ptr<std::uint8_t[]>, kPiecesAhead> spare;
+  return spare.at(which);
 }
 
 PieceRead ReadPieceInto(InputFile& file, std::uint8_t* into) {
@@ -72,42 +72,129 @@ auto OnAThreadOfItsOwn(Work work, Arguments... arguments) {
   }
 }
 
-// Starts reading the next piece into ahead on a thread of its own.
-void StartNextPiece(MapReader& reader) {
-  TakeBuffer(reader.ahead, 1);
-  reader.reading =
-      OnAThreadOfItsOwn(ReadPieceInto, std::ref(*reader.file), reader.ahead.get() + kPieceHead);
+}  // namespace
+
+// Piece n of the file goes into buffer n % kPiecesAhead. The parser holds one piece at a time
+// (held); the reading thread reads the pieces after it into the other buffers as long as there
+// is a buffer the parser does not hold, and stops after a piece that is not full.
+struct PieceRing {
+  InputFile* file = nullptr;
+  std::array<std::unique_ptr<std::uint8_t[]>, kPiecesAhead> buffers;
+  std::array<PieceRead, kPiecesAhead> reads;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t held = 0;    // the piece the parser holds
+  std::size_t filled = 0;  // the pieces read so far
+  bool stop = false;       // the parser needs no more pieces
+  std::thread reader;      // none where the system gives no thread: the parser reads itself
+};
+
+namespace {
+
+// Where the bytes of a piece go, behind the head of its buffer.
+std::uint8_t* PieceBytes(const PieceRing& ring, std::size_t piece) {
+  return ring.buffers.at(piece % kPiecesAhead).get() + kPieceHead;
 }
 
-// Takes the next piece of the file behind what is left of the last one. The first is read at
-// once (a small file needs no other); each one after it was read while the last was parsed.
+// The reading thread's work: the pieces after those read, each as soon as its buffer is free.
+void ReadAhead(PieceRing& ring) {
+  for (std::size_t piece = ring.filled;; ++piece) {
+    {
+      std::unique_lock lock(ring.mutex);
+      ring.changed.wait(lock, [&] { return ring.stop || piece < ring.held + kPiecesAhead; });
+      if (ring.stop) return;
+    }
+    const PieceRead read = ReadPieceInto(*ring.file, PieceBytes(ring, piece));
+    {
+      const std::lock_guard lock(ring.mutex);
+      ring.reads.at(piece % kPiecesAhead) = read;
+      ring.filled = piece + 1;
+    }
+    ring.changed.notify_all();
+    if (read.got < kPieceBytes) return;
+  }
+}
+
+// The next piece after the one held, waited for, with the bytes left of the one held put in
+// the head before it; then the one held is given up to the reading.
+PieceRead NextPiece(PieceRing& ring, std::span<const std::uint8_t> left) {
+  const std::size_t piece = ring.held + 1;
+  const auto keep = [&] {
+    if (!left.empty())
+      std::memmove(PieceBytes(ring, piece) - left.size(), left.data(), left.size());
+    ring.held = piece;
+  };
+  if (!ring.reader.joinable()) {
+    keep();
+    ring.filled = piece + 1;
+    return ReadPieceInto(*ring.file, PieceBytes(ring, piece));
+  }
+  std::unique_lock lock(ring.mutex);
+  ring.changed.wait(lock, [&] { return ring.filled > piece; });
+  keep();
+  const PieceRead read = ring.reads.at(piece % kPiecesAhead);
+  lock.unlock();
+  ring.changed.notify_all();
+  return read;
+}
+
+}  // namespace
+
+// Ends the reading ahead and keeps the buffers for this thread's next file.
+void EndPieceRing::operator()(PieceRing* ring) const {
+  if (ring->reader.joinable()) {
+    {
+      const std::lock_guard lock(ring->mutex);
+      ring->stop = true;
+    }
+    ring->changed.notify_all();
+    ring->reader.join();
+  }
+  for (std::size_t which = 0; which < kPiecesAhead; ++which) {
+    SparePiece(which) = std::move(ring->buffers.at(which));
+  }
+  delete ring;  // NOLINT(cppcoreguidelines-owning-memory): the ring's own deleter
+}
+
+namespace {
+
+// The ring for the reader's file, its first piece read at once behind the bytes left (a small
+// file needs no other piece and no thread); the reading ahead starts after a full first piece.
+PieceRead StartRing(MapReader& reader, std::span<const std::uint8_t> left) {
+  reader.ring.reset(new PieceRing);  // NOLINT(cppcoreguidelines-owning-memory)
+  PieceRing& ring = *reader.ring;
+  ring.file = reader.file;
+  for (std::size_t which = 0; which < kPiecesAhead; ++which) {
+    ring.buffers.at(which) =
+        SparePiece(which)
+            ? std::move(SparePiece(which))
+            : std::make_unique_for_overwrite<std::uint8_t[]>(kPieceHead + kPieceBytes);
+  }
+  if (!left.empty()) std::memmove(PieceBytes(ring, 0) - left.size(), left.data(), left.size());
+  const PieceRead first = ReadPieceInto(*ring.file, PieceBytes(ring, 0));
+  ring.filled = 1;
+  if (first.got < kPieceBytes) return first;
+  try {
+    ring.reader = std::thread([&ring] { ReadAhead(ring); });
+  } catch (const std::system_error&) {
+    // No thread: the parser reads each next piece itself.
+  }
+  return first;
+}
+
+// Takes the next piece of the file behind what is left of the last one.
 void ReadPiece(MapReader& reader) {
-  PieceRead read;
-  if (reader.reading.valid()) {
-    read = reader.reading.get();
-    std::swap(reader.piece, reader.ahead);
-  } else {
-    TakeBuffer(reader.piece, 0);
-    read = ReadPieceInto(*reader.file, reader.piece.get() + kPieceHead);
-  }
-  const std::size_t left = reader.bytes.size();  // less than a record: it fits the head
-  std::uint8_t* start = reader.piece.get() + kPieceHead - left;
-  if (left != 0) std::memmove(start, reader.bytes.data(), left);
+  const std::span<const std::uint8_t> left = reader.bytes;  // less than a record: fits the head
+  const PieceRead read = reader.ring ? NextPiece(*reader.ring, left) : StartRing(reader, left);
+  std::uint8_t* start = PieceBytes(*reader.ring, reader.ring->held) - left.size();
   reader.failure = read.result;
-  reader.bytes = std::span<const std::uint8_t>(start, left + read.got);
-  if (read.got < kPieceBytes) {
-    reader.file = nullptr;  // the end, or a read error
-  } else {
-    StartNextPiece(reader);
-  }
+  reader.bytes = std::span<const std::uint8_t>(start, left.size() + read.got);
+  if (read.got < kPieceBytes) reader.file = nullptr;  // the end, or a read error
 }
 
 // Waits for a read under way and keeps the reader's buffers for the next file.
 void FinishReading(MapReader& reader) {
-  if (reader.reading.valid()) reader.reading.wait();
-  reader.reading = {};
-  if (reader.piece) SparePiece(0) = std::move(reader.piece);
-  if (reader.ahead) SparePiece(1) = std::move(reader.ahead);
+  reader.ring.reset();
 }
 
 // The next record, valid until the one after it is taken; none when the file has ended.

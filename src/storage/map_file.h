@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -49,19 +48,21 @@ struct PieceRead {
   FileResult result;
 };
 
+// The pieces of a file read ahead of the parsing, on a thread of their own.
+struct PieceRing;
+struct EndPieceRing {
+  void operator()(PieceRing* ring) const;
+};
+
 // The records of a map file, read one after the other: from bytes in memory, and when those
-// run out, from the file in large pieces, the next read from the disk while one is parsed.
+// run out, from the file in large pieces, the next ones read from the disk while one is parsed.
 struct MapReader {
   IdListPool* pool = nullptr;           // where the IDs are pooled
   std::span<const std::uint8_t> bytes;  // bytes not read yet
   InputFile* file = nullptr;            // where more bytes come from, if anywhere
-  // The piece of the file being parsed, and the one the next piece is read into meanwhile:
-  // the thread's buffers of the reads before (their pages already in memory), or made on the
-  // first read, never zeroed.
-  std::unique_ptr<std::uint8_t[]> piece;
-  std::unique_ptr<std::uint8_t[]> ahead;
-  // The read into ahead under way; declared after the buffers, so that it ends before they go.
-  std::future<PieceRead> reading;
+  // The pieces of the file: the one being parsed and those read ahead meanwhile, in the
+  // thread's buffers of the reads before (their pages already in memory), never zeroed.
+  std::unique_ptr<PieceRing, EndPieceRing> ring;
   FileResult failure;           // a read error of the file
   std::uint64_t next = 0;       // index of the next record
   std::uint64_t unrebuilt = 0;  // IDs texts that did not come back as themselves
