@@ -309,7 +309,13 @@ void* ReserveStore(std::size_t bytes) {
   // Address space only: the system gives pages as they are first touched.
   void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  return p == MAP_FAILED ? nullptr : p;
+  if (p == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+  // In the system's large pages where it has them: a walk over many Objekte (the map's symbols
+  // drawn afresh, a save) then waits far less for the translation of their addresses.
+  ::madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  return p;
 }
 
 bool CommitStore(void* /*start*/, std::size_t /*bytes*/) {

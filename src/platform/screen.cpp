@@ -75,9 +75,21 @@ inline void SetRun(std::uint8_t* at, int n) {
     std::memset(at, colour, static_cast<std::size_t>(n));
     return;
   }
+  // A short run in words of the colour, the last word ending where the run ends (it may set
+  // again some pixels of the word before, to the same colour).
   const std::uint64_t pattern = std::uint64_t{colour} * 0x0101010101010101u;
-  for (; n >= 8; n -= 8, at += 8) std::memcpy(at, &pattern, sizeof pattern);
-  for (; n > 0; --n) *at++ = colour;
+  if (n >= 8) {
+    for (; n > 8; n -= 8, at += 8) std::memcpy(at, &pattern, 8);
+    std::memcpy(at + n - 8, &pattern, 8);
+  } else if (n >= 4) {
+    std::memcpy(at, &pattern, 4);
+    std::memcpy(at + n - 4, &pattern, 4);
+  } else if (n >= 2) {
+    std::memcpy(at, &pattern, 2);
+    std::memcpy(at + n - 2, &pattern, 2);
+  } else if (n == 1) {
+    *at = colour;
+  }
 }
 
 // The pixels from x1 to x2 of row y (x1 <= x2), clipped.
@@ -199,11 +211,20 @@ void FillRowSpans(const RowSpans& spans, int x, int y) {
     for (const RowSpan& row : spans.rows) Span(y + row.dy, x + row.dx1, x + row.dx2);
     return;
   }
+  // Drawn() for all rows at once: one stamp for the rows of the shape, the range of rows drawn
+  // widened once by the shape's extent.
   std::uint8_t* origin = frame.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth + x;
+  const std::uint64_t stamp = ++lastStamp;
+  drawnFirst = std::min(drawnFirst, y + spans.top);
+  drawnLast = std::max(drawnLast, y + spans.bottom);
   for (const RowSpan& row : spans.rows) {
     SetRun(origin + static_cast<std::ptrdiff_t>(row.dy) * kScreenWidth + row.dx1,
            row.dx2 - row.dx1 + 1);
-    Drawn(y + row.dy, x + row.dx1, x + row.dx2);
+    const auto at = static_cast<std::size_t>(y + row.dy);
+    rowStamps[at] = stamp;
+    RowHull& hull = drawn[at];
+    hull.left = std::min(hull.left, x + row.dx1);
+    hull.right = std::max(hull.right, x + row.dx2);
   }
 }
 
