@@ -64,17 +64,17 @@ Objekt WithLongIds(int count) {
 
 TEST(InitObjekt, GivesAFreshRecord) {
   Objekt other;
-  // Every field other than fresh: Inhalt, next, parent, Ids, position, Typ, Anzahl, Wert,
+  // Every field other than fresh: next, position, Typ, Anzahl, Wert, Inhalt, parent, Ids,
   // Besitz, Name.
-  Objekt o{.Inhalt = &other,
-           .next = &other,
-           .parent = &other,
-           .Ids = ParseIdText("Geld|"),
+  Objekt o{.next = &other,
            .x = 3,
            .y = 4,
            .Typ = 5,
            .Anzahl = 6,
            .Wert = 7,
+           .Inhalt = &other,
+           .parent = &other,
+           .Ids = ParseIdText("Geld|"),
            .Besitz = 8,
            .Name = NameText("Burg")};
   InitObjekt(o);

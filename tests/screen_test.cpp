@@ -287,6 +287,106 @@ TEST(SavedPixels, PutBackExactlyTheRectangleOnTheScreen) {
   EXPECT_EQ(restored, 40u * 30u);
 }
 
+// Rows of random spans within width pixels right of dx0, on the rows from dy0 down.
+RowSpans RandomShape(std::uint32_t& seed, int dx0, int dy0, int width, int height) {
+  const auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  RowSpans shape;
+  shape.rows.push_back({dy0, dx0, dx0 + width - 1});  // the whole width on the first row
+  for (int dy = dy0 + 1; dy < dy0 + height; ++dy) {
+    for (int dx = dx0 + next(4); dx < dx0 + width; dx += 2 + next(6)) {
+      const int to = std::min(dx0 + width - 1, dx + next(9));
+      shape.rows.push_back({dy, dx, to});
+      dx = to;
+    }
+  }
+  for (const RowSpan& row : shape.rows) {
+    shape.left = std::min(shape.left, row.dx1);
+    shape.right = std::max(shape.right, row.dx2);
+    shape.top = std::min(shape.top, row.dy);
+    shape.bottom = std::max(shape.bottom, row.dy);
+  }
+  return shape;
+}
+
+TEST(TwoShapes, DrawnTogetherSetWhatTheyDrawOneAfterTheOther) {
+  struct Case {
+    const char* where;
+    int x, y;
+    int width;     // of the shapes: up to 32 pixels they go as masks
+    bool clipped;  // drawn while a clip is set
+  };
+  // The shapes reach 5 pixels left of the point and 4 rows above it, 14 rows in all: the 32
+  // pixels of their masks lie on the screen for x from 5 to 613 (640 - 32 + 5), their rows for
+  // y from 4 to 470.
+  const Case cases[] = {
+      {"inside", 300, 200, 20, false},
+      {"the widest masked", 300, 200, 32, false},
+      {"too wide for masks", 300, 200, 33, false},
+      {"the last place at the left edge", 5, 100, 20, false},
+      {"over the left edge", 4, 100, 20, false},
+      {"the last place at the right edge", 613, 100, 20, false},
+      {"over the right edge", 614, 100, 20, false},
+      {"the last place at the top", 100, 4, 20, false},
+      {"over the top edge", 100, 3, 20, false},
+      {"the last place at the bottom", 100, 470, 20, false},
+      {"over the bottom edge", 100, 471, 20, false},
+      {"clipped", 300, 200, 20, true},
+  };
+  std::uint32_t seed = 7;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const RowSpans first = RandomShape(seed, -5, -4, c.width, 14);
+    const RowSpans second = RandomShape(seed, -5, -3, c.width, 12);
+    const TwoShapes together = ShapesTogether(first, second);
+    EXPECT_EQ(together.masked, c.width <= 32);
+    ScreenRows clip;
+    for (int y = 0; y < kScreenHeight; ++y) clip[static_cast<std::size_t>(y)] = {c.x - 1, c.x + 6};
+    // The pixels, the rows drawn and the rows whose stamps changed.
+    struct Drawing {
+      Frame pixels;
+      ScreenRows rows;
+      std::vector<bool> stamped;
+    };
+    const auto draw = [&](bool asOne) {
+      FillScreen(9);
+      ForgetDrawnRows();
+      std::vector<std::uint64_t> before;
+      for (int y = 0; y < kScreenHeight; ++y) before.push_back(RowStamp(y));
+      if (c.clipped) ClipToRows(&clip);
+      if (asOne) {
+        FillTwoShapes(together, c.x, c.y, 4, 14);
+      } else {
+        SetColour(4);
+        FillRowSpans(first, c.x, c.y);
+        SetColour(14);
+        FillRowSpans(second, c.x, c.y);
+      }
+      ClipToRows(nullptr);
+      Drawing d{ScreenFrame(), TakeDrawnRows(), {}};
+      for (int y = 0; y < kScreenHeight; ++y)
+        d.stamped.push_back(RowStamp(y) != before[static_cast<std::size_t>(y)]);
+      return d;
+    };
+    const Drawing apart = draw(false);
+    const Drawing one = draw(true);
+    EXPECT_EQ(CurrentColour(), 14);
+    EXPECT_TRUE(one.pixels == apart.pixels);
+    EXPECT_EQ(one.stamped, apart.stamped);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      const RowHull& a = apart.rows[static_cast<std::size_t>(y)];
+      const RowHull& b = one.rows[static_cast<std::size_t>(y)];
+      ASSERT_EQ(a.left <= a.right, b.left <= b.right) << "row " << y;
+      if (a.left <= a.right) {
+        EXPECT_EQ(a.left, b.left) << "row " << y;
+        EXPECT_EQ(a.right, b.right) << "row " << y;
+      }
+    }
+  }
+}
+
 TEST(Font, EveryCodePageCharacterTheConsoleFontHasIsItsGlyph) {
   ConsoleFont font;
   // The font the screen font was built from; the build needs it, so it is always there.

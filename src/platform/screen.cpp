@@ -228,6 +228,76 @@ void FillRowSpans(const RowSpans& spans, int x, int y) {
   }
 }
 
+TwoShapes ShapesTogether(const RowSpans& first, const RowSpans& second) {
+  TwoShapes shapes;
+  shapes.first = first;
+  shapes.second = second;
+  const int left = std::min(first.left, second.left);
+  const int top = std::min(first.top, second.top);
+  const int right = std::max(first.right, second.right);
+  const int bottom = std::max(first.bottom, second.bottom);
+  constexpr int kMaskPixels = 32;
+  if (right - left >= kMaskPixels) return shapes;
+  shapes.masked = true;
+  shapes.left = left;
+  shapes.top = top;
+  shapes.rows.resize(static_cast<std::size_t>(bottom - top + 1));
+  const auto mark = [&](const RowSpans& spans,
+                        std::array<std::uint64_t, 4> TwoShapes::Row::*words) {
+    for (const RowSpan& span : spans.rows) {
+      TwoShapes::Row& row = shapes.rows[static_cast<std::size_t>(span.dy - top)];
+      for (int dx = span.dx1; dx <= span.dx2; ++dx) {
+        const int at = dx - left;
+        (row.*words)[static_cast<std::size_t>(at / 8)] |= std::uint64_t{0xFF} << (8 * (at % 8));
+      }
+      row.dx1 = row.dx1 <= row.dx2 ? std::min(row.dx1, span.dx1) : span.dx1;
+      row.dx2 = std::max(row.dx2, span.dx2);
+    }
+  };
+  mark(first, &TwoShapes::Row::first);
+  mark(second, &TwoShapes::Row::second);
+  return shapes;
+}
+
+void FillTwoShapes(const TwoShapes& shapes, int x, int y, int firstColour, int secondColour) {
+  const int height = static_cast<int>(shapes.rows.size());
+  const bool inside = shapes.masked && x + shapes.left >= 0 &&
+                      x + shapes.left + 31 < kScreenWidth && y + shapes.top >= 0 &&
+                      y + shapes.top + height - 1 < kScreenHeight;
+  if (!inside || recording != nullptr || clip != nullptr) {
+    SetColour(firstColour);
+    FillRowSpans(shapes.first, x, y);
+    SetColour(secondColour);
+    FillRowSpans(shapes.second, x, y);
+    return;
+  }
+  SetColour(secondColour);
+  const std::uint64_t under =
+      std::uint64_t{static_cast<std::uint8_t>(firstColour & 15)} * 0x0101010101010101u;
+  const std::uint64_t over = std::uint64_t{colour} * 0x0101010101010101u;
+  const std::uint64_t stamp = ++lastStamp;
+  drawnFirst = std::min(drawnFirst, y + shapes.top);
+  drawnLast = std::max(drawnLast, y + shapes.top + height - 1);
+  std::uint8_t* at =
+      frame.data() + static_cast<std::ptrdiff_t>(y + shapes.top) * kScreenWidth + x + shapes.left;
+  for (int r = 0; r < height; ++r, at += kScreenWidth) {
+    const TwoShapes::Row& row = shapes.rows[static_cast<std::size_t>(r)];
+    if (row.dx1 > row.dx2) continue;
+    for (std::size_t w = 0; w < 4; ++w) {
+      std::uint64_t pixels = 0;
+      std::memcpy(&pixels, at + 8 * w, sizeof pixels);
+      pixels = (pixels & ~row.first[w]) | (under & row.first[w]);
+      pixels = (pixels & ~row.second[w]) | (over & row.second[w]);
+      std::memcpy(at + 8 * w, &pixels, sizeof pixels);
+    }
+    const auto line = static_cast<std::size_t>(y + shapes.top + r);
+    rowStamps[line] = stamp;
+    RowHull& hull = drawn[line];
+    hull.left = std::min(hull.left, x + row.dx1);
+    hull.right = std::max(hull.right, x + row.dx2);
+  }
+}
+
 void DrawCircle(int cx, int cy, int radius) {
   int x = radius;
   int y = 0;

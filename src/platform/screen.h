@@ -59,6 +59,24 @@ struct RowSpans {
 };
 void FillRowSpans(const RowSpans& spans, int x, int y);
 
+// Two shapes of rows, the second drawn over the first, each in a colour of its own: also as
+// masks of the bytes each sets of every row, over the 32 pixels from their common left edge,
+// which draw a row of both in one pass.
+struct TwoShapes {
+  RowSpans first, second;
+  bool masked = false;    // both lie within 32 pixels of a row: the masks are there
+  int left = 0, top = 0;  // the first pixel of the masks, relative
+  struct Row {
+    std::array<std::uint64_t, 4> first{}, second{};  // eight pixels a word, left to right
+    int dx1 = 0, dx2 = -1;                           // what both set of the row (none: dx1 > dx2)
+  };
+  std::vector<Row> rows;  // from top down
+};
+TwoShapes ShapesTogether(const RowSpans& first, const RowSpans& second);
+// As FillRowSpans of the first in the first colour, then of the second in the second, which
+// stays the current colour.
+void FillTwoShapes(const TwoShapes& shapes, int x, int y, int firstColour, int secondColour);
+
 // Of each row of the screen, the columns from left to right, both drawn: the hull of what was
 // drawn on the row since the rows were last taken (none while left > right), or the part of the
 // row a drawing is clipped to.

@@ -7,6 +7,7 @@
 #include <bitset>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -156,6 +157,7 @@ Stamp Recorded(Shape shape) {
 
 struct Stamps {
   Stamp hex, frame, box, squareFill, squareOutline, discFill, discRing;
+  TwoShapes framedHex;  // the hex, its frame over it
 };
 
 const Stamps& TheStamps() {
@@ -168,6 +170,7 @@ const Stamps& TheStamps() {
     s.squareOutline = Recorded(SquareOutline);
     s.discFill = Recorded(DiscFill);
     s.discRing = Recorded(DiscRing);
+    s.framedHex = ShapesTogether(s.hex, s.frame);
     return s;
   }();
   return stamps;
@@ -226,6 +229,7 @@ Shape BuildingShape(const Objekt& a) {
 // Children that stand on other cells than the first one (a file made elsewhere) are all drawn.
 struct SymbolPlan {
   std::array<const Objekt*, 3> draw{};
+  std::array<const Objekt*, 3> look{};  // what each looks like (Appearance)
   std::uint8_t count = 0;
   bool everyChild = false;
 };
@@ -233,21 +237,23 @@ struct SymbolPlan {
 // The plan from a field's children, all standing on one cell, in order.
 SymbolPlan PlanOfChildren(const std::vector<const Objekt*>& children) {
   SymbolPlan plan;
-  const Objekt* troop = nullptr;
-  const Objekt* square = nullptr;
-  const Objekt* disc = nullptr;
-  for (std::size_t i = children.size(); i-- > 0 && troop == nullptr;) {
+  // The troop, the square and the disc, each with its look.
+  std::array<std::pair<const Objekt*, const Objekt*>, 3> chosen{};
+  auto& [troop, square, disc] = chosen;
+  for (std::size_t i = children.size(); i-- > 0 && troop.first == nullptr;) {
     const Objekt& a = Appearance(*children[i]);
     if (HasKind(a, kKindTruppe)) {
-      troop = children[i];
-    } else if (square == nullptr) {
+      troop = {children[i], &a};
+    } else if (square.first == nullptr) {
       const Shape shape = BuildingShape(a);
-      if (shape == Shape::Square) square = children[i];
-      if (shape == Shape::Disc && disc == nullptr) disc = children[i];
+      if (shape == Shape::Square) square = {children[i], &a};
+      if (shape == Shape::Disc && disc.first == nullptr) disc = {children[i], &a};
     }
   }
-  for (const Objekt* o : {troop, square, disc}) {
-    if (o != nullptr) plan.draw[plan.count++] = o;
+  for (const auto& [o, a] : chosen) {
+    if (o == nullptr) continue;
+    plan.draw[plan.count] = o;
+    plan.look[plan.count++] = a;
   }
   return plan;
 }
@@ -297,6 +303,12 @@ SymbolPlan PlanSymbols(const Objekt& feld) {
   return plan;
 }
 
+// The symbol of an Objekt where it stands, drawn as what it looks like (a: its Appearance).
+void DrawSymbolAs(const Objekt& objekt, const Objekt& a, std::int16_t S) {
+  if (HasKind(a, kKindTruppe)) DrawTroopSymbol(objekt.x, objekt.y, S, a.Typ, a.Besitz);
+  if (HasKind(a, kKindGebaeude)) DrawBuildingSymbol(objekt.x, objekt.y, S, a.Typ);
+}
+
 void DrawPlan(const Objekt& feld, const SymbolPlan& plan, std::int16_t S) {
   if (plan.everyChild) {
     for (const Objekt* node = feld.Inhalt; node != nullptr; node = node->next) {
@@ -304,7 +316,7 @@ void DrawPlan(const Objekt& feld, const SymbolPlan& plan, std::int16_t S) {
     }
     return;
   }
-  for (std::uint8_t i = 0; i < plan.count; ++i) DrawObjektSymbol(*plan.draw[i], S);
+  for (std::uint8_t i = 0; i < plan.count; ++i) DrawSymbolAs(*plan.draw[i], *plan.look[i], S);
 }
 
 // The plans of the cells, kept while a cell's field and the stamp of what stands on it stay the
@@ -500,7 +512,7 @@ CellLook LookOf(const Spielfeld& spielfeld, int c, int r, Colouring colouring,
   for (std::uint8_t i = 0; i < plan.count && !look.elsewhere; ++i) {
     const Objekt& o = *plan.draw[i];
     if (o.x != c || o.y != r) look.elsewhere = true;
-    const Objekt& a = Appearance(o);
+    const Objekt& a = *plan.look[i];
     SymbolLook& symbol = look.symbols[look.count++];
     symbol.troop = HasKind(a, kKindTruppe);
     if (symbol.troop) {
@@ -515,11 +527,11 @@ CellLook LookOf(const Spielfeld& spielfeld, int c, int r, Colouring colouring,
 // The cell drawn from its look, as DrawTerrainCell and DrawPoliticalCell draw it.
 void DrawLook(std::int16_t c, std::int16_t r, const CellLook& look) {
   const CellGeometry g = Geometry(c, r, kCellSize);
-  SetColour(look.fill);
-  Put(TheStamps().hex, g);
   if (look.frame != kNoFrame) {
-    SetColour(look.frame);
-    Put(TheStamps().frame, g);
+    FillTwoShapes(TheStamps().framedHex, g.L, g.T, look.fill, look.frame);
+  } else {
+    SetColour(look.fill);
+    Put(TheStamps().hex, g);
   }
   for (std::uint8_t i = 0; i < look.count; ++i) {
     const SymbolLook& symbol = look.symbols[i];
@@ -710,9 +722,7 @@ void DrawBuildingSymbol(std::int16_t c, std::int16_t r, std::int16_t S, std::int
 }
 
 void DrawObjektSymbol(const Objekt& objekt, std::int16_t S) {
-  const Objekt& a = Appearance(objekt);
-  if (HasKind(a, kKindTruppe)) DrawTroopSymbol(objekt.x, objekt.y, S, a.Typ, a.Besitz);
-  if (HasKind(a, kKindGebaeude)) DrawBuildingSymbol(objekt.x, objekt.y, S, a.Typ);
+  DrawSymbolAs(objekt, Appearance(objekt), S);
 }
 
 int TerrainFillColour(std::int16_t terrain) {
@@ -752,8 +762,9 @@ void DrawTerrainMap(std::int16_t S, const Spielfeld& spielfeld) {
     for (std::int16_t c = 1; c <= kColumns; ++c) {
       for (std::int16_t r = 1; r <= kRows; ++r) {
         const Objekt& feld = *spielfeld.at(c, r);
-        DrawHex(c, r, S, static_cast<std::int16_t>(TerrainFillColour(feld.Typ)));
-        DrawHexFrame(c, r, S, static_cast<std::int16_t>(FrameColour(spielfeld, c, r)));
+        const CellGeometry g = Geometry(c, r, S);
+        FillTwoShapes(TheStamps().framedHex, g.L, g.T, TerrainFillColour(feld.Typ),
+                      FrameColour(spielfeld, c, r));
         DrawPlan(feld, *plans[CellIndex(c, r)], S);
       }
     }
@@ -770,8 +781,12 @@ void DrawPoliticalMap(std::int16_t S, const Spielfeld& spielfeld) {
     for (std::int16_t c = 1; c <= kColumns; ++c) {
       for (std::int16_t r = 1; r <= kRows; ++r) {
         const Objekt& feld = *spielfeld.at(c, r);
-        DrawHex(c, r, S, static_cast<std::int16_t>(PoliticalColour(feld)));
-        if (IsMarked(spielfeld, c, r)) DrawHexFrame(c, r, S, kMarkColour);
+        if (IsMarked(spielfeld, c, r)) {
+          const CellGeometry g = Geometry(c, r, S);
+          FillTwoShapes(TheStamps().framedHex, g.L, g.T, PoliticalColour(feld), kMarkColour);
+        } else {
+          DrawHex(c, r, S, static_cast<std::int16_t>(PoliticalColour(feld)));
+        }
         DrawPlan(feld, *plans[CellIndex(c, r)], S);
       }
     }

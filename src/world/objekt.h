@@ -113,15 +113,17 @@ using IdList = const IdNode*;
 // that an Objekt needs no record besides its own to stand in its container. The members are in
 // this order so that the record fills one block of the object store.
 struct Objekt {
-  Objekt* Inhalt = nullptr;  // the first Objekt it holds
-  Objekt* next = nullptr;    // the Objekt after it in its container's Inhalt
-  Objekt* parent = nullptr;
-  IdList Ids = nullptr;
-  std::uint8_t x = 0;  // column of the field the Objekt lies on
-  std::uint8_t y = 0;  // row of that field
+  // What a walk along an Inhalt reads of each Objekt comes first: the store hands out blocks
+  // at steps of 16 bytes, so these 16 lie in one line of the processor's cache.
+  Objekt* next = nullptr;  // the Objekt after it in its container's Inhalt
+  std::uint8_t x = 0;      // column of the field the Objekt lies on
+  std::uint8_t y = 0;      // row of that field
   std::int16_t Typ = 0;
   std::int16_t Anzahl = 0;
   std::int16_t Wert = 0;
+  Objekt* Inhalt = nullptr;  // the first Objekt it holds
+  Objekt* parent = nullptr;
+  IdList Ids = nullptr;
   std::uint8_t Besitz = 0;  // owner number; 0 is nobody
   // On a field: the stamp of the last change of what stands on it (Touched), which a change of
   // the field's own name, numbers or IDs leaves (FieldTouched). It fills what the record would
