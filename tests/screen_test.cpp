@@ -334,6 +334,8 @@ TEST(TwoShapes, DrawnTogetherSetWhatTheyDrawOneAfterTheOther) {
       {"the last place at the bottom", 100, 470, 20, false},
       {"over the bottom edge", 100, 471, 20, false},
       {"clipped", 300, 200, 20, true},
+      {"clipped, the widest masked", 300, 200, 32, true},
+      {"clipped at the right edge", 613, 100, 20, true},
   };
   std::uint32_t seed = 7;
   for (const Case& c : cases) {
@@ -342,8 +344,16 @@ TEST(TwoShapes, DrawnTogetherSetWhatTheyDrawOneAfterTheOther) {
     const RowSpans second = RandomShape(seed, -5, -3, c.width, 12);
     const TwoShapes together = ShapesTogether(first, second);
     EXPECT_EQ(together.masked, c.width <= 32);
+    // A clip of every kind of row: none of it, all of it, a few pixels anywhere near the point.
     ScreenRows clip;
-    for (int y = 0; y < kScreenHeight; ++y) clip[static_cast<std::size_t>(y)] = {c.x - 1, c.x + 6};
+    for (int y = 0; y < kScreenHeight; ++y) {
+      seed = seed * 1664525u + 1013904223u;
+      const int from = c.x - 8 + static_cast<int>((seed >> 8) % 40u);
+      const int kind = static_cast<int>((seed >> 20) % 4u);
+      clip[static_cast<std::size_t>(y)] = kind == 0   ? RowHull{}
+                                          : kind == 1 ? RowHull{0, kScreenWidth - 1}
+                                                      : RowHull{from, from + kind * 2 - 4};
+    }
     // The pixels, the rows drawn and the rows whose stamps changed.
     struct Drawing {
       Frame pixels;

@@ -262,36 +262,45 @@ SymbolPlan PlanOfChildren(const std::vector<const Objekt*>& children) {
 // before it; the chains of several fields walked side by side wait together, which is most of
 // the time of a map drawn afresh in a big world.
 void PlanFields(const Objekt* const* felder, std::size_t n, SymbolPlan* plans) {
+  // A field's walk that ends makes room for the next field's at once: the walks under way stay
+  // as many as there are fields left, however long each field's chain is.
   constexpr std::size_t kSideBySide = 32;
   thread_local std::array<std::vector<const Objekt*>, kSideBySide> children;
-  for (std::size_t from = 0; from < n; from += kSideBySide) {
-    const std::size_t count = std::min(kSideBySide, n - from);
-    std::array<const Objekt*, kSideBySide> at{};
-    std::size_t walking = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      children[i].clear();
-      plans[from + i] = {};
-      at[i] = felder[from + i]->Inhalt;
-      if (at[i] != nullptr) ++walking;
+  std::array<std::size_t, kSideBySide> field{};
+  std::array<const Objekt*, kSideBySide> at{};
+  std::size_t next = 0;  // the next field to walk
+  // Starts the walk of the next field with children in place w; false when none is left.
+  const auto start = [&](std::size_t w) {
+    for (; next < n; ++next) {
+      plans[next] = {};
+      if (felder[next]->Inhalt == nullptr) continue;
+      field[w] = next;
+      at[w] = felder[next++]->Inhalt;
+      children[w].clear();
+      return true;
     }
-    while (walking > 0) {
-      for (std::size_t i = 0; i < count; ++i) {
-        const Objekt* child = at[i];
-        if (child == nullptr) continue;
-        std::vector<const Objekt*>& list = children[i];
-        if (!list.empty() && (child->x != list.front()->x || child->y != list.front()->y)) {
-          plans[from + i].everyChild = true;
-          at[i] = nullptr;
-          --walking;
-          continue;
-        }
+    at[w] = nullptr;
+    return false;
+  };
+  const std::size_t places = std::min(kSideBySide, n);
+  std::size_t walking = 0;
+  for (std::size_t w = 0; w < places; ++w) {
+    if (start(w)) ++walking;
+  }
+  while (walking > 0) {
+    for (std::size_t w = 0; w < places; ++w) {
+      const Objekt* child = at[w];
+      if (child == nullptr) continue;
+      std::vector<const Objekt*>& list = children[w];
+      if (!list.empty() && (child->x != list.front()->x || child->y != list.front()->y)) {
+        plans[field[w]].everyChild = true;
+      } else {
         list.push_back(child);
-        at[i] = child->next;
-        if (at[i] == nullptr) --walking;
+        at[w] = child->next;
+        if (at[w] != nullptr) continue;
+        plans[field[w]] = PlanOfChildren(list);
       }
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!plans[from + i].everyChild) plans[from + i] = PlanOfChildren(children[i]);
+      if (!start(w)) --walking;
     }
   }
 }

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/errors.h"
@@ -39,6 +43,38 @@ struct KeptLine {
 };
 std::array<KeptLine, kKeptLines> keptLines;
 std::uint64_t line7Writes = 0;
+
+// The first character of a word is its lowest byte: the words below are compared whole.
+static_assert(std::endian::native == std::endian::little);
+
+// How many characters two texts have the same from their starts, compared a word at a time.
+std::size_t SameFromTheStart(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (; i + 8 <= common; i += 8) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return i + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+  }
+  while (i < common && a[i] == b[i]) ++i;
+  return i;
+}
+
+// How many characters two texts of one length have the same from their ends.
+std::size_t SameFromTheEnd(std::string_view a, std::string_view b) {
+  std::size_t same = 0;
+  for (; same + 8 <= a.size(); same += 8) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a.data() + a.size() - same - 8, 8);
+    std::memcpy(&y, b.data() + b.size() - same - 8, 8);
+    if (x != y) return same + static_cast<std::size_t>(std::countl_zero(x ^ y) / 8);
+  }
+  while (same < a.size() && a[a.size() - same - 1] == b[b.size() - same - 1]) ++same;
+  return same;
+}
 
 bool BandKept(const KeptLine& line, int top) {
   for (int i = 0; i < kBandRows; ++i) {
@@ -128,13 +164,13 @@ void StatusLine(std::int16_t n, std::string_view cp437) {
     // The characters from the first to the last that differ: their cells cleared in one
     // rectangle, the new ones set in one text.
     const std::size_t length = std::max(text.size(), line->text.size());
-    const auto differs = [&](std::size_t i) {
-      return i >= text.size() || i >= line->text.size() || text[i] != line->text[i];
-    };
-    std::size_t first = 0;
-    while (first < length && !differs(first)) ++first;
-    std::size_t last = length;
-    while (last > first && !differs(last - 1)) --last;
+    const std::size_t first = SameFromTheStart(text, line->text);
+    // A character past the end of either text differs.
+    const std::size_t last =
+        text.size() == line->text.size()
+            ? length -
+                  SameFromTheEnd(text.substr(first), std::string_view(line->text).substr(first))
+            : length;
     DrawQuietly(true);
     if (first < last) {
       const int left = 5 + 8 * static_cast<int>(first);
