@@ -2,9 +2,10 @@
 // the lived-in world (200,000 Objekte, every terrain), side by side in one run: a cursor key, an
 // undo and redo pair of a field step, a switch of the views (terrain to political or back), and
 // the whole map drawn afresh with nothing kept (as a load or a picture of a map file draws it),
-// against the memory bound of writing the 640 x 480 picture (the frame filled once). The goals:
-// the pair within twice a cursor key (pair_per_cursor <= 2), a cursor key within 10 µs
-// (cursor_us), the afresh map within 100 times the bound (afresh_per_bound <= 100).
+// against the memory bound of writing the 640 x 480 picture (the frame filled once). The goals,
+// for the median of the repetitions: the pair within twice a cursor key (pair_per_cursor <= 2),
+// a cursor key within 10 µs (cursor_us), the afresh map within 100 times the bound
+// (afresh_per_bound <= 100).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -119,7 +120,12 @@ void BM_RedrawAfterKeys(benchmark::State& state) {
   state.counters["pair_per_cursor"] = pair / cursor;
   state.counters["afresh_per_bound"] = afresh / bound;
 }
-BENCHMARK(BM_RedrawAfterKeys)->Unit(benchmark::kMillisecond);
+// Five repetitions in one process, their median the figure (the first meets caches that the
+// building of the world has just filled with other things).
+BENCHMARK(BM_RedrawAfterKeys)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sl
