@@ -46,7 +46,7 @@ struct Writer {
 };
 
 // How many files are written at once.
-constexpr std::size_t kFilesAtOnce = 4;
+constexpr std::size_t kFilesAtOnce = 16;
 
 // Says how the first file on its way ended; the exit status.
 int SettleFirst(Writer& writer, std::ostream& out, std::ostream& err) {
