@@ -7,6 +7,7 @@
 #include "support/pixels.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -358,13 +359,13 @@ TEST(TwoShapes, DrawnTogetherSetWhatTheyDrawOneAfterTheOther) {
     struct Drawing {
       Frame pixels;
       ScreenRows rows;
-      std::vector<bool> stamped;
+      std::array<bool, kScreenHeight> stamped{};
     };
     const auto draw = [&](bool asOne) {
       FillScreen(9);
       ForgetDrawnRows();
-      std::vector<std::uint64_t> before;
-      for (int y = 0; y < kScreenHeight; ++y) before.push_back(RowStamp(y));
+      std::array<std::uint64_t, kScreenHeight> before{};
+      for (int y = 0; y < kScreenHeight; ++y) before[static_cast<std::size_t>(y)] = RowStamp(y);
       if (c.clipped) ClipToRows(&clip);
       if (asOne) {
         FillTwoShapes(together, c.x, c.y, 4, 14);
@@ -376,8 +377,8 @@ TEST(TwoShapes, DrawnTogetherSetWhatTheyDrawOneAfterTheOther) {
       }
       ClipToRows(nullptr);
       Drawing d{ScreenFrame(), TakeDrawnRows(), {}};
-      for (int y = 0; y < kScreenHeight; ++y)
-        d.stamped.push_back(RowStamp(y) != before[static_cast<std::size_t>(y)]);
+      for (std::size_t y = 0; y < d.stamped.size(); ++y)
+        d.stamped[y] = RowStamp(static_cast<int>(y)) != before[y];
       return d;
     };
     const Drawing apart = draw(false);
