@@ -35,13 +35,19 @@ constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = [] {
   return masks;
 }();
 
-inline void Drawn(int y, int from, int to) {
-  rowStamps[static_cast<std::size_t>(y)] = ++lastStamp;
-  drawnFirst = std::min(drawnFirst, y);
-  drawnLast = std::max(drawnLast, y);
+// Row y drawn from column from to column to, under the given stamp; the range of rows drawn is
+// widened by whoever calls this.
+inline void DrawnUnder(std::uint64_t stamp, int y, int from, int to) {
+  rowStamps[static_cast<std::size_t>(y)] = stamp;
   RowHull& row = drawn[static_cast<std::size_t>(y)];
   row.left = std::min(row.left, from);
   row.right = std::max(row.right, to);
+}
+
+inline void Drawn(int y, int from, int to) {
+  DrawnUnder(++lastStamp, y, from, to);
+  drawnFirst = std::min(drawnFirst, y);
+  drawnLast = std::max(drawnLast, y);
 }
 
 inline void Plot(int x, int y) {
@@ -220,11 +226,7 @@ void FillRowSpans(const RowSpans& spans, int x, int y) {
   for (const RowSpan& row : spans.rows) {
     SetRun(origin + static_cast<std::ptrdiff_t>(row.dy) * kScreenWidth + row.dx1,
            row.dx2 - row.dx1 + 1);
-    const auto at = static_cast<std::size_t>(y + row.dy);
-    rowStamps[at] = stamp;
-    RowHull& hull = drawn[at];
-    hull.left = std::min(hull.left, x + row.dx1);
-    hull.right = std::max(hull.right, x + row.dx2);
+    DrawnUnder(stamp, y + row.dy, x + row.dx1, x + row.dx2);
   }
 }
 
@@ -290,11 +292,7 @@ void FillTwoShapes(const TwoShapes& shapes, int x, int y, int firstColour, int s
       pixels = (pixels & ~row.second[w]) | (over & row.second[w]);
       std::memcpy(at + 8 * w, &pixels, sizeof pixels);
     }
-    const auto line = static_cast<std::size_t>(y + shapes.top + r);
-    rowStamps[line] = stamp;
-    RowHull& hull = drawn[line];
-    hull.left = std::min(hull.left, x + row.dx1);
-    hull.right = std::max(hull.right, x + row.dx2);
+    DrawnUnder(stamp, y + shapes.top + r, x + row.dx1, x + row.dx2);
   }
 }
 

@@ -190,6 +190,11 @@ void Layer(std::int16_t S, const CellGeometry& g, Stamp Stamps::*stamp, Shape sh
   }
 }
 
+// The hex at the map's cell size in its fill, its frame over it.
+void DrawFramedHex(const CellGeometry& g, int fill, int frame) {
+  FillTwoShapes(TheStamps().framedHex, g.L, g.T, fill, frame);
+}
+
 void DrawSquare(std::int16_t S, const CellGeometry& g, int fill, int outline) {
   SetColour(fill);
   Layer(S, g, &Stamps::squareFill, SquareFill);
@@ -537,7 +542,7 @@ CellLook LookOf(const Spielfeld& spielfeld, int c, int r, Colouring colouring,
 void DrawLook(std::int16_t c, std::int16_t r, const CellLook& look) {
   const CellGeometry g = Geometry(c, r, kCellSize);
   if (look.frame != kNoFrame) {
-    FillTwoShapes(TheStamps().framedHex, g.L, g.T, look.fill, look.frame);
+    DrawFramedHex(g, look.fill, look.frame);
   } else {
     SetColour(look.fill);
     Put(TheStamps().hex, g);
@@ -771,9 +776,7 @@ void DrawTerrainMap(std::int16_t S, const Spielfeld& spielfeld) {
     for (std::int16_t c = 1; c <= kColumns; ++c) {
       for (std::int16_t r = 1; r <= kRows; ++r) {
         const Objekt& feld = *spielfeld.at(c, r);
-        const CellGeometry g = Geometry(c, r, S);
-        FillTwoShapes(TheStamps().framedHex, g.L, g.T, TerrainFillColour(feld.Typ),
-                      FrameColour(spielfeld, c, r));
+        DrawFramedHex(Geometry(c, r, S), TerrainFillColour(feld.Typ), FrameColour(spielfeld, c, r));
         DrawPlan(feld, *plans[CellIndex(c, r)], S);
       }
     }
@@ -791,8 +794,7 @@ void DrawPoliticalMap(std::int16_t S, const Spielfeld& spielfeld) {
       for (std::int16_t r = 1; r <= kRows; ++r) {
         const Objekt& feld = *spielfeld.at(c, r);
         if (IsMarked(spielfeld, c, r)) {
-          const CellGeometry g = Geometry(c, r, S);
-          FillTwoShapes(TheStamps().framedHex, g.L, g.T, PoliticalColour(feld), kMarkColour);
+          DrawFramedHex(Geometry(c, r, S), PoliticalColour(feld), kMarkColour);
         } else {
           DrawHex(c, r, S, static_cast<std::int16_t>(PoliticalColour(feld)));
         }
