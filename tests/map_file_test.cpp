@@ -419,6 +419,33 @@ TEST_F(MapFile, AWorldOfManyPiecesComesBackWholeAndCutShortInAnyPieceLeavesTheWo
   }
 }
 
+// A save hands its blocks of 14,665 records to a writing thread, up to four on their way: a
+// file one record short of a block is written without the thread, and the last block may be
+// full, cut, or the first to use a buffer again. Every Objekt is two records (its own and the
+// closing one of its contents), so the counts are even.
+TEST_F(MapFile, EveryCountOfRecordsAroundTheBlocksIsWrittenWholeAndComesBack) {
+  constexpr std::size_t kBlock = (std::size_t{4} << 20) / kRecord;
+  ASSERT_EQ(kBlock, 14665u);
+  for (const std::size_t records :
+       {kBlock - 1, kBlock + 1, 2 * kBlock, 4 * kBlock, 4 * kBlock + 2, 5 * kBlock + 1}) {
+    test::FreshWorld();
+    for (std::size_t i = 0; i < (records - 2 * 1075) / 2; ++i) {
+      Put(MasterFeld(1 + static_cast<int>(i % kColumns),
+                     1 + static_cast<int>(i / kColumns % kRows)),
+          {"Krieger"}, {.Anzahl = static_cast<std::int16_t>(i), .Name = "Nr " + std::to_string(i)});
+    }
+    const std::string before = DumpAll(world.Master);
+    ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok()) << records;
+    const std::string file = dir.Read("QAMObjek.dat");
+    EXPECT_EQ(file.size(), records * kRecord);
+    EXPECT_EQ(file, MapFileBytes(world, world.Master)) << records;
+    Spielfeld loaded;
+    NewSpielfeld(world, loaded);
+    ASSERT_TRUE(LoadMap(world, "QAMObjek", loaded).ok()) << records;
+    EXPECT_EQ(DumpAll(loaded), before) << records;
+  }
+}
+
 TEST_F(MapFile, ADiskFullInALaterBlockKeepsTheOldFileAndLeavesNothingBehind) {
 #ifdef _WIN32
   GTEST_SKIP() << "a full disk is made by a file size limit, which Windows does not have";

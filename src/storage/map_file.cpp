@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -59,17 +58,6 @@ PieceRead ReadPieceInto(InputFile& file, std::uint8_t* into) {
   PieceRead read;
   read.result = ReadInput(file, into, kPieceBytes, read.got);
   return read;
-}
-
-// Starts work on a thread of its own; where the system gives no thread, the work is done by
-// whoever waits for it, as it would be without one.
-template <class Work, class... Arguments>
-auto OnAThreadOfItsOwn(Work work, Arguments... arguments) {
-  try {
-    return std::async(std::launch::async, work, arguments...);
-  } catch (const std::system_error&) {
-    return std::async(std::launch::deferred, work, arguments...);
-  }
 }
 
 }  // namespace
@@ -305,13 +293,16 @@ void FillRecord(const Objekt& objekt, MapRecord& r) {
   PutText(r, kName, objekt.Name.view());
 }
 
-// The records of a save go to the file in blocks of about 4 MiB, each in one write on a thread
-// of its own while the next block is made, and the disk is set to work on each block written.
+// The records of a save go to the file in blocks of about 4 MiB. A writing thread writes each
+// full block as soon as it is handed over and sets the disk to work on it, while the next
+// blocks are made: with up to kBlocksAhead blocks on their way, the writes follow each other
+// without a pause whenever making a block is quicker than writing it.
 constexpr std::size_t kBlockRecords = kPieceBytes / kMapRecordSize;
+constexpr std::size_t kBlocksAhead = 4;
 
 // The blocks of the last file written by this thread, kept for the next, as SparePiece is.
 std::unique_ptr<MapRecord[]>& SpareBlock(std::size_t which) {
-  thread_local std::array<std::unique_ptr<MapRecord[]>, 2> spare;
+  thread_local std::array<std::unique_ptr<MapRecord[]>, kBlocksAhead> spare;
   return spare.at(which);
 }
 
@@ -321,47 +312,136 @@ FileResult WriteRecordsOut(OutputFile& out, const MapRecord* records, std::size_
   return result;
 }
 
+// Block n is made in buffer n % kBlocksAhead. The maker hands over each full block (made); the
+// writing thread writes them in their order (written) and stops at the first that fails. A
+// file of one block needs no thread; where the system gives none, the maker writes each block
+// itself. The ring ends its thread and keeps its buffers for this thread's next file.
+struct BlockRing {
+  OutputFile* out = nullptr;
+  std::array<std::unique_ptr<MapRecord[]>, kBlocksAhead> blocks;
+  std::array<std::size_t, kBlocksAhead> counts{};
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t made = 0;
+  std::size_t written = 0;
+  bool last = false;  // the maker hands over no more blocks
+  FileResult result;  // the first write that failed
+  std::thread writer;
+
+  BlockRing() = default;
+  BlockRing(const BlockRing&) = delete;
+  BlockRing& operator=(const BlockRing&) = delete;
+  ~BlockRing();
+};
+
+// The buffer block n is made in, taken from the spares or made new when first needed.
+MapRecord* BlockBuffer(BlockRing& ring, std::size_t block) {
+  std::unique_ptr<MapRecord[]>& buffer = ring.blocks.at(block % kBlocksAhead);
+  if (!buffer) {
+    buffer = std::move(SpareBlock(block % kBlocksAhead));
+    if (!buffer) buffer = std::make_unique_for_overwrite<MapRecord[]>(kBlockRecords);
+  }
+  return buffer.get();
+}
+
+// The writing thread's work: each block made, in turn, until the last is written or one fails.
+void WriteBehind(BlockRing& ring) {
+  for (;;) {
+    std::size_t block = 0;
+    {
+      std::unique_lock lock(ring.mutex);
+      ring.changed.wait(lock, [&] { return ring.written < ring.made || ring.last; });
+      if (ring.written == ring.made) return;
+      block = ring.written;
+    }
+    const FileResult wrote = WriteRecordsOut(*ring.out, ring.blocks.at(block % kBlocksAhead).get(),
+                                             ring.counts.at(block % kBlocksAhead));
+    {
+      const std::lock_guard lock(ring.mutex);
+      if (wrote.ok()) {
+        ring.written = block + 1;
+      } else {
+        ring.result = wrote;
+      }
+    }
+    ring.changed.notify_all();
+    if (!wrote.ok()) return;
+  }
+}
+
+// Hands over the block being made, of count records, and waits until the buffer of the next is
+// free; false once a write has failed. The thread starts with the first block handed over.
+bool HandOver(BlockRing& ring, std::size_t count) {
+  const std::size_t block = ring.made;
+  if (block == 0) {
+    try {
+      ring.writer = std::thread([&ring] { WriteBehind(ring); });
+    } catch (const std::system_error&) {
+      // No thread: the blocks are written here, one after the other.
+    }
+  }
+  if (!ring.writer.joinable()) {
+    ring.result = WriteRecordsOut(*ring.out, ring.blocks.at(block % kBlocksAhead).get(), count);
+    ring.made = ring.written = block + 1;
+    return ring.result.ok();
+  }
+  std::unique_lock lock(ring.mutex);
+  ring.counts.at(block % kBlocksAhead) = count;
+  ring.made = block + 1;
+  lock.unlock();
+  ring.changed.notify_all();
+  lock.lock();
+  ring.changed.wait(lock,
+                    [&] { return !ring.result.ok() || ring.made - ring.written < kBlocksAhead; });
+  return ring.result.ok();
+}
+
+// Waits for every block handed over to be written; the first failed write, if any.
+FileResult EndWriting(BlockRing& ring) {
+  if (ring.writer.joinable()) {
+    {
+      const std::lock_guard lock(ring.mutex);
+      ring.last = true;
+    }
+    ring.changed.notify_all();
+    ring.writer.join();
+  }
+  return ring.result;
+}
+
+BlockRing::~BlockRing() {
+  EndWriting(*this);
+  for (std::size_t which = 0; which < kBlocksAhead; ++which) {
+    if (blocks.at(which)) SpareBlock(which) = std::move(blocks.at(which));
+  }
+}
+
 // Writes the records emit hands to its put (as EmitBlock does) into the file, in blocks;
-// closing is the closing record. A file of one block is written without a thread.
+// closing is the closing record.
 template <class Emit>
 FileResult WriteInBlocks(OutputFile& out, const MapRecord& closing, Emit&& emit) {
-  std::array<std::unique_ptr<MapRecord[]>, 2> blocks;
-  for (std::size_t which = 0; which < blocks.size(); ++which) {
-    blocks.at(which) = std::move(SpareBlock(which));
-    if (!blocks.at(which))
-      blocks.at(which) = std::make_unique_for_overwrite<MapRecord[]>(kBlockRecords);
-  }
-  std::size_t filling = 0;
+  BlockRing ring;
+  ring.out = &out;
+  MapRecord* filling = BlockBuffer(ring, 0);
   std::size_t used = 0;
-  FileResult result;
-  // The write under way; declared after the blocks, so that it ends before they go.
-  std::future<FileResult> writing;
-  const auto written = [&] {
-    if (writing.valid()) {
-      if (const FileResult last = writing.get(); !last.ok()) result = last;
-    }
-    return result.ok();
-  };
   const bool whole = emit([&](const Objekt* objekt) {
-    MapRecord& record = blocks.at(filling)[used];
+    MapRecord& record = filling[used];
     if (objekt != nullptr) {
       FillRecord(*objekt, record);
     } else {
       record = closing;
     }
     if (++used < kBlockRecords) return true;
-    if (!written()) return false;
-    writing = OnAThreadOfItsOwn(WriteRecordsOut, std::ref(out), blocks.at(filling).get(), used);
-    filling = 1 - filling;
+    if (!HandOver(ring, used)) return false;
+    filling = BlockBuffer(ring, ring.made);
     used = 0;
     return true;
   });
-  if (written() && whole && used != 0)
-    result = WriteRecordsOut(out, blocks.at(filling).get(), used);
-  for (std::size_t which = 0; which < blocks.size(); ++which) {
-    SpareBlock(which) = std::move(blocks.at(which));
+  if (whole && used != 0) {
+    if (ring.made == 0) return WriteRecordsOut(out, filling, used);  // a file of one block
+    HandOver(ring, used);
   }
-  return result;
+  return EndWriting(ring);
 }
 
 FileResult WriteBlock(OutputFile& out, const Objekt& objekt, const MapRecord& closing) {
