@@ -378,8 +378,8 @@ TEST_F(MapFile, AWorldOfManyPiecesComesBackWholeAndCutShortInAnyPieceLeavesTheWo
   const std::string before = DumpAll(world.Master);
   ASSERT_TRUE(SaveMap(world, "QAMObjek", world.Master).ok());
   const std::string file = dir.Read("QAMObjek.dat");
-  constexpr std::size_t kPiece = std::size_t{4} << 20;
-  ASSERT_GT(file.size(), 5 * kPiece);
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  ASSERT_GT(file.size(), 20 * kPiece);
   EXPECT_EQ(file, MapFileBytes(world, world.Master));
   {
     Spielfeld loaded;
@@ -402,6 +402,10 @@ TEST_F(MapFile, AWorldOfManyPiecesComesBackWholeAndCutShortInAnyPieceLeavesTheWo
        kPiece / kRecord + 1},
       {"cut inside a record across the second border", file.substr(0, 2 * kPiece + 100),
        FileProblem::EndsEarly, (2 * kPiece + 100) / kRecord + 1},
+      {"exactly the sixteen pieces read ahead", file.substr(0, 16 * kPiece), FileProblem::EndsEarly,
+       16 * kPiece / kRecord + 1},
+      {"cut in the seventeenth piece, the first buffer again", file.substr(0, 16 * kPiece + 100),
+       FileProblem::EndsEarly, (16 * kPiece + 100) / kRecord + 1},
       {"one byte short", file.substr(0, file.size() - 1), FileProblem::EndsEarly,
        file.size() / kRecord},
       {"a name longer than its field in the third piece", damaged, FileProblem::Damaged,

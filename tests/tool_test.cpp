@@ -1753,7 +1753,7 @@ TEST(ToolCheck, AHugeFileIsReadInPiecesAndAPipeIsRefused) {
   rusage usage{};
   ::wait4(pid, &raw, 0, &usage);
   EXPECT_EQ(WEXITSTATUS(raw), 1);  // not whole: nested deeper than any world
-  // Half the file: the world built so far, the pieces read ahead (four of 4 MiB), and what the
+  // Half the file: the world built so far, the pieces read ahead (sixteen of 1 MiB), and what the
   // address sanitizer keeps beside them in its build.
   EXPECT_LT(usage.ru_maxrss, 256L * 1024) << "kB held for a file of 512 MiB";
 

@@ -38,14 +38,16 @@ static_assert(kIds == kTyp + 2 && kAnzahl == kIds + 1 + kIdsCapacity && kWert ==
                   kName + 1 + kNameCapacity == kMapRecordSize,
               "the fields fill the 286-byte record exactly");
 
-constexpr std::size_t kPieceBytes = 4 << 20;
+// A load reads its file in pieces of 1 MiB: the parsing starts after the first, and what is left
+// to parse when the last has come is little.
+constexpr std::size_t kPieceBytes = 1 << 20;
 // Room before a piece's bytes for what was left of the piece before: a record read across the
 // two stays in one run of bytes.
 constexpr std::size_t kPieceHead = kMapRecordSize;
 
-// The pieces read ahead of the parsing at most: the disk is kept busy while a piece that is
-// slower to parse than to read is parsed, and the parsing while a piece is slow to come.
-constexpr std::size_t kPiecesAhead = 4;
+// The pieces read ahead of the parsing at most (16 MiB): the disk is kept busy while pieces that
+// are slower to parse than to read are parsed, and the parsing while pieces are slow to come.
+constexpr std::size_t kPiecesAhead = 16;
 
 // The buffers of the last file read by this thread, kept for the next: a load then neither
 // zeroes nor faults in fresh buffers per file (the pages of a realm's many small maps).
@@ -297,7 +299,7 @@ void FillRecord(const Objekt& objekt, MapRecord& r) {
 // full block as soon as it is handed over and sets the disk to work on it, while the next
 // blocks are made: with up to kBlocksAhead blocks on their way, the writes follow each other
 // without a pause whenever making a block is quicker than writing it.
-constexpr std::size_t kBlockRecords = kPieceBytes / kMapRecordSize;
+constexpr std::size_t kBlockRecords = (std::size_t{4} << 20) / kMapRecordSize;
 constexpr std::size_t kBlocksAhead = 4;
 
 // The blocks of the last file written by this thread, kept for the next, as SparePiece is.
