@@ -198,8 +198,8 @@ void WriteThrough(OutputFile& out) {
   out.buffer.reset();
 }
 
-void StartOutputToDisk(OutputFile& out) {
-  os::StartWritingToDisk(out.file);
+void StartOutputToDisk(OutputFile& out, std::size_t count) {
+  os::StartWritingToDisk(out.file, count);
 }
 
 FileResult FinishOutputFile(OutputFile& out) {

@@ -94,9 +94,9 @@ FileResult WriteOutput(OutputFile& out, const void* bytes, std::size_t count);
 // Lets the writes of the file go to the system as they are given, each in one call, not
 // through a buffer: for a writer that gathers large blocks of its own. Before the first write.
 void WriteThrough(OutputFile& out);
-// Starts putting what was written so far on the disk while the writer goes on; the file is on
-// the disk only when FinishOutputFile has flushed it.
-void StartOutputToDisk(OutputFile& out);
+// Starts putting the last count bytes written on the disk while the writer goes on; the file is
+// on the disk only when FinishOutputFile has flushed it.
+void StartOutputToDisk(OutputFile& out, std::size_t count);
 // Flushes the temporary file to the disk and closes it.
 FileResult FinishOutputFile(OutputFile& out);
 // Puts the finished file in the target's place in one rename; the target exists at every moment.

@@ -84,11 +84,12 @@ struct Created {
 Created CreateNewFile(const std::string& path, const std::string& like);
 // Flushes a file's bytes to the disk (after fflush); false on a failure.
 bool FlushToDisk(std::FILE* file);
-// Starts putting what was written into a file so far on the disk, without waiting for it:
-// the disk works while the program goes on writing, and FlushToDisk finds less left to do.
-// It promises nothing (only FlushToDisk does) and changes nothing the program sees, so it is
-// no part of os_posix_writes.cpp; where the system offers no such start, nothing happens.
-void StartWritingToDisk(std::FILE* file);
+// Starts putting the last count bytes written into a file on the disk, without waiting for
+// them: the disk works while the program goes on writing, and FlushToDisk finds less left to
+// do. Only those bytes are asked for, as the ones before them are on their way already. It
+// promises nothing (only FlushToDisk does) and changes nothing the program sees, so it is no
+// part of os_posix_writes.cpp; where the system offers no such start, nothing happens.
+void StartWritingToDisk(std::FILE* file, std::size_t count);
 // Flushes the names of a folder (the files made, renamed and removed in it) to the disk; false
 // on a failure. Where the system offers no flush of a folder, its renames are written through
 // and there is nothing to do.

@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -219,12 +220,16 @@ Opened OpenToRead(const std::string& path) {
   return Streamed(fd);
 }
 
-void StartWritingToDisk(std::FILE* file) {
+void StartWritingToDisk(std::FILE* file, std::size_t count) {
 #ifdef __linux__
-  // The whole file's dirty pages: those already on their way are not waited for.
-  ::sync_file_range(::fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+  // The bytes just written end at the file's position (it is written through, unbuffered).
+  const off_t end = ::ftello(file);
+  if (end < 0) return;
+  const off_t from = std::max<off_t>(0, end - static_cast<off_t>(count));
+  ::sync_file_range(::fileno(file), from, end - from, SYNC_FILE_RANGE_WRITE);
 #else
   (void)file;
+  (void)count;
 #endif
 }
 

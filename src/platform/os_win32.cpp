@@ -311,7 +311,7 @@ Opened OpenToRead(const std::string& path) {
   return Streamed(handle);
 }
 
-void StartWritingToDisk(std::FILE* /*file*/) {
+void StartWritingToDisk(std::FILE* /*file*/, std::size_t /*count*/) {
   // No start without a wait: FlushToDisk does it all.
 }
 

@@ -310,7 +310,7 @@ std::unique_ptr<MapRecord[]>& SpareBlock(std::size_t which) {
 
 FileResult WriteRecordsOut(OutputFile& out, const MapRecord* records, std::size_t count) {
   FileResult result = WriteOutput(out, records, count * kMapRecordSize);
-  if (result.ok()) StartOutputToDisk(out);
+  if (result.ok()) StartOutputToDisk(out, count * kMapRecordSize);
   return result;
 }
 
